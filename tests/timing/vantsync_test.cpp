@@ -1,8 +1,8 @@
 // The timing library, loaded as the program loads it: by path, bound by name.
+#include "timing/vantsync.h"
+
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-
-#include "timing/vantsync.h"
 
 namespace {
 

@@ -1,0 +1,156 @@
+// The one reporter of the program. Every failure, warning and message goes through it; it puts the current
+// element, script and line in front of each message, shows errors in the "Status" box, and keeps the error
+// count and abort flag that decide whether scripts may go on (ScriptsMustStop).
+//
+// Strict mode (the normal state) counts errors. Lenient mode, pushed while media and web pages load, turns them
+// into warnings that only set the script values WARNING and WARNING_STRING.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantora {
+
+// What the reporter needs of the running program. The presentation installs an implementation; until then the
+// reporter behaves as a program with no project, no windows, no timers and no sound.
+class StatusHost {
+ public:
+  virtual ~StatusHost() = default;
+  // Shows an error in the system-modal "Status" box, owned by the current graphics window, and waits for it.
+  virtual void ShowStatusBox(std::string_view text) = 0;
+  virtual void Beep() = 0;
+  virtual bool IsDebugMode() const { return false; }
+  // A project or script is running, so a reset is refused.
+  virtual bool IsRunning() const { return false; }
+  // The current project's "ignore_error" property is non-zero.
+  virtual bool ProjectIgnoresErrors() const { return false; }
+  virtual bool HasGraphicsWindow() const { return false; }
+  // The steps of an abort beyond setting the flag: cancel a blocking network call, stop the script timers and
+  // all sound output.
+  virtual void OnAbort() {}
+};
+
+// The host used before the presentation installs its own: the box text goes to standard error.
+class ConsoleStatusHost : public StatusHost {
+ public:
+  void ShowStatusBox(std::string_view text) override;
+  void Beep() override {}
+};
+
+class StatusLog {
+ public:
+  StatusLog();
+
+  // Installs the host (not owned; null restores the console host).
+  void SetHost(StatusHost* host);
+
+  // Error mode: every push is balanced by one pop on the same path.
+  void PushErrorMode(bool strict);
+  void PopErrorMode();
+  bool IsStrict() const { return strict_; }
+
+  void BeginError(std::string_view text);
+  void ReportError(std::string_view text);
+  void BeginWarning(std::string_view text);
+  void ReportWarning(std::string_view text);
+  void BeginMessage(std::string_view text);
+  void ReportMessage(std::string_view text);
+  void ReportTrace(std::string_view text, std::string_view name);
+  void AppendToMessage(std::string_view text);
+  void AppendAndShow(std::string_view text);
+  void Show();
+
+  // Context put in front of each message. A null name restores the saved one.
+  void PushElement(const std::string* name);
+  void PushScript(const std::string* name);
+  void SetLine(std::int32_t line) { line_ = line; }
+  const std::string& ElementName() const { return elementName_; }
+  const std::string& ScriptName() const { return scriptName_; }
+  std::int32_t Line() const { return line_; }
+
+  bool ScriptsMustStop() const { return errorCount_ != 0 || abort_; }
+  bool IsAbortRequested() const { return abort_; }
+  std::int32_t ErrorCount() const { return errorCount_; }
+  void ClearErrorCount() { errorCount_ = 0; }
+  void CountError() { ++errorCount_; }
+  void RequestAbort();
+  void ClearAbort();
+  // Resets unless a project or script is running.
+  void ResetUnlessRunning();
+  void Reset();
+  void ShowSummary();
+
+  // The script values WARNING (read and cleared) and WARNING_STRING.
+  bool TakeWarningSeen();
+  const std::string& LastMessage() const { return lastMessage_; }
+  // The message being built, for tests and for callers that add to it.
+  const std::string& PendingMessage() const { return message_; }
+
+ private:
+  void AppendHeader(const char* kind);
+  void AddError(std::string_view text, bool showNow);
+  void CountUnlessIgnored();
+  void BeepOnce();
+  StatusHost& Host() const;
+
+  StatusHost* host_ = nullptr;
+  bool strict_ = true;
+  std::vector<bool> modeStack_;
+  bool beeped_ = false;
+  bool plainKind_ = false;
+  bool warningKind_ = false;
+  bool warningSeen_ = false;
+  bool abort_ = false;
+  std::string message_;
+  std::string lastMessage_;
+  std::vector<std::string> elementStack_;
+  std::vector<std::pair<std::string, std::int32_t>> scriptStack_;
+  std::string elementName_;
+  std::string scriptName_;
+  std::int32_t line_ = -1;
+  std::int32_t errorCount_ = 0;
+};
+
+// The program-wide reporter.
+StatusLog& GetStatusLog();
+
+// The entry points that code everywhere uses.
+inline void BeginError(std::string_view text) { GetStatusLog().BeginError(text); }
+inline void ReportError(std::string_view text) { GetStatusLog().ReportError(text); }
+inline void BeginWarning(std::string_view text) { GetStatusLog().BeginWarning(text); }
+inline void ReportWarning(std::string_view text) { GetStatusLog().ReportWarning(text); }
+inline void BeginMessage(std::string_view text) { GetStatusLog().BeginMessage(text); }
+inline void ReportMessage(std::string_view text) { GetStatusLog().ReportMessage(text); }
+inline void AppendToMessage(std::string_view text) { GetStatusLog().AppendToMessage(text); }
+inline void AppendAndShow(std::string_view text) { GetStatusLog().AppendAndShow(text); }
+inline bool ScriptsMustStop() { return GetStatusLog().ScriptsMustStop(); }
+
+// Lenient mode for the life of the guard.
+class LenientMode {
+ public:
+  LenientMode() { GetStatusLog().PushErrorMode(false); }
+  ~LenientMode() { GetStatusLog().PopErrorMode(); }
+  LenientMode(const LenientMode&) = delete;
+  LenientMode& operator=(const LenientMode&) = delete;
+};
+
+// The current element or script for the life of the guard.
+class StatusElementScope {
+ public:
+  explicit StatusElementScope(const std::string& name) { GetStatusLog().PushElement(&name); }
+  ~StatusElementScope() { GetStatusLog().PushElement(nullptr); }
+  StatusElementScope(const StatusElementScope&) = delete;
+  StatusElementScope& operator=(const StatusElementScope&) = delete;
+};
+
+class StatusScriptScope {
+ public:
+  explicit StatusScriptScope(const std::string& name) { GetStatusLog().PushScript(&name); }
+  ~StatusScriptScope() { GetStatusLog().PushScript(nullptr); }
+  StatusScriptScope(const StatusScriptScope&) = delete;
+  StatusScriptScope& operator=(const StatusScriptScope&) = delete;
+};
+
+}  // namespace vantora
