@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#include "core/text_utils.h"
 
 namespace vantora {
 
@@ -87,8 +90,13 @@ String& String::AppendEscapedLines(std::string_view text) {
 String& String::AppendWord(std::string_view text) {
   const char last = LastChar();
   const char first = text.empty() ? '\0' : text.front();
-  if (!text_.empty() && last != ' ' && last != '_' && first != ' ' && first != '_') text_ += ' ';
-  return Append(text);
+  if (text_.empty() || last == ' ' || last == '_' || first == ' ' || first == '_') return Append(text);
+  // The text may be part of this String, which the blank could move.
+  std::string word;
+  word.reserve(text.size() + 1);
+  (word += ' ') += text;
+  text_ += word;
+  return *this;
 }
 
 void String::Release() { std::string().swap(text_); }
@@ -99,6 +107,8 @@ std::ptrdiff_t String::FindChar(char character) const {
 }
 
 std::ptrdiff_t String::FindCharFrom(std::size_t position, char character) const {
+  if (position > text_.size()) return kNotFound;
+  if (character == '\0') return static_cast<std::ptrdiff_t>(position + std::strlen(text_.c_str() + position));
   const auto at = text_.find(character, position);
   return at == std::string::npos ? kNotFound : static_cast<std::ptrdiff_t>(at);
 }
@@ -192,8 +202,15 @@ std::int32_t String::GetFieldNumber(std::size_t n) const {
 }
 
 void String::AppendField(std::string_view text, bool force) {
-  if (force || !text_.empty()) text_ += ',';
-  text_ += text;
+  if (!force && text_.empty()) {
+    text_ += text;
+    return;
+  }
+  // The text may be part of this String, which the comma could move.
+  std::string field;
+  field.reserve(text.size() + 1);
+  (field += ',') += text;
+  text_ += field;
 }
 
 void String::DeleteField(std::size_t n) {
@@ -229,6 +246,32 @@ void String::InsertField(std::size_t n, std::string_view text) {
   }
   text_.append(n - commas, ',');
   text_ += field;
+}
+
+std::int32_t String::ParseTime() const {
+  // Pieces separated by ':' and '.', combined from the right: hundredths (when a '.' was met) count 1, seconds
+  // 100, minutes 6000 and hours 360000, each further piece 60 times the one before. The arithmetic is 32-bit.
+  std::vector<std::string> pieces;
+  bool hasHundredths = false;
+  std::string_view rest = text_;
+  for (;;) {
+    std::string digits;
+    rest.remove_prefix(ScanDigits(digits, rest));
+    pieces.push_back(std::move(digits));
+    if (rest.empty() || (rest.front() != ':' && rest.front() != '.')) break;
+    if (rest.front() == '.') hasHundredths = true;
+    rest.remove_prefix(1);
+  }
+  if (!rest.empty()) return -1;
+  std::uint32_t total = 0;
+  std::uint32_t multiplier = hasHundredths ? 1 : 100;
+  for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
+    std::uint32_t value = 0;
+    for (const char c : *piece) value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    total += multiplier * value;
+    multiplier = (hasHundredths && piece == pieces.rbegin()) ? 100 : multiplier * 60;
+  }
+  return static_cast<std::int32_t>(total);
 }
 
 char FoldAscii(char character) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/file_access.h"
+
 namespace vantora {
 
 class String {
@@ -65,8 +67,9 @@ class String {
   String& operator+=(char character) { return AppendChar(character); }
   // The characters of text before its NUL, at most count of them.
   String& AppendAtMost(std::size_t count, const char* text);
-  // Puts text in front of the current text.
+  // Puts text in front of the current text; a null text puts nothing.
   String& Prepend(std::string_view text);
+  String& Prepend(const char* text) { return text ? Prepend(std::string_view(text)) : *this; }
   // Appends text with every CR LF pair written as backslash and n; a lone CR or LF stays.
   String& AppendEscapedLines(std::string_view text);
   // Appends text after one blank, unless this String is empty or the join already has a blank or underscore.
@@ -102,15 +105,27 @@ class String {
   void GetField(std::size_t n, String& out) const { out = GetField(n); }
   // The decimal integer at the start of field n, after blanks, tabs and a sign; 0 when there is none.
   std::int32_t GetFieldNumber(std::size_t n) const;
-  // Appends a comma when force is set or the String is not empty, then the text.
+  // Appends a comma when force is set or the String is not empty, then the text (a null text adds only the
+  // comma).
   void AppendField(std::string_view text, bool force);
+  void AppendField(const char* text, bool force) { AppendField(std::string_view(text ? text : ""), force); }
   void DeleteField(std::size_t n);
   // Replaces the characters of field n, keeping the commas around it; nothing when it does not exist.
   void ReplaceField(std::size_t n, std::string_view text);
   void InsertField(std::size_t n, std::string_view text);
 
+  // Time texts "{{hours:}minutes:}seconds{.hundredths}" in hundredths of a second: "1:30" is 9000, ".5" is 5
+  // (the hundredths count as written) and an empty piece counts 0. -1 when the text is not a time.
+  std::int32_t ParseTime() const;
+
+  // Reads a stored text: a 32-bit little-endian length, then that many bytes. A negative length, or one that
+  // needs more bytes than the stream has left, is "Cannot read file": the String is left empty and the answer
+  // is false.
+  bool Read(FileHandle file);
+
   friend bool operator==(const String& a, const String& b) { return a.text_ == b.text_; }
   friend bool operator==(const String& a, std::string_view b) { return a.text_ == b; }
+  friend bool operator==(const String& a, const std::string& b) { return a.text_ == b; }
   friend bool operator==(const String& a, const char* b) { return a.text_ == std::string_view(b ? b : ""); }
   friend auto operator<=>(const String& a, const String& b) { return a.text_ <=> b.text_; }
 
