@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "core/file_access.h"
+#include "core/memory.h"
 #include "core/status_log.h"
 #include "core/string.h"
 
@@ -31,7 +32,10 @@ bool String::Read(FileHandle file) {
   std::int32_t done = 0;
   while (done < length) {
     const std::int32_t want = left >= 0 ? length - done : std::min(length - done, kReadChunk);
-    text_.resize(static_cast<std::size_t>(done) + static_cast<std::size_t>(want));
+    if (!ResizeBlock(text_, std::int64_t{done} + want)) {
+      Release();
+      return false;
+    }
     const std::int32_t got = ReadFileBytes(want, text_.data() + done, file);
     if (got < 0) {
       // The layer has reported the failure.
