@@ -28,8 +28,8 @@ enum class PathUse { kExisting, kCreate };
 
 // The Linux path for a DOS-form name, or nothing when the name cannot name a host file.
 std::optional<std::string> ToHostPath(std::string_view dosPath, PathUse use = PathUse::kExisting);
-// The DOS form of a Linux path: below the C: folder it is "C:\...", otherwise "Z:\...". Names are converted
-// from UTF-8 to Windows-1252 where they can be.
+// The DOS form of a Linux path (a relative one is taken from the working directory): below the C: folder it
+// is "C:\...", otherwise "Z:\...". Names are converted from UTF-8 to Windows-1252 where they can be.
 std::string ToDosPath(std::string_view hostPath);
 
 // The working directory and the program's own file, in DOS form.
@@ -80,13 +80,15 @@ struct FileStatus {
 std::optional<FileStatus> Stat(std::string_view dosPath);
 bool SameFile(std::string_view dosPathA, std::string_view dosPathB);
 bool RemoveFile(std::string_view dosPath);
-// As on DOS, fails when the new name is another existing file.
+// As on DOS, fails when the new name is another existing file or folder. A new name that differs only in
+// case renames the entry to the spelling given.
 bool RenameFile(std::string_view oldDosPath, std::string_view newDosPath);
 bool MakeDirectory(std::string_view dosPath);
 bool RemoveDirectory(std::string_view dosPath);
 
 // The regular files matching a pattern such as "D:\PICS\*.BMP", sorted by name, as stored, without their
-// directory. Case is ignored; only '*' and '?' are special; "*.*" and "name.*" also match names without a dot;
+// directory (converted from UTF-8 to Windows-1252 where they can be). Case is ignored; only '*' and '?' are special;
+// "*.*" and "name.*" also match names without a dot;
 // '?' also matches nothing at the end of the base or extension. Names beginning with '.' are left out.
 std::vector<std::string> ListMatches(std::string_view dosPattern);
 
@@ -94,7 +96,8 @@ std::vector<std::string> ListMatches(std::string_view dosPattern);
 std::optional<std::uint64_t> FreeDiskBytes(std::string_view dosPath);
 
 // Expands a file compressed for installation ("SZDD"); a file that is not compressed is copied as it stands.
-// False when the source cannot be read or the destination cannot be written in full.
+// False when the source cannot be read, is compressed but cut short, or the destination cannot be written in
+// full; when both names reach one file it touches nothing and answers false.
 bool ExpandCompressedFile(std::string_view sourceDosPath, std::string_view destinationDosPath);
 
 }  // namespace vantora::host

@@ -2,6 +2,8 @@
 
 #include <mspack.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -18,6 +20,10 @@ constexpr const char* kDestinationName = "destination";
 
 struct Stream {
   HostFile* file = nullptr;
+  // The header's length of the expanded file: compressors may end the data with padding (one writes a stray
+  // literal for an empty file), which must not reach the destination.
+  std::int64_t limit = -1;
+  std::int64_t written = 0;
 };
 
 struct System {
@@ -49,8 +55,13 @@ int Read(mspack_file* file, void* buffer, int bytes) {
 }
 
 int Write(mspack_file* file, void* buffer, int bytes) {
-  HostFile* host = FileOf(file);
-  return host && host->Write(buffer, bytes) ? bytes : -1;
+  if (!file || bytes < 0) return -1;
+  auto* stream = reinterpret_cast<Stream*>(file);
+  std::int64_t keep = bytes;
+  if (stream->limit >= 0) keep = std::min<std::int64_t>(keep, stream->limit - stream->written);
+  if (keep > 0 && !stream->file->Write(buffer, keep)) return -1;
+  stream->written += std::max<std::int64_t>(keep, 0);
+  return bytes;
 }
 
 int Seek(mspack_file* file, off_t offset, int mode) {
@@ -103,7 +114,11 @@ bool Run(HostFile& source, HostFile* destination) {
   if (!decompressor) return false;
   msszddd_header* header = decompressor->open(decompressor.get(), kSourceName);
   if (!header) return false;
-  const bool ok = !destination || decompressor->extract(decompressor.get(), header, kDestinationName) == MSPACK_ERR_OK;
+  system.destination.limit = header->length;
+  // Data that ends before the length it promised is a cut file, not a success.
+  const bool ok =
+      !destination || (decompressor->extract(decompressor.get(), header, kDestinationName) == MSPACK_ERR_OK &&
+                       system.destination.written == header->length);
   decompressor->close(decompressor.get(), header);
   return ok;
 }
