@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/status_log.h"
+#include "core/text_utils.h"
 
 namespace vantora {
 
@@ -243,7 +244,7 @@ std::string RealToText(float value, int digits) {
   } else {
     text += mantissa.front();
     if (mantissa.size() > 1) (text += '.') += mantissa.substr(1);
-    (text += 'e') += std::to_string(place - 1);
+    (text += 'e') += IntToText(place - 1);
   }
   return text;
 }
@@ -258,9 +259,9 @@ String MillisecondsToText(std::uint32_t milliseconds) {
   const std::uint32_t seconds = (milliseconds / 1000) % 60;
   const std::uint32_t hundredths = (milliseconds / 10) % 100;
   std::string text;
-  if (hours != 0) (text += std::to_string(hours)) += ':';
-  if (hours != 0 || minutes != 0) (text += std::to_string(minutes)) += ':';
-  (text += std::to_string(seconds)) += '.';
+  if (hours != 0) (text += IntToText(hours)) += ':';
+  if (hours != 0 || minutes != 0) (text += IntToText(minutes)) += ':';
+  (text += IntToText(seconds)) += '.';
   text += static_cast<char>('0' + hundredths / 10);
   text += static_cast<char>('0' + hundredths % 10);
   return text;
@@ -272,10 +273,10 @@ String JoinWords(std::string_view a, std::string_view b) {
   return text;
 }
 
-String FormatLabelNumber(std::string_view text, std::int32_t number) { return JoinWords(text, std::to_string(number)); }
+String FormatLabelNumber(std::string_view text, std::int32_t number) { return JoinWords(text, IntToText(number)); }
 
 String FormatLabelPair(std::string_view text, std::int32_t a, std::int32_t b) {
-  return FormatLabelTextPair(text, std::to_string(a), std::to_string(b));
+  return FormatLabelTextPair(text, IntToText(a), IntToText(b));
 }
 
 String FormatLabelTextPair(std::string_view text, std::string_view a, std::string_view b) {
