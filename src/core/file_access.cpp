@@ -5,12 +5,12 @@
 #include <array>
 #include <cstring>
 #include <limits>
-#include <new>
 #include <unordered_map>
 #include <utility>
 
 #include "core/file_name.h"
 #include "core/file_source.h"
+#include "core/memory.h"
 #include "core/scrambler.h"
 #include "core/status_log.h"
 #include "platform/host_files.h"
@@ -402,12 +402,7 @@ std::optional<WholeFile> ReadWholeFile(std::string_view name) {
     return std::nullopt;
   }
   std::string bytes;
-  try {
-    bytes.resize(static_cast<std::size_t>(size));
-  } catch (const std::bad_alloc&) {
-    ReportError(kCannotRead);
-    return std::nullopt;
-  }
+  if (!ResizeBlock(bytes, size)) return std::nullopt;
   if (!ReadExactly(file.Get(), bytes.data(), static_cast<std::int32_t>(size))) return std::nullopt;
   return WholeFile(std::move(bytes));
 }
@@ -477,7 +472,8 @@ bool CopyAnyFile(std::string_view source, std::string_view destination) {
 }
 
 bool CopyFileStream(FileHandle source, FileHandle destination) {
-  std::vector<char> buffer(kCopyBufferBytes);
+  std::vector<char> buffer;
+  if (!ResizeBlock(buffer, kCopyBufferBytes)) return false;
   const auto full = static_cast<std::int32_t>(kCopyBufferBytes);
   for (;;) {
     const std::int32_t got = ReadFileBytes(full, buffer.data(), source);
