@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "core/settings_cache.h"
+#include "platform/host_files.h"
+
 namespace vantora {
 
 namespace {
@@ -117,7 +120,9 @@ void StatusLog::AddError(std::string_view text, bool showNow) {
 }
 
 void StatusLog::CountUnlessIgnored() {
-  if (!Host().ProjectIgnoresErrors()) ++errorCount_;
+  // The project's property decides first; the setting only when there is no project or it does not ignore.
+  if (Host().ProjectIgnoresErrors() || GetSettingNumber("Options", "IgnoreError", 0) != 0) return;
+  ++errorCount_;
 }
 
 void StatusLog::BeepOnce() {
@@ -167,6 +172,7 @@ void StatusLog::PushScript(const std::string* name) {
 }
 
 void StatusLog::RequestAbort() {
+  Host().CancelBlockingCall();
   abort_ = true;
   Host().OnAbort();
 }
@@ -207,8 +213,17 @@ bool StatusLog::TakeWarningSeen() {
 }
 
 StatusLog& GetStatusLog() {
-  static StatusLog log;
-  return log;
+  static StatusLog* log = new StatusLog;
+  return *log;
+}
+
+void CreateStatusLog(std::string_view programDirectory) {
+  GetStatusLog();
+  if (programDirectory.empty()) return;
+  std::string logName(programDirectory);
+  if (logName.back() != '\\' && logName.back() != '/') logName += '\\';
+  logName += "vantora.log";
+  host::RemoveFile(logName);
 }
 
 }  // namespace vantora

@@ -27,8 +27,9 @@ class StatusHost {
   // The current project's "ignore_error" property is non-zero.
   virtual bool ProjectIgnoresErrors() const { return false; }
   virtual bool HasGraphicsWindow() const { return false; }
-  // The steps of an abort beyond setting the flag: cancel a blocking network call, stop the script timers and
-  // all sound output.
+  // An abort first cancels a blocking network call in progress, then sets the flag, then calls OnAbort to stop
+  // the script timers and all sound output.
+  virtual void CancelBlockingCall() {}
   virtual void OnAbort() {}
 };
 
@@ -113,8 +114,11 @@ class StatusLog {
   std::int32_t errorCount_ = 0;
 };
 
-// The program-wide reporter.
+// The program-wide reporter. It is never destroyed, so that it can report until the very end.
 StatusLog& GetStatusLog();
+// The first step of start-up: a fresh reporter, and no "vantora.log" left from an earlier run in the program
+// directory (DOS form). The deletion is silent, also when there was nothing to delete.
+void CreateStatusLog(std::string_view programDirectory);
 
 // The entry points that code everywhere uses.
 inline void BeginError(std::string_view text) { GetStatusLog().BeginError(text); }
