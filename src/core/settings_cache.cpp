@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/text_utils.h"
 #include "platform/ini_file.h"
 
 namespace vantora {
@@ -120,7 +121,7 @@ std::string_view GetSettingText(std::string_view section, std::string_view key, 
 }
 
 void SetSettingNumber(std::string_view section, std::string_view key, std::int32_t value) {
-  GetSettingsCache().SetText(section, key, std::to_string(value));
+  GetSettingsCache().SetText(section, key, IntToText(value));
 }
 
 void SetSettingText(std::string_view section, std::string_view key, std::string_view text) {
