@@ -69,9 +69,7 @@ void SettingsCache::ReadSections(std::initializer_list<std::string_view> section
   const auto text = file->Load();
   if (!text) return;
   for (const auto section : sections) {
-    for (const auto& key : text->Keys(section)) {
-      if (auto value = text->Value(section, key)) SetText(section, key, *value);
-    }
+    for (const auto& [key, value] : text->Entries(section)) SetText(section, key, value);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_set>
 
 #include "platform/host_files.h"
 
@@ -30,20 +31,16 @@ std::string_view Trim(std::string_view text) {
 
 char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Fold(a[i]) != Fold(b[i])) return false;
-  return true;
-}
-
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
-void AddOnce(std::vector<std::string>& names, const std::string& name) {
-  for (const auto& known : names)
-    if (SameName(known, name)) return;
-  names.push_back(name);
+std::string Folded(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) c = Fold(c);
+  return folded;
 }
+
+// True the first time a name is seen, in any case.
+bool FirstSeen(std::unordered_set<std::string>& seen, const std::string& folded) { return seen.insert(folded).second; }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -75,6 +72,7 @@ IniText::Line IniText::ParseLine(std::string text, std::string end) {
     name = name.substr(0, name.find(']'));
     line.kind = Kind::kSection;
     line.name = Trim(name);
+    line.folded = Folded(line.name);
   } else if (!body.starts_with(';')) {
     const std::size_t equals = body.find('=');
     if (equals != std::string_view::npos) {
@@ -82,6 +80,7 @@ IniText::Line IniText::ParseLine(std::string text, std::string end) {
       if (!key.empty()) {
         line.kind = Kind::kEntry;
         line.name = key;
+        line.folded = Folded(key);
         line.value = Trim(body.substr(equals + 1));
       }
     }
@@ -90,8 +89,9 @@ IniText::Line IniText::ParseLine(std::string text, std::string end) {
 }
 
 std::optional<IniText::Range> IniText::FindSection(std::string_view section) const {
+  const std::string folded = Folded(section);
   for (std::size_t i = 0; i < lines_.size(); ++i) {
-    if (lines_[i].kind != Kind::kSection || !SameName(lines_[i].name, section)) continue;
+    if (lines_[i].kind != Kind::kSection || lines_[i].folded != folded) continue;
     std::size_t end = i + 1;
     while (end < lines_.size() && lines_[end].kind != Kind::kSection) ++end;
     return Range{i, end};
@@ -102,24 +102,34 @@ std::optional<IniText::Range> IniText::FindSection(std::string_view section) con
 std::optional<std::string> IniText::Value(std::string_view section, std::string_view key) const {
   const auto range = FindSection(section);
   if (!range) return std::nullopt;
+  const std::string folded = Folded(key);
   for (std::size_t i = range->header + 1; i < range->end; ++i)
-    if (lines_[i].kind == Kind::kEntry && SameName(lines_[i].name, key)) return lines_[i].value;
+    if (lines_[i].kind == Kind::kEntry && lines_[i].folded == folded) return lines_[i].value;
   return std::nullopt;
+}
+
+std::vector<std::pair<std::string, std::string>> IniText::Entries(std::string_view section) const {
+  std::vector<std::pair<std::string, std::string>> entries;
+  if (const auto range = FindSection(section)) {
+    std::unordered_set<std::string> seen;
+    for (std::size_t i = range->header + 1; i < range->end; ++i)
+      if (lines_[i].kind == Kind::kEntry && FirstSeen(seen, lines_[i].folded))
+        entries.emplace_back(lines_[i].name, lines_[i].value);
+  }
+  return entries;
 }
 
 std::vector<std::string> IniText::Keys(std::string_view section) const {
   std::vector<std::string> keys;
-  if (const auto range = FindSection(section)) {
-    for (std::size_t i = range->header + 1; i < range->end; ++i)
-      if (lines_[i].kind == Kind::kEntry) AddOnce(keys, lines_[i].name);
-  }
+  for (auto& entry : Entries(section)) keys.push_back(std::move(entry.first));
   return keys;
 }
 
 std::vector<std::string> IniText::Sections() const {
   std::vector<std::string> sections;
+  std::unordered_set<std::string> seen;
   for (const auto& line : lines_)
-    if (line.kind == Kind::kSection) AddOnce(sections, line.name);
+    if (line.kind == Kind::kSection && FirstSeen(seen, line.folded)) sections.push_back(line.name);
   return sections;
 }
 
@@ -153,11 +163,12 @@ bool IniText::Set(std::string_view section, std::string_view key, std::string_vi
     Insert(lines_.size(), std::move(entry));
     return true;
   }
+  const std::string folded = Folded(key);
   std::size_t after = range->header + 1;
   for (std::size_t i = range->header + 1; i < range->end; ++i) {
     Line& line = lines_[i];
     if (line.kind != Kind::kEntry) continue;
-    if (SameName(line.name, key)) {
+    if (line.folded == folded) {
       if (line.value == value) return true;
       // The file's spelling of the key stays.
       line = ParseLine(line.name + '=' + std::string(value), std::move(line.end));
@@ -173,9 +184,10 @@ bool IniText::Set(std::string_view section, std::string_view key, std::string_vi
 bool IniText::RemoveKey(std::string_view section, std::string_view key) {
   const auto range = FindSection(section);
   if (!range) return false;
+  const std::string folded = Folded(key);
   bool removed = false;
   for (std::size_t i = range->end; i-- > range->header + 1;) {
-    if (lines_[i].kind == Kind::kEntry && SameName(lines_[i].name, key)) {
+    if (lines_[i].kind == Kind::kEntry && lines_[i].folded == folded) {
       lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
       removed = true;
     }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vantora::host {
@@ -23,6 +24,8 @@ class IniText {
   std::optional<std::string> Value(std::string_view section, std::string_view key) const;
   // The keys of the first section of that name, in file order, each once.
   std::vector<std::string> Keys(std::string_view section) const;
+  // The same keys with their values, as Value answers them.
+  std::vector<std::pair<std::string, std::string>> Entries(std::string_view section) const;
   // Every section name, in file order, each once.
   std::vector<std::string> Sections() const;
   bool HasSection(std::string_view section) const;
@@ -47,8 +50,9 @@ class IniText {
     std::string text;  // without its line end
     std::string end;   // "\r\n", "\n", "\r", or "" for a last line without one
     Kind kind = Kind::kOther;
-    std::string name;   // the section or key name, trimmed
-    std::string value;  // an entry's value, trimmed
+    std::string name;    // the section or key name, trimmed
+    std::string folded;  // the name in lower case, for comparing
+    std::string value;   // an entry's value, trimmed
   };
   // The section's header line and the index past its last line, or nothing.
   struct Range {
