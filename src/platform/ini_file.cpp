@@ -89,7 +89,7 @@ IniText::Line IniText::ParseLine(std::string text, std::string end) {
 }
 
 std::optional<IniText::Range> IniText::FindSection(std::string_view section) const {
-  const std::string folded = Folded(section);
+  const std::string folded = Folded(Trim(section));
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     if (lines_[i].kind != Kind::kSection || lines_[i].folded != folded) continue;
     std::size_t end = i + 1;
@@ -102,7 +102,7 @@ std::optional<IniText::Range> IniText::FindSection(std::string_view section) con
 std::optional<std::string> IniText::Value(std::string_view section, std::string_view key) const {
   const auto range = FindSection(section);
   if (!range) return std::nullopt;
-  const std::string folded = Folded(key);
+  const std::string folded = Folded(Trim(key));
   for (std::size_t i = range->header + 1; i < range->end; ++i)
     if (lines_[i].kind == Kind::kEntry && lines_[i].folded == folded) return lines_[i].value;
   return std::nullopt;
@@ -149,6 +149,9 @@ void IniText::Insert(std::size_t at, std::string text) {
 }
 
 bool IniText::Set(std::string_view section, std::string_view key, std::string_view value) {
+  // Blanks around a name are not part of it when the file is read.
+  section = Trim(section);
+  key = Trim(key);
   if (key.empty() || HasLineBreak(section) || HasLineBreak(key) || section.find(']') != std::string_view::npos ||
       key.find('=') != std::string_view::npos || key.starts_with(';') || key.starts_with('['))
     return false;
@@ -163,7 +166,7 @@ bool IniText::Set(std::string_view section, std::string_view key, std::string_vi
     Insert(lines_.size(), std::move(entry));
     return true;
   }
-  const std::string folded = Folded(key);
+  const std::string folded = Folded(Trim(key));
   std::size_t after = range->header + 1;
   for (std::size_t i = range->header + 1; i < range->end; ++i) {
     Line& line = lines_[i];
@@ -184,7 +187,7 @@ bool IniText::Set(std::string_view section, std::string_view key, std::string_vi
 bool IniText::RemoveKey(std::string_view section, std::string_view key) {
   const auto range = FindSection(section);
   if (!range) return false;
-  const std::string folded = Folded(key);
+  const std::string folded = Folded(Trim(key));
   bool removed = false;
   for (std::size_t i = range->end; i-- > range->header + 1;) {
     if (lines_[i].kind == Kind::kEntry && lines_[i].folded == folded) {

@@ -117,7 +117,9 @@ TEST(IniText, ALineBreakNeverStartsLinesOfItsOwn) {
 TEST(IniText, SettingTheSameValueChangesNothing) {
   IniText ini(kMessy);
   ASSERT_TRUE(ini.Set("options", "IgnoreError", "1"));
+  ASSERT_TRUE(ini.Set(" Options\t", " ignoreerror ", "1"));
   EXPECT_FALSE(ini.Changed());
+  EXPECT_FALSE(ini.Set("S", "  ", "v"));
 }
 
 // Files on disk.
