@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "core/file_access.h"
 #include "core/settings_cache.h"
-#include "platform/host_files.h"
 
 namespace vantora {
 
@@ -223,7 +223,9 @@ void CreateStatusLog(std::string_view programDirectory) {
   std::string logName(programDirectory);
   if (logName.back() != '\\' && logName.back() != '/') logName += '\\';
   logName += "vantora.log";
-  host::RemoveFile(logName);
+  RemoveFile(logName);
 }
+
+void CreateStatusLog() { CreateStatusLog(GetProgramDirectory()); }
 
 }  // namespace vantora

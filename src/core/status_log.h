@@ -117,7 +117,10 @@ class StatusLog {
 // The program-wide reporter. It is never destroyed, so that it can report until the very end.
 StatusLog& GetStatusLog();
 // The first step of start-up: a fresh reporter, and no "vantora.log" left from an earlier run in the program
-// directory (DOS form). The deletion is silent, also when there was nothing to delete.
+// directory, which the program's own file gives even before the directories are set up. The deletion is silent,
+// also when there was nothing to delete.
+void CreateStatusLog();
+// The same with the program directory given (DOS form).
 void CreateStatusLog(std::string_view programDirectory);
 
 // The entry points that code everywhere uses.

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "core/settings_cache.h"
+#include "status_capture.h"
 #include "support/temp_dir.h"
 
 namespace vantora {
@@ -237,6 +238,7 @@ TEST_F(StatusLogTest, ContextAndModePopsRestoreWhatWasSaved) {
 }
 
 TEST(CreateStatusLog, DeletesTheOldLogInTheProgramDirectorySilently) {
+  const vantora::testing::StatusCapture capture;
   vantora::testing::TempDir program;
   program.Write("vantora.log", "old run");
   program.Write("other.log", "kept");
@@ -245,6 +247,7 @@ TEST(CreateStatusLog, DeletesTheOldLogInTheProgramDirectorySilently) {
   EXPECT_FALSE(std::filesystem::exists(program.Path() / "vantora.log"));
   EXPECT_TRUE(std::filesystem::exists(program.Path() / "other.log"));
   CreateStatusLog(directory + "\\");  // nothing left to delete, and nothing said about it
+  EXPECT_TRUE(capture.shown.empty());
   EXPECT_TRUE(GetStatusLog().PendingMessage().empty());
   EXPECT_EQ(GetStatusLog().ErrorCount(), 0);
 }
