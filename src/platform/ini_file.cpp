@@ -157,12 +157,15 @@ bool IniText::Set(std::string_view section, std::string_view key, std::string_vi
     return false;
   // A line break would start lines of its own: further keys, or sections that were never asked for.
   value = value.substr(0, value.find_first_of("\r\n"));
-  std::string entry = std::string(key) + '=' + std::string(value);
+  std::string entry(key);
+  (entry += '=') += value;
 
   const auto range = FindSection(section);
   if (!range) {
     if (!lines_.empty() && !Trim(lines_.back().text).empty()) Insert(lines_.size(), "");
-    Insert(lines_.size(), "[" + std::string(section) + "]");
+    std::string header = "[";
+    (header += section) += ']';
+    Insert(lines_.size(), std::move(header));
     Insert(lines_.size(), std::move(entry));
     return true;
   }
@@ -174,7 +177,9 @@ bool IniText::Set(std::string_view section, std::string_view key, std::string_vi
     if (line.folded == folded) {
       if (line.value == value) return true;
       // The file's spelling of the key stays.
-      line = ParseLine(line.name + '=' + std::string(value), std::move(line.end));
+      std::string text = line.name;
+      (text += '=') += value;
+      line = ParseLine(std::move(text), std::move(line.end));
       changed_ = true;
       return true;
     }
