@@ -81,7 +81,7 @@ bool ReadPieces(FileHandle file, std::size_t bytes, Buffer& out) {
       done += step;
     }
   } catch (const std::exception&) {
-    ReportContainerGrowthFailure(bytes);
+    ReportContainerGrowthFailure(bytes, 1);
     return false;
   }
   return true;
@@ -178,7 +178,7 @@ bool ReadArrayList(std::vector<Array*>& items, FileHandle file, Make make) {
     }
     items.reserve(made.size());
   } catch (const std::exception&) {
-    ReportContainerGrowthFailure(*count * sizeof(Array*));
+    ReportContainerGrowthFailure(*count, sizeof(Array*));
     return false;
   }
   for (auto& array : made) items.push_back(array.release());

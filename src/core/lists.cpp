@@ -12,7 +12,7 @@ bool RecordArray::GrowByOne() {
   try {
     bytes_.resize(needed);
   } catch (const std::exception&) {
-    ReportContainerGrowthFailure(needed);
+    ReportContainerGrowthFailure(needed, 1);
     return false;
   }
   return true;
@@ -27,7 +27,7 @@ std::ptrdiff_t RecordArray::Append(const void* record) {
     try {
       bytes_.insert(bytes_.end(), source, source + recordSize_);
     } catch (const std::exception&) {
-      ReportContainerGrowthFailure(end + recordSize_);
+      ReportContainerGrowthFailure(end + recordSize_, 1);
       return -1;
     }
     return static_cast<std::ptrdiff_t>(count_++);
@@ -88,7 +88,7 @@ bool RecordArray::Reserve(std::size_t n) {
   try {
     bytes_.reserve((count_ + n) * recordSize_);
   } catch (const std::exception&) {
-    ReportContainerGrowthFailure((count_ + n) * recordSize_);
+    ReportContainerGrowthFailure(count_ + n, recordSize_);
     return false;
   }
   return true;
@@ -103,7 +103,7 @@ bool RecordArray::CopyFrom(const RecordArray& source) {
     bytes_.assign(begin, begin + static_cast<std::ptrdiff_t>(source.count_ * source.recordSize_));
   } catch (const std::exception&) {
     bytes_.clear();
-    ReportContainerAllocationFailure();
+    ReportContainerAllocationFailure(source.count_, source.recordSize_);
     return false;
   }
   count_ = source.count_;
@@ -126,7 +126,7 @@ std::ptrdiff_t StringList::Push(String&& text, bool null) {
       throw;
     }
   } catch (const std::exception&) {
-    ReportContainerGrowthFailure((texts_.size() + 1) * sizeof(String));
+    ReportContainerGrowthFailure(texts_.size() + 1, sizeof(String));
     return -1;
   }
   return static_cast<std::ptrdiff_t>(texts_.size() - 1);
@@ -166,7 +166,7 @@ std::ptrdiff_t BlobList::Append(std::vector<std::uint8_t> blob) {
   try {
     blobs_.push_back(std::move(blob));
   } catch (const std::exception&) {
-    ReportContainerGrowthFailure((blobs_.size() + 1) * sizeof(blobs_[0]));
+    ReportContainerGrowthFailure(blobs_.size() + 1, sizeof(blobs_[0]));
     return -1;
   }
   return static_cast<std::ptrdiff_t>(blobs_.size() - 1);

@@ -53,7 +53,7 @@ class PointerList {
     try {
       items_.push_back(item);
     } catch (const std::exception&) {
-      ReportContainerGrowthFailure((items_.size() + 1) * sizeof(Item));
+      ReportContainerGrowthFailure(items_.size() + 1, sizeof(Item));
       return -1;
     }
     return static_cast<std::ptrdiff_t>(items_.size() - 1);
@@ -65,7 +65,7 @@ class PointerList {
     try {
       items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), item);
     } catch (const std::exception&) {
-      ReportContainerGrowthFailure((items_.size() + 1) * sizeof(Item));
+      ReportContainerGrowthFailure(items_.size() + 1, sizeof(Item));
       return false;
     }
     return true;
@@ -136,7 +136,7 @@ class PointerList {
     try {
       items_.reserve(items_.size() + n);
     } catch (const std::exception&) {
-      ReportContainerGrowthFailure((items_.size() + n) * sizeof(Item));
+      ReportContainerGrowthFailure(items_.size() + n, sizeof(Item));
       return false;
     }
     return true;
@@ -149,7 +149,7 @@ class PointerList {
     try {
       items_.resize(count, nullptr);
     } catch (const std::exception&) {
-      ReportContainerAllocationFailure();
+      ReportContainerAllocationFailure(count, sizeof(Item));
       return false;
     }
     return true;

@@ -1,7 +1,6 @@
 #include "core/value_arrays.h"
 
 #include <functional>
-#include <string>
 
 #include "core/status_log.h"
 
@@ -27,14 +26,6 @@ bool SkipTakenHandles(Array& array, std::int32_t& handle, std::int32_t tries, Ad
 }
 
 }  // namespace
-
-void ReportContainerGrowthFailure(std::size_t bytes) {
-  BeginError("Cannot reallocate ");
-  AppendToMessage(std::to_string(bytes));
-  AppendAndShow(" bytes");
-}
-
-void ReportContainerAllocationFailure() { ReportError("Sorry, not enough memory"); }
 
 std::int16_t ShortArray::NewHandle() {
   constexpr std::int32_t kLastHandle = 65534;  // 65535 would read as -1, the failure
@@ -75,7 +66,7 @@ std::ptrdiff_t LongArray::AppendMany(std::span<const std::int32_t> values) {
       values_.insert(values_.end(), values.begin(), values.end());
     }
   } catch (const std::exception&) {
-    ReportContainerGrowthFailure((values_.size() + values.size()) * sizeof(std::int32_t));
+    ReportContainerGrowthFailure(values_.size() + values.size(), sizeof(std::int32_t));
     return -1;
   }
   return static_cast<std::ptrdiff_t>(values_.size()) - 1;

@@ -11,18 +11,29 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <span>
 #include <vector>
 
 #include "core/file_access.h"
+#include "core/memory.h"
 
 namespace vantora {
 
-// Reports a container that could not grow to the given number of bytes ("Cannot reallocate N bytes").
-void ReportContainerGrowthFailure(std::size_t bytes);
-// Reports a fresh block that could not be had ("Sorry, not enough memory").
-void ReportContainerAllocationFailure();
+// The bytes of count elements of elementSize bytes, for the failure reports below.
+inline std::int64_t ContainerBytes(std::size_t count, std::size_t elementSize) {
+  constexpr auto kMax = static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max());
+  return RequestedBytes(static_cast<std::int64_t>(std::min(count, kMax)), elementSize);
+}
+// A container that could not grow to count elements: "Cannot reallocate N bytes".
+inline void ReportContainerGrowthFailure(std::size_t count, std::size_t elementSize) {
+  ReportReallocationFailure(ContainerBytes(count, elementSize));
+}
+// A fresh block of count elements that could not be had, reported as any failed allocation.
+inline void ReportContainerAllocationFailure(std::size_t count, std::size_t elementSize) {
+  ReportAllocationFailure(ContainerBytes(count, elementSize));
+}
 
 // The behaviour shared by the three value arrays. Indexes past the count are ignored by the operations that
 // write, and the reading ones answer 0 for them or for an empty array.
@@ -47,7 +58,7 @@ class ValueArray {
     try {
       values_.push_back(value);
     } catch (const std::exception&) {
-      ReportContainerGrowthFailure((values_.size() + 1) * sizeof(T));
+      ReportContainerGrowthFailure(values_.size() + 1, sizeof(T));
       return -1;
     }
     return static_cast<std::ptrdiff_t>(values_.size() - 1);
@@ -59,7 +70,7 @@ class ValueArray {
     try {
       values_.insert(values_.begin() + static_cast<std::ptrdiff_t>(index), value);
     } catch (const std::exception&) {
-      ReportContainerGrowthFailure((values_.size() + 1) * sizeof(T));
+      ReportContainerGrowthFailure(values_.size() + 1, sizeof(T));
       return false;
     }
     return true;
@@ -134,7 +145,7 @@ class ValueArray {
     try {
       values_.resize(count);
     } catch (const std::exception&) {
-      ReportContainerAllocationFailure();
+      ReportContainerAllocationFailure(count, sizeof(T));
       return false;
     }
     return true;
@@ -147,7 +158,7 @@ class ValueArray {
       values_.assign(source.begin(), source.end());
     } catch (const std::exception&) {
       values_.clear();
-      ReportContainerAllocationFailure();
+      ReportContainerAllocationFailure(source.size(), sizeof(T));
       return false;
     }
     return true;

@@ -226,7 +226,7 @@ TEST_F(ContainerTest, FailedListAllocationStoresNothing) {
   list.Append(a);
   EXPECT_FALSE(list.SetSize(std::numeric_limits<std::size_t>::max()));
   EXPECT_TRUE(list.Empty());
-  EXPECT_TRUE(ShownOnce("Sorry, not enough memory"));
+  EXPECT_TRUE(ShownOnce("Cannot allocate"));
 }
 
 }  // namespace

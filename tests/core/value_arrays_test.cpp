@@ -215,7 +215,7 @@ TEST_F(ContainerTest, FailedAllocationStoresNothing) {
   LongArray longs = Make<LongArray>({1, 2});
   EXPECT_FALSE(longs.SetSize(std::numeric_limits<std::size_t>::max()));
   EXPECT_EQ(longs.Count(), 0u);
-  EXPECT_TRUE(ShownOnce("Sorry, not enough memory"));
+  EXPECT_TRUE(ShownOnce("Cannot allocate"));
 }
 
 TEST(ValueArray, IndexesPastTheEndChangeNothing) {
