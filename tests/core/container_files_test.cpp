@@ -1,13 +1,17 @@
 // The file forms of the containers: round trips, and stored files that are cut or lie about their counts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "containers_test_support.h"
 #include "core/file_access.h"
+#include "core/file_source.h"
 #include "core/lists.h"
 #include "core/value_arrays.h"
 #include "platform/host_files.h"
@@ -22,6 +26,27 @@ std::string Le(std::int32_t value) {
   return {static_cast<char>(bits & 0xff), static_cast<char>(bits >> 8 & 0xff), static_cast<char>(bits >> 16 & 0xff),
           static_cast<char>(bits >> 24)};
 }
+
+// Stored bytes as a stream that knows its size, or, as a web stream may, cannot tell it.
+class BytesStream final : public FileStream {
+ public:
+  BytesStream(std::string bytes, bool knowsSize) : bytes_(std::move(bytes)), knowsSize_(knowsSize) {}
+  Kind GetKind() const override { return knowsSize_ ? Kind::kDisk : Kind::kWeb; }
+  std::int64_t Read(void* buffer, std::int64_t count) override {
+    const auto n = std::min<std::int64_t>(count, static_cast<std::int64_t>(bytes_.size()) - position_);
+    std::memcpy(buffer, bytes_.data() + position_, static_cast<std::size_t>(n));
+    position_ += n;
+    return n;
+  }
+  std::int64_t Seek(std::int64_t, SeekOrigin) override { return -1; }
+  std::int64_t Tell() const override { return position_; }
+  std::int64_t Size() const override { return knowsSize_ ? static_cast<std::int64_t>(bytes_.size()) : -1; }
+
+ private:
+  std::string bytes_;
+  bool knowsSize_;
+  std::int64_t position_ = 0;
+};
 
 class ContainerFileTest : public testing::ContainerTest {
  protected:
@@ -39,11 +64,11 @@ class ContainerFileTest : public testing::ContainerTest {
     opened_.push_back(in);
     return in;
   }
-  FileHandle Store(const std::string& bytes) {
-    return Store([&bytes](FileHandle out) {
-      return WriteFileBytes(static_cast<std::int32_t>(bytes.size()), bytes.data(), out) ==
-             static_cast<std::int32_t>(bytes.size());
-    });
+  FileHandle Store(const std::string& bytes, bool knowsSize = true) {
+    const FileHandle in = AdoptStream(std::make_unique<BytesStream>(bytes, knowsSize));
+    EXPECT_NE(in, kNoFile);
+    opened_.push_back(in);
+    return in;
   }
 
   void TearDown() override {
@@ -188,13 +213,26 @@ bool FailsAndLeavesEmpty(Reader reader, FileHandle in) {
 }
 
 TEST_F(ContainerFileTest, StoredCountsAreNotTrusted) {
-  for (const auto& test : kBadFiles) {
-    SCOPED_TRACE(test.name);
-    status_.shown.clear();
-    const FileHandle in = Store(test.bytes);
-    EXPECT_TRUE(FailsAndLeavesEmpty(test.reader, in));
-    EXPECT_TRUE(ShownOnce("Cannot read file"));
+  // A stream that cannot tell its size gets no allocation from a count alone: the reads find its end.
+  for (const bool knowsSize : {true, false}) {
+    for (const auto& test : kBadFiles) {
+      SCOPED_TRACE(::testing::Message() << test.name << (knowsSize ? "" : " (size unknown)"));
+      status_.shown.clear();
+      const FileHandle in = Store(test.bytes, knowsSize);
+      EXPECT_TRUE(FailsAndLeavesEmpty(test.reader, in));
+      EXPECT_TRUE(ShownOnce("Cannot read file"));
+    }
   }
+}
+
+TEST_F(ContainerFileTest, StreamOfUnknownSizeReadsWhole) {
+  std::string bytes = Le(300000);
+  for (std::int32_t i = 0; i < 300000; ++i) bytes += Le(i);
+  LongArray array;
+  ASSERT_TRUE(array.Read(Store(bytes, false)));
+  ASSERT_EQ(array.Count(), 300000u);
+  EXPECT_EQ(array[299999], 299999);
+  EXPECT_TRUE(NothingShown());
 }
 
 TEST_F(ContainerFileTest, FullDiskFailsTheWrite) {
