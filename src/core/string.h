@@ -33,7 +33,8 @@ class String {
   const std::string& Std() const { return text_; }
   std::size_t Length() const { return text_.size(); }
   bool Empty() const { return text_.empty(); }
-  char operator[](std::size_t index) const { return text_[index]; }
+  // The character at index; the terminating NUL at the length and beyond it, so that scanners may look ahead.
+  char operator[](std::size_t index) const { return index < text_.size() ? text_[index] : '\0'; }
   // The last character, or 0 for an empty String.
   char LastChar() const { return text_.empty() ? '\0' : text_.back(); }
   operator std::string_view() const { return text_; }  // NOLINT

@@ -1,5 +1,7 @@
 // Reading a stored text from a stream of the file access layer.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "core/file_access.h"
 #include "core/memory.h"
@@ -18,12 +20,16 @@ constexpr std::int32_t kReadChunk = 64 * 1024;
 
 bool String::Read(FileHandle file) {
   text_.clear();
-  const std::int64_t before = FileBytesLeft(file);
-  if (before >= 0 && before < 4) {
+  // The length is read as bytes, not as a long, so that a failed or cut read is told apart from a stored 0.
+  std::array<std::uint8_t, 4> stored{};
+  const std::int32_t gotLength = ReadFileBytes(4, stored.data(), file);
+  if (gotLength < 0) return false;  // the layer has reported the failure
+  if (gotLength < 4) {
     ReportError("Cannot read file");
     return false;
   }
-  const std::int32_t length = ReadFileLong(file);
+  const auto length = static_cast<std::int32_t>(std::uint32_t{stored[0]} | std::uint32_t{stored[1]} << 8 |
+                                                std::uint32_t{stored[2]} << 16 | std::uint32_t{stored[3]} << 24);
   const std::int64_t left = FileBytesLeft(file);
   if (length < 0 || (left >= 0 && length > left)) {
     ReportError("Cannot read file");

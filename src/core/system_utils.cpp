@@ -1,5 +1,6 @@
 #include "core/system_utils.h"
 
+#include "core/file_access.h"
 #include "core/status_log.h"
 #include "platform/host_files.h"
 
@@ -56,8 +57,8 @@ String GetDateText() { return DateText(host::LocalNow()); }
 String GetTimeText() { return TimeText(host::LocalNow()); }
 
 std::optional<host::SharedLibrary> LoadLibraryQuiet(std::string_view fileName) {
-  if (fileName.find(':') == std::string_view::npos) return host::SharedLibrary::Open(std::string(fileName));
-  const auto hostPath = host::ToHostPath(fileName);
+  if (fileName.find_first_of(":\\/") == std::string_view::npos) return host::SharedLibrary::Open(std::string(fileName));
+  const auto hostPath = host::ToHostPath(GetFileDirectories().MakeHostName(fileName));
   if (!hostPath) return std::nullopt;
   return host::SharedLibrary::Open(*hostPath);
 }

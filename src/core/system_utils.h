@@ -61,8 +61,8 @@ inline std::int32_t InvokeCallback2Long(void* context,
 }
 
 // Loads a library and reports nothing when it cannot: callers decide whether a missing library is an error. A
-// name with a drive is a DOS-form path; any other name is a host name, and one without '/' is looked for by the
-// system's library search.
+// bare name is looked for by the system's library search, as the old platform searched its own directories;
+// any other name is a DOS-form path like every file name, a relative one taken from the working directory.
 std::optional<host::SharedLibrary> LoadLibraryQuiet(std::string_view fileName);
 
 // What MCI command strings need of the media layer, which installs it. Until then no device is known, and every

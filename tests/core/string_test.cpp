@@ -106,6 +106,11 @@ TEST(String, Searching) {
   EXPECT_EQ(s.FindText("abcd"), String::kNotFound);
   EXPECT_EQ(s.LastChar(), 'c');
   EXPECT_EQ(String().LastChar(), '\0');
+  // Looking past the end reads the terminating NUL, never the memory behind the text.
+  EXPECT_EQ(s[5], 'c');
+  EXPECT_EQ(s[6], '\0');
+  EXPECT_EQ(s[1000], '\0');
+  EXPECT_EQ(String()[1], '\0');
 }
 
 TEST(String, TruncateAndDeleteFirstRefuseBadCounts) {

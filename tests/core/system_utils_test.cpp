@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <vector>
 
 #include "core/status_log.h"
+#include "file_access_fixture.h"
 
 namespace vantora {
 namespace {
@@ -127,6 +129,22 @@ TEST(SystemUtils, LoadingALibraryQuietlyReportsNothing) {
   const auto timing = LoadLibraryQuiet("Z:" VANTSYNC_PATH);
   ASSERT_TRUE(timing.has_value());
   EXPECT_NE(timing->SymbolIgnoringCase("GetSyncTime"), nullptr);
+}
+
+// Library names are DOS-form file names like any other, found whatever their case.
+class LibraryNames : public testing::FileAccessTest {};
+
+TEST_F(LibraryNames, ARelativeNameIsTakenFromTheWorkingDirectory) {
+  std::filesystem::create_directories(temp_.Path() / "Sub");
+  std::filesystem::copy_file(VANTSYNC_PATH, temp_.Path() / "Sub" / "LibVant.so");
+  ASSERT_TRUE(ChangeDirectory(Project()));
+  for (const char* name : {"sub\\libvant.so", "SUB/LIBVANT.SO", ".\\Sub\\LibVant.so"}) {
+    const auto library = LoadLibraryQuiet(name);
+    ASSERT_TRUE(library.has_value()) << name;
+    EXPECT_NE(library->SymbolIgnoringCase("GetSyncTime"), nullptr) << name;
+  }
+  EXPECT_FALSE(LoadLibraryQuiet("sub\\missing.so").has_value());
+  EXPECT_TRUE(Boxes().empty());
 }
 
 // Knows one device, "cdaudio", and answers the commands it is sent.
