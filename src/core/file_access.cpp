@@ -489,10 +489,21 @@ bool CopyFileStream(FileHandle source, FileHandle destination) {
 bool ExpandFile(std::string_view source, std::string_view destination) {
   const std::string from = HostName(ResolveProjectPath(source));
   const std::string to = HostName(ResolveProjectPath(destination));
-  if (!host::Stat(from) || host::SameFile(from, to)) return false;
-  if (host::ExpandCompressedFile(from, to)) return true;
-  // The source could be read but the destination was not written in full.
-  if (host::Stat(to)) ReportError(kCannotWrite);
+  switch (host::ExpandCompressedFile(from, to)) {
+    case host::ExpandResult::kDone:
+      return true;
+    case host::ExpandResult::kCannotRead:
+      ReportError(kCannotRead);
+      return false;
+    case host::ExpandResult::kCannotWrite:
+      ReportError(kCannotWrite);
+      return false;
+    case host::ExpandResult::kCannotOpen:
+    case host::ExpandResult::kSameFile:
+      break;
+  }
+  // A source that does not open, or a destination that cannot be made, is the caller's to report; one file
+  // under two names is left as it was.
   return false;
 }
 

@@ -170,7 +170,9 @@ bool RenameFile(std::string_view oldName, std::string_view newName);
 bool CopyAnyFile(std::string_view source, std::string_view destination);
 // Copies what is left of the source; false when a failure or a break ends it before the source's end.
 bool CopyFileStream(FileHandle source, FileHandle destination);
-// Expands a file compressed for installation (or copies one that is not).
+// Expands a file compressed for installation (or copies one that is not). "Cannot read file" when the source
+// fails or is cut short, "Cannot write file" when the destination takes less (a full disk); a name that does
+// not open, and two names of one file, fail silently.
 bool ExpandFile(std::string_view source, std::string_view destination);
 // Free bytes on the drive named by the first letter, at most 2,147,483,647; -1 for a drive that does not exist.
 std::int64_t GetFreeDiskSpace(std::string_view path);

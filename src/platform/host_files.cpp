@@ -404,27 +404,28 @@ std::optional<std::uint64_t> FreeDiskBytes(std::string_view dosPath) {
   return static_cast<std::uint64_t>(status.f_bavail) * status.f_frsize;
 }
 
-bool ExpandCompressedFile(std::string_view sourceDosPath, std::string_view destinationDosPath) {
+ExpandResult ExpandCompressedFile(std::string_view sourceDosPath, std::string_view destinationDosPath) {
   std::optional<HostFile> source = HostFile::Open(sourceDosPath, HostFile::Mode::kRead);
-  if (!source) return false;
+  if (!source) return ExpandResult::kCannotOpen;
   // Opening the destination would empty the source when both are one file.
   if (const std::optional<FileStatus> destination = Stat(destinationDosPath)) {
     const std::optional<FileStatus> sourceStatus = Stat(sourceDosPath);
-    if (!sourceStatus || Same(*sourceStatus, *destination)) return false;
+    if (!sourceStatus) return ExpandResult::kCannotOpen;
+    if (Same(*sourceStatus, *destination)) return ExpandResult::kSameFile;
   }
   const bool compressed = IsSzddFile(*source);
   std::optional<HostFile> destination = HostFile::Open(destinationDosPath, HostFile::Mode::kCreate);
-  if (!destination) return false;
+  if (!destination) return ExpandResult::kCannotOpen;
   if (compressed) return ExpandSzddFile(*source, *destination);
 
   // Not compressed: copied as it stands.
-  if (source->Seek(0, HostFile::Origin::kStart) != 0) return false;
+  if (source->Seek(0, HostFile::Origin::kStart) != 0) return ExpandResult::kCannotRead;
   std::vector<char> buffer(1 << 16);
   for (;;) {
     const std::int64_t got = source->Read(buffer.data(), static_cast<std::int64_t>(buffer.size()));
-    if (got < 0) return false;
-    if (got == 0) return true;
-    if (!destination->Write(buffer.data(), got)) return false;
+    if (got < 0) return ExpandResult::kCannotRead;
+    if (got == 0) return ExpandResult::kDone;
+    if (!destination->Write(buffer.data(), got)) return ExpandResult::kCannotWrite;
   }
 }
 

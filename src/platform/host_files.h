@@ -95,9 +95,13 @@ std::vector<std::string> ListMatches(std::string_view dosPattern);
 // Free bytes on the drive that holds the name, or nothing for a missing drive.
 std::optional<std::uint64_t> FreeDiskBytes(std::string_view dosPath);
 
+// How an expansion ended. kCannotOpen: the source does not open or the destination cannot be created.
+// kCannotRead: the source failed or ended (compressed data cut short) before the whole file came out.
+// kCannotWrite: the destination took less than it was given (a full disk). kSameFile: both names reach one
+// file, which is left as it was.
+enum class ExpandResult { kDone, kCannotOpen, kCannotRead, kCannotWrite, kSameFile };
+
 // Expands a file compressed for installation ("SZDD"); a file that is not compressed is copied as it stands.
-// False when the source cannot be read, is compressed but cut short, or the destination cannot be written in
-// full; when both names reach one file it touches nothing and answers false.
-bool ExpandCompressedFile(std::string_view sourceDosPath, std::string_view destinationDosPath);
+ExpandResult ExpandCompressedFile(std::string_view sourceDosPath, std::string_view destinationDosPath);
 
 }  // namespace vantora::host

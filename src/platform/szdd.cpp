@@ -24,6 +24,7 @@ struct Stream {
   // literal for an empty file), which must not reach the destination.
   std::int64_t limit = -1;
   std::int64_t written = 0;
+  bool writeFailed = false;  // tells a full disk from a cut source, which the library reports alike
 };
 
 struct System {
@@ -59,7 +60,10 @@ int Write(mspack_file* file, void* buffer, int bytes) {
   auto* stream = reinterpret_cast<Stream*>(file);
   std::int64_t keep = bytes;
   if (stream->limit >= 0) keep = std::min<std::int64_t>(keep, stream->limit - stream->written);
-  if (keep > 0 && !stream->file->Write(buffer, keep)) return -1;
+  if (keep > 0 && !stream->file->Write(buffer, keep)) {
+    stream->writeFailed = true;
+    return -1;
+  }
   stream->written += std::max<std::int64_t>(keep, 0);
   return bytes;
 }
@@ -108,25 +112,30 @@ struct DecompressorDeleter {
 using Decompressor = std::unique_ptr<msszdd_decompressor, DecompressorDeleter>;
 
 // Expands when a destination is given; only reads the header otherwise.
-bool Run(HostFile& source, HostFile* destination) {
+ExpandResult Run(HostFile& source, HostFile* destination) {
   System system = MakeSystem(&source, destination);
   Decompressor decompressor(mspack_create_szdd_decompressor(&system.base));
-  if (!decompressor) return false;
+  if (!decompressor) return ExpandResult::kCannotRead;
   msszddd_header* header = decompressor->open(decompressor.get(), kSourceName);
-  if (!header) return false;
+  if (!header) return ExpandResult::kCannotRead;
   system.destination.limit = header->length;
-  // Data that ends before the length it promised is a cut file, not a success.
-  const bool ok =
-      !destination || (decompressor->extract(decompressor.get(), header, kDestinationName) == MSPACK_ERR_OK &&
-                       system.destination.written == header->length);
+  ExpandResult result = ExpandResult::kDone;
+  if (destination) {
+    const int error = decompressor->extract(decompressor.get(), header, kDestinationName);
+    // Data that ends before the length it promised is a cut file, not a success.
+    if (system.destination.writeFailed)
+      result = ExpandResult::kCannotWrite;
+    else if (error != MSPACK_ERR_OK || system.destination.written != header->length)
+      result = ExpandResult::kCannotRead;
+  }
   decompressor->close(decompressor.get(), header);
-  return ok;
+  return result;
 }
 
 }  // namespace
 
-bool IsSzddFile(HostFile& source) { return Run(source, nullptr); }
+bool IsSzddFile(HostFile& source) { return Run(source, nullptr) == ExpandResult::kDone; }
 
-bool ExpandSzddFile(HostFile& source, HostFile& destination) { return Run(source, &destination); }
+ExpandResult ExpandSzddFile(HostFile& source, HostFile& destination) { return Run(source, &destination); }
 
 }  // namespace vantora::host

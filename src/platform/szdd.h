@@ -9,8 +9,8 @@ namespace vantora::host {
 // Whether the file, read from its start, begins with an SZDD header.
 bool IsSzddFile(HostFile& source);
 
-// Expands the whole of an SZDD file into the destination. False when the source cannot be read or is not
-// SZDD, or when the destination cannot be written in full.
-bool ExpandSzddFile(HostFile& source, HostFile& destination);
+// Expands the whole of an SZDD file into the destination: kDone, kCannotRead when the source fails, is not
+// SZDD or ends before the length its header promises, kCannotWrite when the destination takes less.
+ExpandResult ExpandSzddFile(HostFile& source, HostFile& destination);
 
 }  // namespace vantora::host

@@ -420,6 +420,32 @@ TEST_F(FileAccessTest, OneFileUnderTwoNamesIsLeftAlone) {
   EXPECT_FALSE(std::filesystem::exists(temp_.Path() / "never.txt"));
 }
 
+// A file compressed for installation holding the bytes as literals, promising the given length.
+std::string Compressed(std::string_view bytes, std::uint32_t length) {
+  std::string file("SZDD\x88\xF0\x27\x33\x41\x00", 10);
+  for (int shift = 0; shift < 32; shift += 8) file += static_cast<char>(length >> shift);
+  for (std::size_t i = 0; i < bytes.size(); i += 8) (file += '\xFF') += bytes.substr(i, 8);
+  return file;
+}
+
+TEST_F(FileAccessTest, ExpandingTellsACutSourceFromAFullDisk) {
+  Write("whole.tx_", Compressed("expanded text", 13));
+  EXPECT_TRUE(ExpandFile("whole.tx_", "whole.txt"));
+  EXPECT_EQ(Read("whole.txt"), "expanded text");
+  EXPECT_TRUE(Boxes().empty());
+
+  Write("cut.tx_", Compressed("expanded", 13));
+  EXPECT_FALSE(ExpandFile("cut.tx_", "cut.txt"));
+  EXPECT_EQ(TakeBox(), "Cannot read file");
+  if (std::filesystem::exists("/dev/full")) {
+    EXPECT_FALSE(ExpandFile("whole.tx_", "Z:\\dev\\full"));
+    EXPECT_EQ(TakeBox(), "Cannot write file");
+  }
+  // A destination that cannot be made is no read or write failure of the layer's.
+  EXPECT_FALSE(ExpandFile("whole.tx_", "no folder\\whole.txt"));
+  EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(FileAccessTest, CopiesAMemberWholeEvenFromADriveName) {
   const std::string archive = Write("pack.vtz", "PK....compressed....");
   FakeArchive archives;

@@ -273,7 +273,11 @@ TEST_F(HostFilesTest, AFullDiskIsAFailedWrite) {
   ASSERT_TRUE(full);
   EXPECT_FALSE(full->Write("x", 1));
   Write("plain.txt", "plain");
-  EXPECT_FALSE(ExpandCompressedFile(Dos("plain.txt"), "Z:\\dev\\full"));
+  EXPECT_EQ(ExpandCompressedFile(Dos("plain.txt"), "Z:\\dev\\full"), ExpandResult::kCannotWrite);
+  // Expanded data that does not fit is a failed write too, not a cut source.
+  Write("big.txt", std::string(100000, 'x'));
+  ASSERT_EQ(std::system(("cd '" + root_.string() + "' && mscompress big.txt").c_str()), 0);
+  EXPECT_EQ(ExpandCompressedFile(Dos("big.txt_"), "Z:\\dev\\full"), ExpandResult::kCannotWrite);
 }
 
 TEST_F(HostFilesTest, ReadOnlyFolderRefusesChanges) {
@@ -287,7 +291,8 @@ TEST_F(HostFilesTest, ReadOnlyFolderRefusesChanges) {
            !HostFile::Open(ro + "\\X.TXT", HostFile::Mode::kReadWrite) &&
            !HostFile::Open(ro + "\\x.txt", HostFile::Mode::kCreate) && !MakeDirectory(ro + "\\sub") &&
            !RemoveFile(ro + "\\x.txt") && !RenameFile(ro + "\\x.txt", ro + "\\y.txt") &&
-           !ExpandCompressedFile(ro + "\\x.txt", ro + "\\y.txt") && ReadAll(ro + "\\x.txt") == "kept";
+           ExpandCompressedFile(ro + "\\x.txt", ro + "\\y.txt") == ExpandResult::kCannotOpen &&
+           ReadAll(ro + "\\x.txt") == "kept";
   }));
   fs::permissions(root_ / "ro", fs::perms::owner_all, fs::perm_options::add);
   EXPECT_EQ(Entries(root_ / "ro"), std::set<std::string>{"x.txt"});
@@ -320,11 +325,11 @@ TEST_F(HostFilesTest, ExpandsWhatMscompressWrote) {
   for (const auto& [name, contents] : files) {
     const std::string compressed = std::string("IN\\") + name + "_";
     ASSERT_EQ(temp_.Read("root/in/" + std::string(name) + "_").substr(0, 4), "SZDD") << name;
-    ASSERT_TRUE(ExpandCompressedFile(Dos(compressed), Dos(std::string("out\\") + name))) << name;
+    ASSERT_EQ(ExpandCompressedFile(Dos(compressed), Dos(std::string("out\\") + name)), ExpandResult::kDone) << name;
     EXPECT_EQ(temp_.Read("root/out/" + std::string(name)), contents) << name;
   }
   // Not compressed: copied unchanged.
-  ASSERT_TRUE(ExpandCompressedFile(Dos("in\\noise.bin"), Dos("out\\copy.bin")));
+  ASSERT_EQ(ExpandCompressedFile(Dos("in\\noise.bin"), Dos("out\\copy.bin")), ExpandResult::kDone);
   EXPECT_EQ(temp_.Read("root/out/copy.bin"), noise);
 }
 
@@ -332,17 +337,17 @@ TEST_F(HostFilesTest, ExpandingOntoItselfOrFromNothingTouchesNothing) {
   Write("in/text.txt", "some text, some text");
   ASSERT_EQ(std::system(("cd '" + (root_ / "in").string() + "' && mscompress text.txt").c_str()), 0);
   const std::string packed = temp_.Read("root/in/text.txt_");
-  EXPECT_FALSE(ExpandCompressedFile(Dos("in\\text.txt_"), Dos("IN\\TEXT.TXT_")));
-  EXPECT_FALSE(ExpandCompressedFile(Dos("in\\text.txt"), Dos("in\\x\\..\\text.txt")));
+  EXPECT_EQ(ExpandCompressedFile(Dos("in\\text.txt_"), Dos("IN\\TEXT.TXT_")), ExpandResult::kSameFile);
+  EXPECT_EQ(ExpandCompressedFile(Dos("in\\text.txt"), Dos("in\\x\\..\\text.txt")), ExpandResult::kSameFile);
   EXPECT_EQ(temp_.Read("root/in/text.txt_"), packed);
   EXPECT_EQ(temp_.Read("root/in/text.txt"), "some text, some text");
-  EXPECT_FALSE(ExpandCompressedFile(Dos("in\\absent.tx_"), Dos("in\\absent.txt")));
+  EXPECT_EQ(ExpandCompressedFile(Dos("in\\absent.tx_"), Dos("in\\absent.txt")), ExpandResult::kCannotOpen);
   // A compressed file cut short is no success.
   Write("in/cut.tx_", packed.substr(0, packed.size() - 4));
-  EXPECT_FALSE(ExpandCompressedFile(Dos("in\\cut.tx_"), Dos("in\\cut.txt")));
+  EXPECT_EQ(ExpandCompressedFile(Dos("in\\cut.tx_"), Dos("in\\cut.txt")), ExpandResult::kCannotRead);
   fs::remove(root_ / "in/cut.tx_");
   fs::remove(root_ / "in/cut.txt");
-  EXPECT_FALSE(ExpandCompressedFile(Dos("in\\text.txt_"), Dos("no folder\\text.txt")));
+  EXPECT_EQ(ExpandCompressedFile(Dos("in\\text.txt_"), Dos("no folder\\text.txt")), ExpandResult::kCannotOpen);
   EXPECT_EQ(Entries(root_ / "in"), (std::set<std::string>{"text.txt", "text.txt_"}));
 }
 
