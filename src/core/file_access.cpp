@@ -94,8 +94,9 @@ class WindowStream final : public FileStream {
       : file_(std::move(file)), start_(start), size_(size) {}
   Kind GetKind() const override { return Kind::kMember; }
   std::int64_t Read(void* buffer, std::int64_t count) override {
-    count = std::clamp<std::int64_t>(count, 0, size_ - position_);
-    if (count == 0) return 0;
+    // A seek may have gone past the member's end; there is nothing to read there.
+    count = std::min(count, size_ - position_);
+    if (count <= 0) return 0;
     if (file_.Seek(start_ + position_, host::HostFile::Origin::kStart) < 0) return -1;
     const std::int64_t got = ReadFully(file_, buffer, count);
     if (got > 0) position_ += got;

@@ -238,10 +238,7 @@ String MailAddress::GetDomain() const {
   return String(at == std::string_view::npos ? t : t.substr(at + 1));
 }
 
-bool HasDriveOrScheme(std::string_view text) {
-  const auto colon = text.find(':');
-  return colon != std::string_view::npos && colon >= 1;
-}
+bool HasDriveOrScheme(std::string_view text) { return text.size() > 1 && text.find(':', 1) != std::string_view::npos; }
 
 bool IsHttpUrl(std::string_view text) { return StartsWithNoCase(text, "http:"); }
 bool IsFtpUrl(std::string_view text) { return StartsWithNoCase(text, "ftp:"); }

@@ -382,7 +382,9 @@ std::vector<std::string> ListMatches(std::string_view dosPattern) {
 
   const std::string prefix = folder->path.back() == '/' ? folder->path : folder->path + '/';
   for (const std::string& stored : ListFolder(folder->path)) {
-    if (stored.front() == '.') continue;
+    // A name holding a backslash or ':' cannot name itself in DOS form: given back to the program, "..\x.bmp"
+    // would reach a file above the folder and "C:x.bmp" one on another drive.
+    if (stored.front() == '.' || stored.find_first_of("\\:") != std::string::npos) continue;
     struct stat status {};
     if (stat((prefix + stored).c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
     // Names reach the program in its own character set where they can.

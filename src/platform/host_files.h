@@ -89,7 +89,8 @@ bool RemoveDirectory(std::string_view dosPath);
 // The regular files matching a pattern such as "D:\PICS\*.BMP", sorted by name, as stored, without their
 // directory (converted from UTF-8 to Windows-1252 where they can be). Case is ignored; only '*' and '?' are special;
 // "*.*" and "name.*" also match names without a dot;
-// '?' also matches nothing at the end of the base or extension. Names beginning with '.' are left out.
+// '?' also matches nothing at the end of the base or extension. Names beginning with '.', and names holding
+// '\' or ':' (which DOS form cannot name), are left out.
 std::vector<std::string> ListMatches(std::string_view dosPattern);
 
 // Free bytes on the drive that holds the name, or nothing for a missing drive.

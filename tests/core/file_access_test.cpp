@@ -195,6 +195,9 @@ TEST_F(FileAccessTest, LooksInThePreloadCacheThenArchivesThenTheDisk) {
   char buffer[16] = {};
   EXPECT_EQ(ReadFileBytes(16, buffer, member), 6);
   EXPECT_EQ(std::string(buffer, 6), "MEMBER");
+  // Past the member's end lie the archive's other bytes, which a member stream never gives.
+  EXPECT_EQ(SeekFile(member, 8, SeekOrigin::kStart), 8);
+  EXPECT_EQ(ReadFileBytes(16, buffer, member), 0);
   EXPECT_EQ(ReadFileBytes(16, buffer, disk), 4);
   EXPECT_EQ(std::string(buffer, 4), "disk");
   CloseFile(member);

@@ -167,6 +167,7 @@ TEST(PathTextTest, PlainOperations) {
   EXPECT_TRUE(HasDriveOrScheme("D:x"));
   EXPECT_TRUE(HasDriveOrScheme("http://x"));
   EXPECT_FALSE(HasDriveOrScheme(":x"));
+  EXPECT_TRUE(HasDriveOrScheme(":x:y"));  // any ':' after the first character counts
   EXPECT_FALSE(HasDriveOrScheme("x"));
   EXPECT_TRUE(IsHttpUrl("HTTP://x"));
   EXPECT_FALSE(IsHttpUrl("https://x"));

@@ -241,7 +241,8 @@ TEST_F(HostFilesTest, RenameRefusesToReplaceAnotherFile) {
 }
 
 TEST_F(HostFilesTest, ListsMatchingFilesSortedAsStored) {
-  for (const char* name : {"B.bmp", "a.BMP", "[x].bmp", "README", ".hidden.bmp", "c.txt", "caf\xC3\xA9.bmp"})
+  for (const char* name :
+       {"B.bmp", "a.BMP", "[x].bmp", "README", ".hidden.bmp", "c.txt", "caf\xC3\xA9.bmp", "..\\up.bmp", "C:x.bmp"})
     Write(std::string("Pics/") + name, "x");
   fs::create_directories(root_ / "Pics/d.bmp");
   using List = std::vector<std::string>;
