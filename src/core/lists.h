@@ -240,7 +240,9 @@ class StringList {
  public:
   std::size_t Count() const { return texts_.size(); }
   bool Empty() const { return texts_.empty(); }
-  // The entry's text, or null for a null entry or an index past the count.
+  // The entry's text, or null for a null entry or an index past the count. The texts are not blocks of their
+  // own: the pointer holds only until the entry changes or the list gains or loses an entry, so keep a copy
+  // across any of those.
   const char* Text(std::size_t index) const {
     return index < texts_.size() && !nulls_[index] ? texts_[index].c_str() : nullptr;
   }

@@ -7,10 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace vantora {
 
@@ -53,7 +53,7 @@ class SettingsCache {
   void WriteBack() const;
 
   const std::string& FileName() const { return fileName_; }
-  const std::vector<SettingsEntry>& Entries() const { return entries_; }
+  const std::deque<SettingsEntry>& Entries() const { return entries_; }
 
  private:
   enum class Order { kFirstToLast, kLastToFirst };
@@ -61,7 +61,9 @@ class SettingsCache {
   void ReadSections(std::initializer_list<std::string_view> sections);
 
   std::string fileName_;
-  std::vector<SettingsEntry> entries_;
+  // A deque, so that adding an entry moves no other: a value handed out by GetText stays where it is until that
+  // value itself changes.
+  std::deque<SettingsEntry> entries_;
 };
 
 // The program's cache. It lives until the program ends; its entries are written back at exit once the first

@@ -23,8 +23,9 @@ StatusLog::StatusLog() = default;
 void StatusLog::SetHost(StatusHost* host) { host_ = host; }
 
 StatusHost& StatusLog::Host() const {
-  static ConsoleStatusHost console;
-  return host_ ? *host_ : console;
+  // Never destroyed, like the log itself: reports made by exit handlers still need somewhere to go.
+  static ConsoleStatusHost* console = new ConsoleStatusHost;
+  return host_ ? *host_ : *console;
 }
 
 void StatusLog::PushErrorMode(bool strict) {

@@ -132,7 +132,23 @@ inline void BeginMessage(std::string_view text) { GetStatusLog().BeginMessage(te
 inline void ReportMessage(std::string_view text) { GetStatusLog().ReportMessage(text); }
 inline void AppendToMessage(std::string_view text) { GetStatusLog().AppendToMessage(text); }
 inline void AppendAndShow(std::string_view text) { GetStatusLog().AppendAndShow(text); }
+inline void ReportTrace(std::string_view text, std::string_view name) { GetStatusLog().ReportTrace(text, name); }
 inline bool ScriptsMustStop() { return GetStatusLog().ScriptsMustStop(); }
+inline bool IsAbortRequested() { return GetStatusLog().IsAbortRequested(); }
+inline std::int32_t GetErrorCount() { return GetStatusLog().ErrorCount(); }
+inline void CountError() { GetStatusLog().CountError(); }
+inline void RequestAbort() { GetStatusLog().RequestAbort(); }
+inline void ClearAbort() { GetStatusLog().ClearAbort(); }
+// The flag asks for a status display to be cleared as well; the program has none.
+inline void ResetStatusLog(std::int32_t /*flag*/) { GetStatusLog().ResetUnlessRunning(); }
+// Every caller passes 0, lenient; any other mode is strict.
+inline void PushErrorMode(std::int32_t mode) { GetStatusLog().PushErrorMode(mode != 0); }
+inline void PopErrorMode() { GetStatusLog().PopErrorMode(); }
+// With a name it becomes current and the old one is saved; with null the saved one comes back.
+inline void PushStatusElement(const std::string* name) { GetStatusLog().PushElement(name); }
+inline void PushStatusScript(const std::string* name) { GetStatusLog().PushScript(name); }
+// The 0-based line now running; -1 for none.
+inline void SetStatusLine(std::int32_t line) { GetStatusLog().SetLine(line); }
 
 // Lenient mode for the life of the guard.
 class LenientMode {

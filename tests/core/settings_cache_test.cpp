@@ -63,6 +63,16 @@ TEST_F(SettingsCacheTest, AnswersTheVeryDefaultAndKeepsOneEntryPerKey) {
   EXPECT_EQ(cache.GetText("Options", "FontFace", fallback), "Times");
 }
 
+TEST_F(SettingsCacheTest, AValueHandedOutStaysWhileOtherSettingsAreAdded) {
+  // Script variables live in "Language": setting new ones must not move the text of one already read.
+  SettingsCache cache;
+  cache.SetText("Language", "a", "short");
+  const std::string_view a = cache.GetText("Language", "a", "");
+  for (int i = 0; i < 1000; ++i) cache.SetText("Language", "v" + std::to_string(i), "x");
+  EXPECT_EQ(cache.GetText("Language", "a", "").data(), a.data());
+  EXPECT_EQ(a, "short");
+}
+
 TEST_F(SettingsCacheTest, ReadsLongValuesAndManyKeysWhole) {
   std::string text = "[Language]\r\nlong=" + std::string(40000, 'v') + "\r\n";
   for (int i = 0; i < 3000; ++i)

@@ -237,6 +237,29 @@ TEST_F(StatusLogTest, ContextAndModePopsRestoreWhatWasSaved) {
   EXPECT_TRUE(log_.IsStrict());
 }
 
+TEST(StatusEntryPoints, ActOnTheProgramLog) {
+  const vantora::testing::StatusCapture capture;
+  const std::string intro = "Intro", main = "main";
+  PushStatusElement(&intro);
+  PushStatusScript(&main);
+  SetStatusLine(4);
+  PushErrorMode(0);
+  ReportError("quiet");
+  PopErrorMode();
+  ReportError("loud");
+  PushStatusScript(nullptr);
+  PushStatusElement(nullptr);
+  EXPECT_EQ(capture.shown, std::vector<std::string>{"Error: Intro: main: Line 5:\r\nloud\r\n"});
+  EXPECT_EQ(GetErrorCount(), 1);
+  RequestAbort();
+  ClearAbort();  // no graphics window: the abort stays
+  EXPECT_TRUE(IsAbortRequested());
+  ResetStatusLog(1);
+  EXPECT_FALSE(ScriptsMustStop());
+  CountError();
+  EXPECT_TRUE(ScriptsMustStop());
+}
+
 TEST(CreateStatusLog, DeletesTheOldLogInTheProgramDirectorySilently) {
   const vantora::testing::StatusCapture capture;
   vantora::testing::TempDir program;
