@@ -217,7 +217,7 @@ TEST_F(ContainerFileTest, StoredCountsAreNotTrusted) {
   for (const bool knowsSize : {true, false}) {
     for (const auto& test : kBadFiles) {
       SCOPED_TRACE(::testing::Message() << test.name << (knowsSize ? "" : " (size unknown)"));
-      status_.shown.clear();
+      status_.boxes.clear();
       const FileHandle in = Store(test.bytes, knowsSize);
       EXPECT_TRUE(FailsAndLeavesEmpty(test.reader, in));
       EXPECT_TRUE(ShownOnce("Cannot read file"));
@@ -242,8 +242,8 @@ TEST_F(ContainerFileTest, FullDiskFailsTheWrite) {
   array.Append(1);
   EXPECT_FALSE(array.Write(out));
   CloseFile(out);
-  ASSERT_FALSE(status_.shown.empty());
-  EXPECT_NE(status_.shown[0].find("Cannot write file"), std::string::npos);
+  ASSERT_FALSE(status_.boxes.empty());
+  EXPECT_NE(status_.boxes[0].find("Cannot write file"), std::string::npos);
 }
 
 }  // namespace

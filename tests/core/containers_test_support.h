@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "status_capture.h"
+#include "support/status_capture.h"
 
 namespace vantora::testing {
 
@@ -14,9 +14,9 @@ class ContainerTest : public ::testing::Test {
  protected:
   // Whether exactly one box was shown, and it holds the text.
   bool ShownOnce(std::string_view text) const {
-    return status_.shown.size() == 1 && status_.shown[0].find(text) != std::string::npos;
+    return status_.boxes.size() == 1 && status_.boxes[0].find(text) != std::string::npos;
   }
-  bool NothingShown() const { return status_.shown.empty(); }
+  bool NothingShown() const { return status_.boxes.empty(); }
 
   StatusCapture status_;
 };

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "status_capture.h"
+#include "support/status_capture.h"
 
 namespace vantora {
 namespace {
@@ -46,8 +46,8 @@ TEST(MemoryBlocks, RefusedSizesAreReportedAndChangeNothing) {
     const auto before = buffer;
     EXPECT_FALSE(ResizeBlock(buffer, c.count));
     EXPECT_EQ(buffer, before);
-    ASSERT_EQ(status.shown.size(), 1u);
-    EXPECT_EQ(status.shown[0], c.shown);
+    ASSERT_EQ(status.boxes.size(), 1u);
+    EXPECT_EQ(status.boxes[0], c.shown);
     EXPECT_TRUE(ScriptsMustStop());
   }
 }
@@ -79,7 +79,7 @@ TEST(MemoryBlocks, ExhaustedMemoryIsReportedAndKeepsTheOldBlock) {
   EXPECT_FALSE(ResizeBlock(buffer, 40000));
   EXPECT_EQ(buffer.size(), 10u);
   EXPECT_EQ(buffer[0], 7);
-  EXPECT_EQ(status.shown, (std::vector<std::string>{"Error: Cannot allocate 10000 bytes\r\n",
+  EXPECT_EQ(status.boxes, (std::vector<std::string>{"Error: Cannot allocate 10000 bytes\r\n",
                                                     "Error: Cannot reallocate 80000 bytes\r\n"}));
 }
 
@@ -90,7 +90,7 @@ TEST(MemoryBlocks, ShrinkingAndEmptyingNeedNoMemory) {
   EXPECT_EQ(text, "ab");
   EXPECT_TRUE(ResizeBlock(text, 0));
   EXPECT_TRUE(text.empty());
-  EXPECT_TRUE(status.shown.empty());
+  EXPECT_TRUE(status.boxes.empty());
 }
 
 TEST(HugeBufferReplace, EditsLongTextsOnBothSidesOfTheEdit) {
@@ -128,7 +128,7 @@ TEST(HugeBufferReplace, RangeOutsideTheTextChangesNothing) {
   EXPECT_FALSE(HugeBufferReplace(buffer, "x", 2, 2));
   EXPECT_TRUE(HugeBufferReplace(buffer, "x", 0, 3));
   EXPECT_EQ(buffer, "abcx");
-  EXPECT_TRUE(status.shown.empty());
+  EXPECT_TRUE(status.boxes.empty());
 }
 
 }  // namespace

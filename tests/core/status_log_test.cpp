@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "core/settings_cache.h"
-#include "status_capture.h"
+#include "support/status_capture.h"
 #include "support/temp_dir.h"
 
 namespace vantora {
@@ -249,7 +249,7 @@ TEST(StatusEntryPoints, ActOnTheProgramLog) {
   ReportError("loud");
   PushStatusScript(nullptr);
   PushStatusElement(nullptr);
-  EXPECT_EQ(capture.shown, std::vector<std::string>{"Error: Intro: main: Line 5:\r\nloud\r\n"});
+  EXPECT_EQ(capture.boxes, std::vector<std::string>{"Error: Intro: main: Line 5:\r\nloud\r\n"});
   EXPECT_EQ(GetErrorCount(), 1);
   RequestAbort();
   ClearAbort();  // no graphics window: the abort stays
@@ -270,7 +270,7 @@ TEST(CreateStatusLog, DeletesTheOldLogInTheProgramDirectorySilently) {
   EXPECT_FALSE(std::filesystem::exists(program.Path() / "vantora.log"));
   EXPECT_TRUE(std::filesystem::exists(program.Path() / "other.log"));
   CreateStatusLog(directory + "\\");  // nothing left to delete, and nothing said about it
-  EXPECT_TRUE(capture.shown.empty());
+  EXPECT_TRUE(capture.boxes.empty());
   EXPECT_TRUE(GetStatusLog().PendingMessage().empty());
   EXPECT_EQ(GetStatusLog().ErrorCount(), 0);
 }

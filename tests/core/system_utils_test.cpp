@@ -9,6 +9,7 @@
 
 #include "core/status_log.h"
 #include "file_access_fixture.h"
+#include "support/status_capture.h"
 
 namespace vantora {
 namespace {
@@ -97,24 +98,8 @@ TEST(SystemUtils, CallbacksGetTheirArgumentsThenTheContext) {
   seen = nullptr;
 }
 
-// Keeps what the reporter would show in its box.
-class RecordingStatusHost : public StatusHost {
- public:
-  RecordingStatusHost() {
-    GetStatusLog().Reset();
-    GetStatusLog().SetHost(this);
-  }
-  ~RecordingStatusHost() override {
-    GetStatusLog().SetHost(nullptr);
-    GetStatusLog().Reset();
-  }
-  void ShowStatusBox(std::string_view text) override { boxes.emplace_back(text); }
-  void Beep() override {}
-  std::vector<std::string> boxes;
-};
-
 TEST(SystemUtils, LoadingALibraryQuietlyReportsNothing) {
-  RecordingStatusHost status;
+  testing::StatusCapture status;
   EXPECT_FALSE(LoadLibraryQuiet("libvantora-missing.so").has_value());
   EXPECT_FALSE(LoadLibraryQuiet("Z:\\no\\such\\dir\\LIBRARY.DLL").has_value());
   EXPECT_FALSE(LoadLibraryQuiet("Q:\\LIBRARY.DLL").has_value());  // a drive that does not exist
@@ -161,7 +146,7 @@ class FakeMci : public MciHost {
 };
 
 TEST(SystemUtils, MciStringsAnswerTheReplyOrReportTheError) {
-  RecordingStatusHost status;
+  testing::StatusCapture status;
   FakeMci mci;
   SetMciHost(&mci);
 

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "core/string.h"
-#include "status_capture.h"
+#include "support/status_capture.h"
 
 namespace vantora {
 namespace {
@@ -33,7 +33,7 @@ TEST(TextUtils, ScanDigitsTakesTheLeadingRun) {
   EXPECT_EQ(digits, "");
   EXPECT_EQ(ScanDigits(digits, ""), 0u);
   EXPECT_EQ(ScanDigits(digits, std::string(255, '7')), 255u);
-  EXPECT_TRUE(status.shown.empty());
+  EXPECT_TRUE(status.boxes.empty());
 }
 
 TEST(TextUtils, ScanDigitsRefusesARunOfMoreThan255) {
@@ -41,7 +41,7 @@ TEST(TextUtils, ScanDigitsRefusesARunOfMoreThan255) {
   std::string digits;
   EXPECT_EQ(ScanDigits(digits, std::string(300, '9')), 255u);
   EXPECT_EQ(digits, std::string(255, '9'));
-  EXPECT_EQ(status.shown, std::vector<std::string>{"Error: Term too long\r\n"});
+  EXPECT_EQ(status.boxes, std::vector<std::string>{"Error: Term too long\r\n"});
 }
 
 TEST(TextUtils, ParseTime) {
@@ -63,7 +63,7 @@ TEST(TextUtils, ParseTime) {
 TEST(TextUtils, ParseTimeOfAnOverlongPieceIsNoTime) {
   StatusCapture status;
   EXPECT_EQ(String(std::string(300, '1')).ParseTime(), -1);
-  EXPECT_EQ(status.shown, std::vector<std::string>{"Error: Term too long\r\n"});
+  EXPECT_EQ(status.boxes, std::vector<std::string>{"Error: Term too long\r\n"});
 }
 
 }  // namespace

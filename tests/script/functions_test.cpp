@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "status_capture.h"
+#include "support/status_capture.h"
 
 namespace vantora {
 namespace {

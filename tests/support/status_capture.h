@@ -1,7 +1,6 @@
-// A status host for tests: records the texts of the "Status" box and starts each test with a clean reporter.
+// A status host for tests: records the texts of the "Status" box, and starts and leaves the reporter as a fresh
+// program has it.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
@@ -27,7 +26,8 @@ class StatusCapture : public StatusHost {
   void ShowStatusBox(std::string_view text) override { boxes.emplace_back(text); }
   void Beep() override {}
 
-  // The messages reported since the last call, as the reporter last showed them, or "" when none.
+  // The last message reported since the previous call, as the reporter last showed it, or "" when none; the
+  // error count is cleared so that the next step runs.
   std::string TakeLast() {
     std::string last = reports() == 0 ? "" : GetStatusLog().LastMessage();
     taken_ = boxes.size();
