@@ -1,12 +1,45 @@
 #include "app/startup.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <string_view>
+
+#include "app/vocabulary.h"
+#include "core/status_log.h"
+#include "core/string.h"
+#include "script/runtime/files_stand_in.h"
+#include "script/runtime/script.h"
 
 namespace vantora {
 
+namespace {
+
+bool HasExtension(std::string_view name, std::string_view extension) {
+  return name.size() > extension.size() && TextsEqualNoCase(name.substr(name.size() - extension.size()), extension);
+}
+
+// The file's folder becomes the project directory, so that the script's own "include", "load" and "save"
+// names resolve beside it. SetProjectDirectoryFromFile of the file access layer takes this over.
+void SetProjectDirectoryForScript(const std::string& file) {
+  const std::filesystem::path folder = std::filesystem::absolute(file).parent_path();
+  SetStandInProjectDirectory(folder.string());
+}
+
+int RunScriptFile(const std::string& file) {
+  SetProjectDirectoryForScript(file);
+  const std::string name = std::filesystem::path(file).filename().string();
+  const bool compiled = CreateGlobalScript(BuildVocabulary(), name);
+  if (compiled) GetCurrentScript()->Run();
+  DestroyGlobalScript();
+  return compiled && GetStatusLog().ErrorCount() == 0 ? 0 : 1;
+}
+
+}  // namespace
+
 int RunProgram(int argc, char** argv) {
   const std::string project = argc > 1 ? argv[1] : "examples/tour/tour.vtx";
+  if (HasExtension(project, ".sxt")) return RunScriptFile(project);
   std::fprintf(stderr, "Error: Cannot play %s: this build plays no projects yet\n", project.c_str());
   return 1;
 }

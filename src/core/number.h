@@ -22,6 +22,14 @@ constexpr std::int32_t TruncateToInt32(double value) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(TruncateToInt64(value))));
 }
 
+// Truncates toward zero to 64 bits (NaN and values beyond them give INT64_MIN) and keeps the low 32 bits,
+// read as signed: the script engine's one conversion of a number to a whole number, so 1e10 gives 1410065408.
+constexpr std::int32_t TruncateToLow32(double value) {
+  if (!(value > -9223372036854775808.0 && value < 9223372036854775808.0)) return 0;
+  return static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(value))));
+}
+
 // The low 16 bits of the truncated value, as a signed word.
 constexpr std::int16_t TruncateToInt16(double value) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint64_t>(TruncateToInt64(value))));

@@ -1,0 +1,325 @@
+#include "script/objects/arrays.h"
+
+#include <cstring>
+#include <limits>
+
+#include "core/number.h"
+#include "core/status_log.h"
+#include "script/runtime/files_stand_in.h"
+
+namespace vantora {
+
+namespace {
+
+void ReportNoMemory(std::int64_t bytes) {
+  if (IsPlayerMode()) {
+    ReportError("Sorry, not enough memory");
+  } else {
+    ReportError("Cannot allocate " + std::to_string(bytes) + " bytes");
+  }
+}
+
+}  // namespace
+
+Array::Array(std::int32_t elementSize) : elementSize_(elementSize) { AddTypeName("Array"); }
+
+bool Array::Allocate(std::int64_t count) {
+  // Sizes are whole 32-bit counts; a product beyond them is a block that cannot be had.
+  const std::int64_t bytes = count * elementSize_ + 1;
+  if (count > std::numeric_limits<std::int32_t>::max() || bytes > (std::int64_t{1} << 31)) {
+    ReportNoMemory(bytes);
+    return false;
+  }
+  data_.assign(static_cast<std::size_t>(bytes), 0);
+  count_ = static_cast<std::int32_t>(count);
+  return true;
+}
+
+bool Array::SetDimensions(std::span<const std::int32_t> sizes) {
+  std::int64_t count = 1;
+  for (std::int32_t size : sizes) {
+    if (size < 1) {
+      BeginError("Invalid array dimension: ");
+      AppendAndShow(std::to_string(size));
+      return false;
+    }
+    dimensions_.push_back(size);
+  }
+  for (std::int32_t size : dimensions_) {
+    count *= size;
+    if (count > std::numeric_limits<std::int32_t>::max()) break;
+  }
+  return Allocate(count);
+}
+
+bool Array::CreateMatrix(std::int32_t rows, std::int32_t columns) {
+  const std::int32_t sizes[] = {rows, columns};
+  return SetDimensions(sizes);
+}
+
+void Array::AttachData(std::vector<std::uint8_t> bytes, std::int32_t count) {
+  data_ = std::move(bytes);
+  data_.resize(static_cast<std::size_t>(count) * static_cast<std::size_t>(elementSize_) + 1, 0);
+  data_.back() = 0;
+  count_ = count;
+  dimensions_.assign(1, count);
+}
+
+void Array::ReplaceData(std::vector<std::uint8_t> bytes, std::int32_t count) {
+  FreeData();
+  AttachData(std::move(bytes), count);
+}
+
+void Array::FreeData() {
+  dimensions_.clear();
+  data_.clear();
+  count_ = 0;
+}
+
+std::int64_t Array::ElementOffset(IndexList indices, bool report) const {
+  if (indices.size() != dimensions_.size()) {
+    BeginError("Array takes ");
+    AppendToMessage(std::to_string(dimensions_.size()));
+    AppendAndShow(" index values");
+    return -1;
+  }
+  std::int64_t offset = 0;
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    if (indices[i] < 0 || indices[i] >= dimensions_[i]) {
+      if (report) ReportError("Array index out of range");
+      return -1;
+    }
+    offset = offset * dimensions_[i] + indices[i];
+  }
+  // A table that dropped rows keeps its count, so the offset is checked against the block as well.
+  if (offset >= count_) {
+    if (report) ReportError("Array index out of range");
+    return -1;
+  }
+  return offset;
+}
+
+std::uint8_t* Array::BlockAddress(IndexList indices, std::int64_t count) {
+  if (count < 0) {
+    ReportError("Block size less than zero");
+    return nullptr;
+  }
+  const std::int64_t offset = ElementOffset(indices, true);
+  if (offset < 0) return nullptr;
+  if (offset + count > count_) {
+    ReportError("Block size greater than array size");
+    return nullptr;
+  }
+  return data_.data() + offset * elementSize_;
+}
+
+void Array::InitTable(std::int32_t columns, std::int32_t width) {
+  FreeData();
+  dimensions_ = {0, columns, width};
+  data_.assign(1, 0);
+}
+
+bool Array::AddTableRow() {
+  if (dimensions_.size() != 3) return false;
+  const std::int64_t count = count_ + std::int64_t{dimensions_[1]} * dimensions_[2];
+  if (count > std::numeric_limits<std::int32_t>::max()) {
+    ReportNoMemory(count + 1);
+    return false;
+  }
+  ++dimensions_[0];
+  count_ = static_cast<std::int32_t>(count);
+  data_.resize(static_cast<std::size_t>(count_) + 1, 0);
+  return true;
+}
+
+void Array::DropTableRow() {
+  if (!dimensions_.empty() && dimensions_[0] > 0) --dimensions_[0];
+}
+
+std::uint8_t* Array::GetCellAddress(std::int32_t row, std::int32_t column) {
+  if (dimensions_.size() < 3) return nullptr;
+  const std::int64_t offset = (std::int64_t{row} * dimensions_[1] + column) * dimensions_[2];
+  if (row < 0 || column < 0 || offset + dimensions_[2] > count_) return nullptr;
+  return data_.data() + offset;
+}
+
+std::uint8_t* Array::GetRowAddress(std::int32_t row) {
+  if (dimensions_.size() < 2) return nullptr;
+  const std::int64_t offset = std::int64_t{row} * dimensions_[1];
+  if (row < 0 || offset >= count_) return nullptr;
+  return data_.data() + offset;
+}
+
+std::uint8_t Array::GetByteAt(std::int32_t a, std::int32_t b) const {
+  if (dimensions_.size() < 2) return 0;
+  const std::int64_t offset = std::int64_t{a} * dimensions_[1] + b;
+  if (a < 0 || b < 0 || offset >= static_cast<std::int64_t>(data_.size())) return 0;
+  return data_[static_cast<std::size_t>(offset)];
+}
+
+float Array::ElementAt(std::int64_t offset) const {
+  const std::uint8_t* at = data_.data() + offset * elementSize_;
+  switch (elementSize_) {
+    case 1:
+      return static_cast<float>(*at);
+    case 2: {
+      std::int16_t word;
+      std::memcpy(&word, at, sizeof word);
+      return static_cast<float>(word);
+    }
+    default: {
+      float value;
+      std::memcpy(&value, at, sizeof value);
+      return value;
+    }
+  }
+}
+
+void Array::SetElementAt(std::int64_t offset, float value) {
+  std::uint8_t* at = data_.data() + offset * elementSize_;
+  switch (elementSize_) {
+    case 1:
+      *at = static_cast<std::uint8_t>(TruncateToLow32(value));
+      break;
+    case 2: {
+      const auto word = static_cast<std::int16_t>(static_cast<std::uint16_t>(TruncateToLow32(value)));
+      std::memcpy(at, &word, sizeof word);
+      break;
+    }
+    default:
+      std::memcpy(at, &value, sizeof value);
+  }
+}
+
+bool Array::GetNumberElement(IndexList indices, float& out) {
+  const std::int64_t offset = ElementOffset(indices, true);
+  if (offset < 0) return false;
+  out = ElementAt(offset);
+  return true;
+}
+
+bool Array::SetNumberElement(IndexList indices, float value) {
+  const std::int64_t offset = ElementOffset(indices, true);
+  if (offset < 0) return false;
+  SetElementAt(offset, value);
+  return true;
+}
+
+void Array::CopyTo(Object& target) const {
+  Object::CopyTo(target);
+  auto* array = dynamic_cast<Array*>(&target);
+  if (!array || data_.empty()) return;
+  array->count_ = count_;
+  array->elementSize_ = elementSize_;
+  array->data_ = data_;
+  array->dimensions_.insert(array->dimensions_.end(), dimensions_.begin(), dimensions_.end());
+}
+
+void* Array::GetDataPointer(std::int32_t minimumBytes) {
+  if (std::int64_t{count_} * elementSize_ < minimumBytes || data_.empty()) {
+    ReportError("Array too small");
+    return nullptr;
+  }
+  return data_.data();
+}
+
+bool Array::CallValue(float n, float& out) {
+  const std::int16_t dimension = TruncateToInt16(n);
+  if (dimension < 0 || dimension >= static_cast<std::int32_t>(dimensions_.size())) {
+    out = 0.0f;
+    ReportError("Not a valid array dimension");
+    return false;
+  }
+  out = static_cast<float>(dimensions_[static_cast<std::size_t>(dimension)]);
+  return true;
+}
+
+bool Array::GetNumberProperty(std::string_view name, float& out) {
+  if (name == "max") {
+    out = static_cast<float>(dimensions_.size());
+    return true;
+  }
+  return Object::GetNumberProperty(name, out);
+}
+
+ByteArray::ByteArray() : Array(1) { AddTypeName("Byte Array"); }
+
+bool ByteArray::WriteStringValue(std::string_view text) {
+  std::vector<std::uint8_t> bytes(text.begin(), text.end());
+  bytes.push_back(0);
+  AttachData(std::move(bytes), static_cast<std::int32_t>(text.size() + 1));
+  return true;
+}
+
+std::string_view ByteArray::Text() const {
+  if (data_.empty()) return {};
+  const char* text = reinterpret_cast<const char*>(data_.data());
+  return std::string_view(text, std::strlen(text));
+}
+
+Ref<Object> ByteArray::Clone() {
+  Ref<Object> copy(new ByteArray);
+  CopyTo(*copy);
+  return copy;
+}
+
+bool ByteArray::LoadFromFile(std::string_view fileName) {
+  const auto text = ReadWholeFileText(fileName);
+  if (!text) return false;
+  FreeData();
+  AttachData(std::vector<std::uint8_t>(text->begin(), text->end()), static_cast<std::int32_t>(text->size()));
+  return true;
+}
+
+bool ByteArray::SaveToFile(std::string_view fileName) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data_.data()), static_cast<std::size_t>(count_));
+  return WriteFileText(fileName, bytes);
+}
+
+bool ByteArray::GetStringElement(IndexList indices, String& out) {
+  const std::int64_t offset = ElementOffset(indices, true);
+  if (offset < 0) return false;
+  const char* start = reinterpret_cast<const char*>(data_.data() + offset);
+  out.Assign(std::string_view(start, std::strlen(start)));
+  return true;
+}
+
+bool ByteArray::SetStringElement(IndexList indices, std::string_view text) {
+  const String copy(text);
+  std::uint8_t* at = BlockAddress(indices, static_cast<std::int64_t>(copy.Length()) + 1);
+  if (!at) return false;
+  std::memcpy(at, copy.c_str(), copy.Length() + 1);
+  return true;
+}
+
+WordArray::WordArray() : Array(2) { AddTypeName("Word Array"); }
+
+Ref<Object> WordArray::Clone() {
+  Ref<Object> copy(new WordArray);
+  CopyTo(*copy);
+  return copy;
+}
+
+FloatArray::FloatArray() : Array(4) { AddTypeName("Float Array"); }
+
+Ref<Object> FloatArray::Clone() {
+  Ref<Object> copy(new FloatArray);
+  CopyTo(*copy);
+  return copy;
+}
+
+float FloatArray::GetValueAt(std::int32_t a, std::int32_t b) const {
+  std::int64_t offset = 0;
+  if (dimensions_.size() == 1) offset = b;
+  if (dimensions_.size() == 2) offset = std::int64_t{a} * dimensions_[1] + b;
+  if (offset < 0 || offset >= count_) return 0.0f;
+  return ElementAt(offset);
+}
+
+Ref<ByteArray> MakeString(std::string_view text) {
+  Ref<ByteArray> array(new ByteArray);
+  array->WriteStringValue(text);
+  return array;
+}
+
+}  // namespace vantora

@@ -1,0 +1,96 @@
+// The script's numeric and byte arrays: any number of dimensions over one block of elements, row-major.
+// A ByteArray is also how every string value is held: its text followed by a 0. Every access is checked,
+// so no script can reach memory outside the block.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "script/objects/object.h"
+
+namespace vantora {
+
+class Array : public Object {
+ public:
+  // Appends the sizes as dimensions and makes a zero-filled block; false after "Invalid array dimension: "
+  // or when the block cannot be had.
+  bool SetDimensions(std::span<const std::int32_t> sizes);
+  bool CreateMatrix(std::int32_t rows, std::int32_t columns);
+  // Adopts bytes as a one-dimensional array of that many elements.
+  void AttachData(std::vector<std::uint8_t> bytes, std::int32_t count);
+  void ReplaceData(std::vector<std::uint8_t> bytes, std::int32_t count);
+  void FreeData();
+
+  const std::vector<std::int32_t>& Dimensions() const { return dimensions_; }
+  std::int32_t ElementCount() const { return count_; }
+  std::int32_t ElementSize() const { return elementSize_; }
+  std::uint8_t* Data() { return data_.empty() ? nullptr : data_.data(); }
+  const std::uint8_t* Data() const { return data_.empty() ? nullptr : data_.data(); }
+
+  // The element offset, or -1: "Array takes n index values" always, "Array index out of range" when asked.
+  std::int64_t ElementOffset(IndexList indices, bool report) const;
+  // The address of count bytes at the element, or null after the block errors.
+  std::uint8_t* BlockAddress(IndexList indices, std::int64_t count);
+
+  // Tables of text cells: [rows][columns][width].
+  void InitTable(std::int32_t columns, std::int32_t width);
+  bool AddTableRow();
+  void DropTableRow();
+  // Plain two-dimensional access for views; a place outside the block reads 0 or null.
+  std::uint8_t* GetCellAddress(std::int32_t row, std::int32_t column);
+  std::uint8_t* GetRowAddress(std::int32_t row);
+  std::uint8_t GetByteAt(std::int32_t a, std::int32_t b) const;
+
+  float ElementAt(std::int64_t offset) const;
+  void SetElementAt(std::int64_t offset, float value);
+
+  void CopyTo(Object& target) const override;
+  void* GetDataPointer(std::int32_t minimumBytes) override;
+  bool CallValue(float n, float& out) override;
+  bool GetNumberElement(IndexList indices, float& out) override;
+  bool SetNumberElement(IndexList indices, float value) override;
+  bool GetNumberProperty(std::string_view name, float& out) override;
+
+ protected:
+  explicit Array(std::int32_t elementSize);
+  bool Allocate(std::int64_t count);
+
+  std::vector<std::int32_t> dimensions_;
+  std::int32_t count_ = 0;
+  std::int32_t elementSize_;
+  std::vector<std::uint8_t> data_;  // count x size + 1 bytes, the last one 0
+};
+
+class ByteArray : public Array {
+ public:
+  ByteArray();
+  // The text and its 0 as a one-dimensional array of length + 1.
+  bool WriteStringValue(std::string_view text) override;
+  // The text held from the first byte up to the first 0.
+  std::string_view Text() const;
+  Ref<Object> Clone() override;
+  bool LoadFromFile(std::string_view fileName) override;
+  bool SaveToFile(std::string_view fileName) override;
+  bool GetStringElement(IndexList indices, String& out) override;
+  bool SetStringElement(IndexList indices, std::string_view text) override;
+};
+
+class WordArray : public Array {
+ public:
+  WordArray();
+  Ref<Object> Clone() override;
+};
+
+class FloatArray : public Array {
+ public:
+  FloatArray();
+  Ref<Object> Clone() override;
+  // For graph views: element b of one dimension, or a x second + b of two; 0 outside the block.
+  float GetValueAt(std::int32_t a, std::int32_t b) const;
+};
+
+// A new Byte Array holding the text, as every string value is stored.
+Ref<ByteArray> MakeString(std::string_view text);
+
+}  // namespace vantora

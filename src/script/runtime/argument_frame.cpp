@@ -1,0 +1,61 @@
+#include "script/runtime/argument_frame.h"
+
+#include "core/status_log.h"
+#include "script/objects/arrays.h"
+
+namespace vantora {
+
+void ArgumentFrame::Reset() {
+  variables.clear();
+  groupVariables.clear();
+  groupNumbers.clear();
+  extraWords.clear();
+  nested.clear();
+  propertyWords.clear();
+  if (!softProperties.empty()) softProperties.clear();
+  argumentKinds.clear();
+  indices.clear();
+  numbers.clear();
+  if (!objects.empty()) objects.clear();
+  if (!strings.empty()) strings.clear();
+  declaredTypes.clear();
+  axes.clear();
+}
+
+Object* ArgumentFrame::CheckObjectType(std::size_t n, std::string_view typeName) const {
+  if (n >= objects.size() || !objects[n]) return nullptr;
+  Object* object = objects[n].Get();
+  if (!typeName.empty() && !object->IsType(typeName)) {
+    BeginError("Object type ");
+    AppendToMessage(object->TypeName());
+    AppendToMessage(" was given where ");
+    AppendToMessage(typeName);
+    AppendAndShow(" was expected");
+    return nullptr;
+  }
+  return object;
+}
+
+Object* ArgumentFrame::GetObjectIfType(std::size_t n, std::string_view typeName) const {
+  if (n >= objects.size() || !objects[n] || !objects[n]->IsType(typeName)) return nullptr;
+  return objects[n].Get();
+}
+
+void ArgumentFrame::PushNumberArgument(float value) {
+  indices.push_back(static_cast<std::int32_t>(numbers.size()));
+  numbers.push_back(value);
+  argumentKinds.push_back(ArgumentKind::kNumber);
+}
+
+void ArgumentFrame::PushStringArgument(std::string_view text) {
+  // The presentation passes texts as string objects, so the procedure receives a string variable.
+  PushObjectArgument(MakeString(text).Get());
+}
+
+void ArgumentFrame::PushObjectArgument(Object* object) {
+  indices.push_back(static_cast<std::int32_t>(objects.size()));
+  objects.emplace_back(object);
+  argumentKinds.push_back(ArgumentKind::kObject);
+}
+
+}  // namespace vantora

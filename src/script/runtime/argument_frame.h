@@ -1,0 +1,56 @@
+// ArgumentFrame: the values bound for the current line, list by list, in the order their elements stand in
+// the matched template; handlers read them by position. The same frame carries a procedure's parameters in
+// and its results out, and it outlives its line: a call's results, and what a procedure's last line left,
+// are read from it afterwards.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "core/string.h"
+#include "script/objects/object.h"
+#include "script/objects/ref.h"
+
+namespace vantora {
+
+struct BindPlan;
+
+// Kinds of list and procedure arguments.
+enum class ArgumentKind : std::int32_t { kEmpty = 0, kObject = 101, kString = 102, kNumber = 201 };
+
+class ArgumentFrame {
+ public:
+  struct Nested {
+    std::int32_t command = -1;
+    const BindPlan* plan = nullptr;
+  };
+
+  void Reset();
+
+  std::vector<std::int32_t> variables;       // "@": symbol slots
+  std::vector<std::int32_t> groupVariables;  // "/": variables bound so far
+  std::vector<std::int32_t> groupNumbers;    // "/": numbers bound so far
+  std::vector<std::int32_t> extraWords;
+  std::vector<Nested> nested;               // "^"
+  std::vector<std::int32_t> propertyWords;  // ".": index in the script's property words
+  std::vector<String> softProperties;       // ".."
+  std::vector<ArgumentKind> argumentKinds;  // "*", "**" and procedure arguments
+  std::vector<std::int32_t> indices;        // "[]" values; for arguments, the position in their list
+  std::vector<float> numbers;               // "#"
+  std::vector<Ref<Object>> objects;         // "!"
+  std::vector<String> strings;              // "&"
+  std::vector<std::int32_t> declaredTypes;  // "**"
+  std::vector<std::int32_t> axes;           // "~": 0, 1, 2 for x, y, z
+
+  // The n-th object, reporting "Object type ... was given where ... was expected" when a type name is
+  // given and the object lacks it.
+  Object* CheckObjectType(std::size_t n, std::string_view typeName = {}) const;
+  Object* GetObjectIfType(std::size_t n, std::string_view typeName) const;
+
+  void PushNumberArgument(float value);
+  void PushStringArgument(std::string_view text);
+  void PushObjectArgument(Object* object);
+};
+
+}  // namespace vantora

@@ -1,0 +1,551 @@
+#include "script/runtime/expressions.h"
+
+#include <cmath>
+#include <memory>
+
+#include "core/number.h"
+#include "core/status_log.h"
+#include "script/runtime/conversions_stand_in.h"
+#include "script/runtime/files_stand_in.h"
+#include "script/runtime/script.h"
+#include "script/runtime/terms.h"
+
+namespace vantora {
+
+namespace {
+
+void ReportNamed(std::string_view text, Script& script, std::int32_t slot) {
+  BeginError(text);
+  const auto& names = *script.Table().Names();
+  AppendAndShow(slot >= 0 && slot < names.Size() ? std::string_view(names.At(slot)) : std::string_view());
+}
+
+// An infinite result is code 132, a result that is not a number 129; the result is then 0.
+float FloatingPointFault(float value) {
+  BeginError("Floating point ");
+  AppendAndShow(std::isnan(value) ? "129" : "132");
+  return 0.0f;
+}
+
+inline float Checked(double value) {
+  const auto result = static_cast<float>(value);
+  return std::isfinite(result) ? result : FloatingPointFault(result);
+}
+
+std::int16_t Word(float value) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(TruncateToLow32(value))); }
+
+float RoundToDigits(float a, float b, bool up) {
+  if (!(a > 0.0f)) return 0.0f;
+  const double scale = std::pow(10.0, std::floor(double{b} - 1.0)) / std::pow(10.0, std::floor(std::log10(double{a})));
+  const double scaled = double{a} * scale;
+  return Checked((up ? std::ceil(scaled) : std::floor(scaled)) / scale);
+}
+
+bool ReadVariableSlow(Script& script, std::int32_t slot, bool tolerate, float& out) {
+  const SymbolTable::Entry* entry = script.Table().Resolve(slot);
+  if (entry && entry->kind == SymbolKind::kNumber) {
+    out = entry->number;
+    return true;
+  }
+  if (tolerate && (!entry || entry->kind == SymbolKind::kUndefined)) {
+    out = 0.0f;
+    return true;
+  }
+  ReportNamed("Term does not resolve to a number: ", script, slot);
+  return false;
+}
+
+bool EvaluateIndices(Script& script, const std::vector<NumberExpr>& expressions, std::vector<std::int32_t>& out,
+                     bool tolerate) {
+  out.clear();
+  for (const NumberExpr& expression : expressions) {
+    float value;
+    if (!expression.Evaluate(script, value, tolerate)) return false;
+    out.push_back(TruncateToLow32(value));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool NumberExpr::Evaluate(Script& script, float& out, bool tolerate) const {
+  if (ops.empty() && loads.size() == 1) {
+    const Load& load = loads[0];
+    if (load.kind == LoadKind::kConstant) {
+      out = load.value;
+      return true;
+    }
+    if (load.kind == LoadKind::kVariable) {
+      return script.Table().GetNumber(load.slot, out) || ReadVariableSlow(script, load.slot, tolerate, out);
+    }
+  }
+  // Each evaluation has registers of its own: a term may run a procedure that evaluates this line again.
+  constexpr std::size_t kSmall = 16;
+  float small[kSmall] = {};
+  std::unique_ptr<float[]> large;
+  float* reg = small;
+  if (loads.size() > kSmall) {
+    large = std::make_unique<float[]>(loads.size());
+    reg = large.get();
+  }
+  for (std::size_t i = 0; i < loads.size(); ++i) {
+    const Load& load = loads[i];
+    switch (load.kind) {
+      case LoadKind::kConstant:
+        reg[i] = load.value;
+        break;
+      case LoadKind::kVariable:
+        if (!script.Table().GetNumber(load.slot, reg[i]) && !ReadVariableSlow(script, load.slot, tolerate, reg[i]))
+          return false;
+        break;
+      case LoadKind::kIncrement:
+      case LoadKind::kDecrement: {
+        SymbolTable& table = script.Table();
+        if (table.ResolveKind(load.slot) != SymbolKind::kNumber) {
+          if (!ReadVariableSlow(script, load.slot, tolerate, reg[i])) return false;
+          break;
+        }
+        table.AddToNumber(load.slot, load.kind == LoadKind::kIncrement ? 1.0f : -1.0f, reg[i]);
+        break;
+      }
+      case LoadKind::kTerm:
+        if (!load.term->Evaluate(script, tolerate, reg[i])) return false;
+        break;
+    }
+  }
+  for (const Op& op : ops) {
+    float& a = reg[op.a];
+    const float b = reg[op.b];
+    switch (op.code) {
+      case OpCode::kNegate:
+        a = -a;
+        break;
+      case OpCode::kNot:
+        a = a == 0.0f ? 1.0f : 0.0f;
+        break;
+      case OpCode::kFunction:
+        a = Checked(op.function ? op.function(a) : 0.0);
+        if (ScriptsMustStop()) return false;
+        break;
+      case OpCode::kPower:
+        if (b < 0.0f || (a < 0.0f && b < 1.0f)) {
+          ReportError("Negative power");
+          a = 0.0f;
+          if (ScriptsMustStop()) return false;
+        } else {
+          a = Checked(std::pow(double{a}, double{b}));
+        }
+        break;
+      case OpCode::kRoundUp:
+        a = RoundToDigits(a, b, true);
+        break;
+      case OpCode::kRoundDown:
+        a = RoundToDigits(a, b, false);
+        break;
+      case OpCode::kMultiply:
+        a = Checked(a * b);
+        break;
+      case OpCode::kDivide:
+        if (b == 0.0f) {
+          ReportError("Divide by zero");  // the result is the left operand
+          if (ScriptsMustStop()) return false;
+        } else {
+          a = Checked(a / b);
+        }
+        break;
+      case OpCode::kRemainder:
+        a = b == 0.0f ? 0.0f : static_cast<float>(std::fmod(double{a}, double{b}));
+        break;
+      case OpCode::kAdd:
+        a = Checked(a + b);
+        break;
+      case OpCode::kSubtract:
+        a = Checked(a - b);
+        break;
+      case OpCode::kShiftLeft:
+        a = static_cast<float>(
+            static_cast<std::int16_t>(static_cast<std::uint16_t>(Word(a) << (TruncateToLow32(b) & 31))));
+        break;
+      case OpCode::kShiftRight:
+        a = static_cast<float>(static_cast<std::int16_t>(Word(a) >> (TruncateToLow32(b) & 31)));
+        break;
+      case OpCode::kBitAnd:
+        a = static_cast<float>(static_cast<std::int16_t>(Word(a) & Word(b)));
+        break;
+      case OpCode::kBitOr:
+        a = static_cast<float>(static_cast<std::int16_t>(Word(a) | Word(b)));
+        break;
+      case OpCode::kEqual:
+        a = a == b ? 1.0f : 0.0f;
+        break;
+      case OpCode::kNotEqual:
+        a = a != b ? 1.0f : 0.0f;
+        break;
+      case OpCode::kLess:
+        a = a < b ? 1.0f : 0.0f;
+        break;
+      case OpCode::kGreater:
+        a = a > b ? 1.0f : 0.0f;
+        break;
+      case OpCode::kLessEqual:
+        a = a <= b ? 1.0f : 0.0f;
+        break;
+      case OpCode::kGreaterEqual:
+        a = a >= b ? 1.0f : 0.0f;
+        break;
+      case OpCode::kAnd:
+        a = a != 0.0f && b != 0.0f ? 1.0f : 0.0f;
+        break;
+      case OpCode::kOr:
+        a = a != 0.0f || b != 0.0f ? 1.0f : 0.0f;
+        break;
+    }
+  }
+  out = reg[result];
+  return true;
+}
+
+bool VariableReference::Resolve(Script& script, std::int32_t& out) const {
+  if (!name) {
+    out = slot;
+    return true;
+  }
+  String text;
+  if (!name->Evaluate(script, text)) return false;
+  out = script.Table().FindSymbol(text);
+  return out >= 0;
+}
+
+Object* ObjectTerm::Evaluate(Script& script) const {
+  Object* object = script.Table().GetObject(slot);
+  if (!object) return nullptr;
+  Object* result = nullptr;
+  switch (suffix) {
+    case Suffix::kNone:
+      return object;
+    case Suffix::kProperty:
+      return object->GetObjectProperty(script.PropertyWord(propertyWord), result) ? result : nullptr;
+    case Suffix::kSoftProperty: {
+      String name;
+      if (!softName->Evaluate(script, name)) return nullptr;
+      return object->GetObjectProperty(name, result) ? result : nullptr;
+    }
+    case Suffix::kElement: {
+      std::vector<std::int32_t> list;
+      if (!EvaluateIndices(script, indices, list, false)) return nullptr;
+      return object->GetObjectElement(list, result) ? result : nullptr;
+    }
+  }
+  return nullptr;
+}
+
+bool StringVariableTerm::Evaluate(Script& script, String& out, bool tolerate) const {
+  if (tolerate && script.Table().ResolveKind(slot) == SymbolKind::kUndefined) return true;
+  Ref<Object> object = script.Table().GetObject(slot);
+  if (!object) return false;
+  String text;
+  bool ok = false;
+  switch (suffix) {
+    case ObjectTerm::Suffix::kProperty:
+      ok = object->GetStringProperty(script.PropertyWord(propertyWord), text);
+      break;
+    case ObjectTerm::Suffix::kSoftProperty: {
+      String name;
+      ok = softName->Evaluate(script, name) && object->GetStringProperty(name, text);
+      break;
+    }
+    case ObjectTerm::Suffix::kElement: {
+      std::vector<std::int32_t> list;
+      if (!EvaluateIndices(script, indices, list, false)) return false;
+      list.push_back(0);
+      ok = object->GetStringElement(list, text);
+      break;
+    }
+    case ObjectTerm::Suffix::kNone: {
+      const std::int32_t whole[] = {0};
+      ok = object->GetStringElement(whole, text);
+      break;
+    }
+  }
+  if (ok) out += text;
+  return ok;
+}
+
+bool StringExpr::Evaluate(Script& script, String& out, bool tolerate) const {
+  for (const StringItem& item : items) {
+    String text;
+    switch (item.kind) {
+      case StringItem::Kind::kLiteral:
+        text = script.Program().literals[static_cast<std::size_t>(item.literal)];
+        break;
+      case StringItem::Kind::kVariable:
+        if (!item.variable->Evaluate(script, text, tolerate)) return false;
+        break;
+      case StringItem::Kind::kLanguage: {
+        std::int32_t slot;
+        if (!item.language.Resolve(script, slot)) return false;
+        text = LanguageSetting(script.Table().GetName(slot));
+        break;
+      }
+      case StringItem::Kind::kFunction: {
+        String argument;
+        if (!item.argument->Evaluate(script, argument, tolerate)) return false;
+        if (item.textOfText) item.textOfText(text, argument);
+        break;
+      }
+      case StringItem::Kind::kValue:
+        if (item.textValue) item.textValue(text);
+        break;
+      case StringItem::Kind::kOfNumber: {
+        float value;
+        if (!item.number->Evaluate(script, value, tolerate)) return false;
+        if (item.textOfNumber) item.textOfNumber(text, value);
+        break;
+      }
+      case StringItem::Kind::kNumber: {
+        float value;
+        if (!item.number->Evaluate(script, value)) return false;
+        text = NumberToText(value);
+        break;
+      }
+    }
+    for (const StringItem::Edit& edit : item.edits) {
+      float count;
+      if (!edit.count.Evaluate(script, count, tolerate)) return false;
+      if (edit.function) edit.function(text, TruncateToLow32(count));
+    }
+    out += text;
+  }
+  return true;
+}
+
+bool VariableTerm::Evaluate(Script& script, bool tolerate, float& out) const {
+  const SymbolTable::Entry* entry = script.Table().Resolve(slot);
+  const SymbolKind kind = entry ? entry->kind : SymbolKind::kUndefined;
+  if (kind == SymbolKind::kNumber) {
+    ReportNamed("Symbol is a number not an object: ", script, slot);
+    return false;
+  }
+  if (kind != SymbolKind::kObject || !entry->object) {
+    if (tolerate && kind == SymbolKind::kUndefined) {
+      out = 0.0f;
+      return true;
+    }
+    ReportNamed("Term does not resolve to a number: ", script, slot);
+    return false;
+  }
+  Ref<Object> object = entry->object;
+  switch (suffix) {
+    case Suffix::kProperty:
+      return object->GetNumberProperty(script.PropertyWord(propertyWord), out);
+    case Suffix::kSoftProperty: {
+      String name;
+      return softName.Evaluate(script, name) && object->GetNumberProperty(name, out);
+    }
+    case Suffix::kCall: {
+      float n;
+      return arguments[0].Evaluate(script, n, tolerate) && object->CallValue(n, out);
+    }
+    case Suffix::kElement: {
+      std::int32_t fixed[4];
+      if (arguments.size() <= 4) {
+        for (std::size_t i = 0; i < arguments.size(); ++i) {
+          float value;
+          if (!arguments[i].Evaluate(script, value, tolerate)) return false;
+          fixed[i] = TruncateToLow32(value);
+        }
+        return object->GetNumberElement(IndexList(fixed, arguments.size()), out);
+      }
+      std::vector<std::int32_t> list;
+      return EvaluateIndices(script, arguments, list, tolerate) && object->GetNumberElement(list, out);
+    }
+  }
+  return false;
+}
+
+bool SoftSymbolTerm::Evaluate(Script& script, bool, float& out) const {
+  String text;
+  if (!name.Evaluate(script, text)) return false;
+  const std::int32_t slot = script.Table().FindSymbol(text);
+  if (slot < 0) return false;
+  return script.Table().GetNumber(slot, out);
+}
+
+bool StringCompareTerm::Evaluate(Script& script, bool tolerate, float& out) const {
+  String text;
+  if (language) {
+    text = LanguageSetting(script.Table().GetName(languageSlot));
+  } else if (!left.Evaluate(script, text, tolerate)) {
+    return false;
+  }
+  if (op == 0) {
+    out = static_cast<float>(TextToNumber(text));
+    return true;
+  }
+  String other;
+  if (!right.Evaluate(script, other, tolerate)) return false;
+  bool result = false;
+  switch (op) {
+    case token::kEqual:
+      result = TextsEqual(text, other) && text.Length() == other.Length();
+      break;
+    case token::kNotEqual:
+      result = !(TextsEqual(text, other) && text.Length() == other.Length());
+      break;
+    case token::kEqualNoCase:
+      result = TextsEqualNoCase(text, other) && text.Length() == other.Length();
+      break;
+    default:
+      result = !(TextsEqualNoCase(text, other) && text.Length() == other.Length());
+      break;
+  }
+  out = result ? 1.0f : 0.0f;
+  return true;
+}
+
+bool ObjectCompareTerm::Evaluate(Script& script, bool, float& out) const {
+  Object* a = left.Evaluate(script);
+  if (!a) return false;
+  Object* b = right.Evaluate(script);
+  if (!b) return false;
+  out = (a == b) == equal ? 1.0f : 0.0f;
+  return true;
+}
+
+bool FunctionTerm::Evaluate(Script& script, bool tolerate, float& out) const {
+  double result = 0.0;
+  switch (type) {
+    case token::kObjectFunction:
+      if (!handlers.ofObject) {
+        out = script.Table().ResolveKind(slot) != SymbolKind::kUndefined ? 1.0f : 0.0f;
+        return true;
+      }
+      if (Object* object = script.Table().GetObject(slot)) {
+        result = handlers.ofObject(object);
+      } else {
+        return false;
+      }
+      break;
+    case token::kTwoNumberFunction: {
+      float a, b;
+      if (!numbers[0].Evaluate(script, a, tolerate) || !numbers[1].Evaluate(script, b, tolerate)) return false;
+      if (handlers.ofTwoNumbers) result = handlers.ofTwoNumbers(a, b);
+      break;
+    }
+    case token::kTextFunction: {
+      String text;
+      if (!texts[0].Evaluate(script, text, tolerate)) return false;
+      if (handlers.ofText) result = handlers.ofText(text);
+      break;
+    }
+    case token::kTwoTextFunction: {
+      String a, b;
+      if (!texts[0].Evaluate(script, a, tolerate) || !texts[1].Evaluate(script, b, tolerate)) return false;
+      if (handlers.ofTwoTexts) result = handlers.ofTwoTexts(a, b);
+      break;
+    }
+    default:
+      if (handlers.value) result = handlers.value();
+      break;
+  }
+  out = Checked(result);
+  return true;
+}
+
+bool BindPlan::Bind(Script& script) const {
+  ArgumentFrame& frame = script.Frame();
+  frame.Reset();
+  for (const Step& step : steps) {
+    switch (step.code) {
+      case element::kObject: {
+        Object* object = step.object.Evaluate(script);
+        if (!object) return false;
+        frame.objects.emplace_back(object);
+        break;
+      }
+      case element::kString: {
+        String text;
+        if (!step.text.Evaluate(script, text)) return false;
+        frame.strings.push_back(std::move(text));
+        break;
+      }
+      case element::kProperty:
+        frame.propertyWords.push_back(step.value);
+        break;
+      case element::kSoftProperty: {
+        String name;
+        if (!step.text.Evaluate(script, name)) return false;
+        frame.softProperties.push_back(std::move(name));
+        break;
+      }
+      case element::kExtraWord:
+        frame.extraWords.push_back(step.value);
+        break;
+      case element::kAxis:
+        frame.axes.push_back(step.value);
+        break;
+      case element::kIndex: {
+        float value;
+        if (!step.number.Evaluate(script, value)) return false;
+        frame.indices.push_back(TruncateToLow32(value));
+        break;
+      }
+      case element::kArguments:
+      case element::kTypedArguments:
+        for (const ArgumentItem& item : step.arguments) {
+          if (step.code == element::kTypedArguments) frame.declaredTypes.push_back(item.declaredType);
+          switch (item.kind) {
+            case ArgumentItem::Kind::kEmpty:
+              frame.indices.push_back(0);
+              frame.argumentKinds.push_back(ArgumentKind::kEmpty);
+              break;
+            case ArgumentItem::Kind::kObject: {
+              Object* object = item.object.Evaluate(script);
+              if (!object) return false;
+              frame.PushObjectArgument(object);
+              break;
+            }
+            case ArgumentItem::Kind::kNumber: {
+              float value;
+              if (!item.number.Evaluate(script, value)) return false;
+              frame.PushNumberArgument(value);
+              break;
+            }
+            case ArgumentItem::Kind::kString: {
+              String text;
+              if (!item.text.Evaluate(script, text)) return false;
+              frame.indices.push_back(static_cast<std::int32_t>(frame.strings.size()));
+              frame.strings.push_back(std::move(text));
+              frame.argumentKinds.push_back(ArgumentKind::kString);
+              break;
+            }
+          }
+        }
+        break;
+      case element::kNested:
+        frame.nested.push_back({step.value, step.nested.get()});
+        return true;
+      case element::kGroupMark:
+        frame.groupVariables.push_back(static_cast<std::int32_t>(frame.variables.size()));
+        frame.groupNumbers.push_back(static_cast<std::int32_t>(frame.numbers.size()));
+        break;
+      case element::kVariable: {
+        std::int32_t slot;
+        if (!step.variable.Resolve(script, slot)) return false;
+        frame.variables.push_back(slot);
+        break;
+      }
+      case element::kNumber: {
+        float value;
+        if (!step.number.Evaluate(script, value)) return false;
+        frame.numbers.push_back(value);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+}  // namespace vantora

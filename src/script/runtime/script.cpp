@@ -1,0 +1,579 @@
+#include "script/runtime/script.h"
+
+#include <algorithm>
+
+#include "core/number.h"
+#include "core/status_log.h"
+#include "script/compiler/compiler.h"
+#include "script/objects/arrays.h"
+#include "script/runtime/files_stand_in.h"
+
+namespace vantora {
+
+namespace {
+
+WorldTransforms* world = nullptr;
+Script* globalScript = nullptr;
+std::int32_t callDepth = 0;
+
+std::int32_t AddIndexed(std::vector<String>& list, std::unordered_map<std::string, std::int32_t>& index,
+                        std::string_view text) {
+  const auto it = index.find(std::string(text));
+  if (it != index.end()) return it->second;
+  list.emplace_back(text);
+  const auto added = static_cast<std::int32_t>(list.size() - 1);
+  index.emplace(std::string(text), added);
+  return added;
+}
+
+}  // namespace
+
+// The compiled files of one global script, by name (ASCII case ignored). Scripts compiled here hold the
+// cache too; the global script empties it when it dies, which ends that cycle.
+class ScriptCache {
+ public:
+  struct Entry {
+    String name;
+    Script* script;
+    Ref<Script> held;  // none for the global script's own entry
+  };
+  Script* Find(std::string_view name) const {
+    for (const Entry& entry : entries_)
+      if (TextsEqualNoCase(entry.name, name) && entry.name.Length() == name.size()) return entry.script;
+    return nullptr;
+  }
+  void Add(std::string_view name, Script* script, bool hold) {
+    entries_.push_back({String(name), script, hold ? Ref<Script>(script) : Ref<Script>()});
+  }
+  void Clear() {
+    std::vector<Entry> entries = std::move(entries_);
+    entries_.clear();
+  }
+  // Names being compiled now: including one of them again would never end.
+  std::vector<String> compiling;
+
+ private:
+  std::vector<Entry> entries_;
+};
+
+std::int32_t CompiledProgram::AddLiteral(std::string_view text) { return AddIndexed(literals, literalIndex_, text); }
+std::int32_t CompiledProgram::AddPropertyWord(std::string_view word) {
+  return AddIndexed(propertyWords, propertyWordIndex_, word);
+}
+
+void SetWorldTransforms(WorldTransforms* transforms) { world = transforms; }
+WorldTransforms* GetWorldTransforms() { return world; }
+
+Script::Script(std::shared_ptr<const LanguageTables> language)
+    : language_(std::move(language)),
+      cache_(std::make_shared<ScriptCache>()),
+      program_(std::make_shared<CompiledProgram>()),
+      ownTable_(std::make_unique<SymbolTable>(this, nullptr)),
+      table_(ownTable_.get()),
+      frame_(std::make_shared<ArgumentFrame>()) {
+  AddTypeName("Script");
+}
+
+Script::~Script() {
+  if (table_ != ownTable_.get()) table_ = ownTable_.get();
+  for (auto it = localTables_.rbegin(); it != localTables_.rend(); ++it) (*it)->ReleaseAll();
+  localTables_.clear();
+  ownTable_->ReleaseAll();
+  while (!blocks_.empty()) PopBlock();
+  included_.clear();
+  if (globalScript == this) globalScript = nullptr;
+  if (cache_ && cache_->Find(GetName()) == this) cache_->Clear();
+}
+
+Ref<Object> Script::Clone() {
+  // A copy shares the language and the cache but has no program and no names.
+  Ref<Script> copy(new Script(language_));
+  copy->cache_ = cache_;
+  copy->SetName(GetName());
+  return copy;
+}
+
+const String& Script::PropertyWord(std::int32_t index) const {
+  return program_->propertyWords[static_cast<std::size_t>(index)];
+}
+
+// Compiling.
+
+bool Script::LoadFromFile(std::string_view fileName) {
+  const auto source = ReadWholeFileText(fileName);
+  if (!source) {
+    BeginError("Cannot read file ");
+    AppendAndShow(fileName);
+    return false;
+  }
+  return CompileText(fileName, *source);
+}
+
+bool Script::CompileText(std::string_view fileName, std::string_view source) {
+  SetName(fileName);
+  if (!cache_->Find(fileName)) cache_->Add(fileName, this, false);
+  return Compile(fileName, source);
+}
+
+bool Script::Compile(std::string_view fileName, std::string_view source) {
+  const std::string name(fileName);
+  StatusScriptScope scope(name);
+  compiling_ = true;
+  cache_->compiling.emplace_back(fileName);
+  table_->AddPredefinedSymbols();
+  CompileContext context{*language_, *program_, *table_, *this};
+  bool ok = SplitSourceLines(source, context) && MatchAllLines(context);
+  if (ok) {
+    // Blocks: blank lines take the indentation of the next line that has one, a line heads the run of
+    // following lines indented deeper than itself.
+    auto& lines = program_->lines;
+    const auto count = static_cast<std::int32_t>(lines.size());
+    std::int32_t next = 0;
+    for (std::int32_t i = count; i-- > 0;) {
+      if (lines[static_cast<std::size_t>(i)].indentation < 0) lines[static_cast<std::size_t>(i)].indentation = next;
+      next = lines[static_cast<std::size_t>(i)].indentation;
+    }
+    std::vector<std::int32_t> stack;  // lines after i, each indented less than every line between
+    for (std::int32_t i = count; i-- > 0;) {
+      CompiledLine& line = lines[static_cast<std::size_t>(i)];
+      line.blockEnd = i + 1 < count && lines[static_cast<std::size_t>(i) + 1].indentation < line.indentation;
+      while (!stack.empty() && lines[static_cast<std::size_t>(stack.back())].indentation > line.indentation)
+        stack.pop_back();
+      line.blockEndLine = stack.empty() ? count - 1 : stack.back() - 1;
+      stack.push_back(i);
+    }
+    for (std::int32_t i = 0; i < count && !ScriptsMustStop(); ++i) {
+      const Command& command = language_->CommandAt(lines[static_cast<std::size_t>(i)].command);
+      if (!command.compileStep) continue;
+      currentLine_ = i;
+      GetStatusLog().SetLine(i);
+      command.compileStep(*this);
+    }
+    GetStatusLog().SetLine(-1);
+    currentLine_ = -1;
+    for (SymbolTable* included : std::vector<SymbolTable*>(table_->IncludedTables()))
+      table_->LinkIncludedTable(*included);
+    ok = !ScriptsMustStop();
+  }
+  cache_->compiling.pop_back();
+  compiling_ = false;
+  return ok;
+}
+
+void Script::NoteSyntaxFailure(std::string_view text, std::int32_t position) {
+  if (position < 0) {
+    noteText_.Clear();
+    notePosition_ = 0;
+  } else if (position >= notePosition_) {
+    noteText_ = text;
+    notePosition_ = position;
+  }
+}
+
+void Script::ReportSyntaxError(std::string_view reservedWords) {
+  const String note = notePosition_ > 0 && !noteText_.Empty() ? noteText_ : String("Cannot recognize instruction");
+  BeginError("Syntax error: ");
+  AppendAndShow(note);
+  if (!reservedWords.empty()) {
+    AppendToMessage("Reserved words: ");
+    AppendAndShow(reservedWords);
+  }
+}
+
+Ref<Script> Script::LoadSubScript(std::string_view fileName) {
+  for (const String& name : cache_->compiling) {
+    if (TextsEqualNoCase(name, fileName) && name.Length() == fileName.size()) {
+      ReportError("Object cannot inherit itself");
+      return {};
+    }
+  }
+  Script* compiled = cache_->Find(fileName);
+  if (!compiled) {
+    Ref<Script> fresh(new Script(language_));
+    fresh->cache_ = cache_;
+    fresh->SetName(fileName);
+    const auto source = ReadWholeFileText(fileName);
+    if (!source) {
+      BeginError("Cannot read file ");
+      AppendAndShow(fileName);
+      return {};
+    }
+    if (!fresh->Compile(fileName, *source)) return {};
+    cache_->Add(fileName, fresh.Get(), true);
+    compiled = fresh.Get();
+  }
+  Ref<Script> instance(new Script(language_));
+  instance->cache_ = cache_;
+  instance->SetName(fileName);
+  instance->MakeInstanceOf(*compiled);
+  return instance;
+}
+
+void Script::MakeInstanceOf(Script& compiled) {
+  program_ = compiled.program_;
+  compiled.table_->CopyForInstance(*ownTable_, false);
+  // Each instance has instances of its own of the files its file includes.
+  for (const auto& [name, included] : compiled.included_) {
+    Ref<Script> sub = LoadSubScript(name);
+    if (!sub) continue;
+    sub->including_ = this;
+    table_->AddIncludedTable(sub->table_);
+    included_.emplace_back(name, sub);
+  }
+  for (SymbolTable* included : std::vector<SymbolTable*>(table_->IncludedTables()))
+    table_->LinkIncludedTable(*included);
+}
+
+bool Script::IncludeFile(std::string_view fileName) {
+  Ref<Script> instance = LoadSubScript(fileName);
+  if (!instance) return false;
+  instance->including_ = this;
+  table_->AddIncludedTable(instance->table_);
+  included_.emplace_back(String(fileName), instance);
+  return true;
+}
+
+Script* Script::RootScript() {
+  Script* root = this;
+  while (root->including_) root = root->including_;
+  return root;
+}
+
+// Running.
+
+bool Script::Run() {
+  Ref<Script> keep(this);
+  PushRunContext();
+  currentLine_ = 0;
+  RunLines();
+  PopRunContext();
+  return true;
+}
+
+bool Script::EvaluateArguments() { return BindLine(currentLine_); }
+
+bool Script::BindLine(std::int32_t line) { return LineAt(line).plan.Bind(*this); }
+
+void Script::RunLines() {
+  StatusLog& log = GetStatusLog();
+  const auto count = static_cast<std::int32_t>(program_->lines.size());
+  ++runDepth_;
+  while (currentLine_ >= 0 && currentLine_ < count) {
+    const CompiledLine& line = program_->lines[static_cast<std::size_t>(currentLine_)];
+    log.SetLine(currentLine_);
+    step_ = 1;
+    const Command& command = language_->CommandAt(line.command);
+    if (command.precondition && !command.precondition()) break;
+    bool run = true;
+    if (command.argumentStep) {
+      run = command.argumentStep(*this);
+      if (!interrupted_.empty()) RestoreInterruptedFrames();
+      if (log.ScriptsMustStop()) break;
+    }
+    if (!run) {
+      // The arguments could not be had: the line and its block are skipped.
+      currentLine_ = line.blockEndLine;
+    } else if (command.handler) {
+      command.handler(*this);
+      if (!interrupted_.empty()) RestoreInterruptedFrames();
+      if (log.ScriptsMustStop()) break;
+    }
+    if (currentLine_ < 0 || currentLine_ >= count) break;
+    if (program_->lines[static_cast<std::size_t>(currentLine_)].blockEnd) EndBlock();
+    if (currentLine_ < 0) break;
+    currentLine_ += step_;
+  }
+  --runDepth_;
+  if (log.ErrorCount() != 0 && !IsPlayerMode() && !variablesDumped_) {
+    variablesDumped_ = true;
+    std::string_view heading = GetName();
+    if (const auto slash = heading.find_last_of("\\/"); slash != std::string_view::npos)
+      heading.remove_prefix(slash + 1);
+    table_->DumpVariables(heading);
+  }
+}
+
+void Script::PushRunContext() {
+  contexts_.push_back({currentLine_, step_, blockBase_, localTableActive_, table_, std::move(pendingElse_)});
+  blockBase_ = blocks_.size();
+  localTableActive_ = false;
+  pendingElse_.clear();
+  PushTransform();
+}
+
+void Script::PopRunContext() {
+  PopTransform();
+  while (blocks_.size() > blockBase_) PopBlock();
+  RunContext context = std::move(contexts_.back());
+  contexts_.pop_back();
+  if (localTableActive_) {
+    // A local table ends with the run that installed it, however that run was reached.
+    std::unique_ptr<SymbolTable> local = std::move(localTables_.back());
+    localTables_.pop_back();
+    table_ = context.savedTable;
+    local->ReleaseAll();
+  }
+  currentLine_ = context.line;
+  step_ = context.step;
+  blockBase_ = context.blockBase;
+  localTableActive_ = context.localTable;
+  pendingElse_ = std::move(context.pendingElse);
+}
+
+void Script::InstallLocalTable() {
+  if (localTableActive_) return;
+  auto local = std::make_unique<SymbolTable>(this, table_->Names());
+  table_->CopyForInstance(*local, true);
+  table_ = local.get();
+  localTables_.push_back(std::move(local));
+  localTableActive_ = true;
+}
+
+void Script::RunProcedure(std::int32_t startLine) {
+  if (callDepth >= kMaxCallDepth) {
+    ReportError("Procedure calls nested too deeply");
+    return;
+  }
+  Ref<Script> keep(this);
+  ++callDepth;
+  PushRunContext();
+  currentLine_ = startLine;
+  PushBlock(BlockType::kProcedure, nullptr);
+  RunLines();
+  PopRunContext();
+  --callDepth;
+}
+
+bool Script::CallProcedure(std::string_view name) {
+  const std::string text(name);
+  StatusScriptScope scope(GetName().Std());
+  Script* owner = nullptr;
+  const std::int32_t line = table_->FindProcedure(name, owner);
+  if (line < 0 || !owner) return false;
+  Ref<Script> keep(owner);
+  SwapArgumentFrames(*this, *owner);
+  owner->RunProcedure(line);
+  SwapArgumentFrames(*this, *owner);
+  return true;
+}
+
+void SwapArgumentFrames(Script& a, Script& b) {
+  if (&a != &b) std::swap(a.frame_, b.frame_);
+}
+
+std::shared_ptr<ArgumentFrame> Script::TakeFrame() {
+  std::shared_ptr<ArgumentFrame> fresh;
+  if (!sparedFrames_.empty()) {
+    fresh = std::move(sparedFrames_.back());
+    sparedFrames_.pop_back();
+  } else {
+    fresh = std::make_shared<ArgumentFrame>();
+  }
+  std::swap(fresh, frame_);
+  return fresh;
+}
+
+void Script::SpareFrame(std::shared_ptr<ArgumentFrame> frame) {
+  if (!frame || frame.use_count() != 1) return;
+  frame->Reset();
+  if (sparedFrames_.size() < 64) sparedFrames_.push_back(std::move(frame));
+}
+
+void Script::ClearArguments() {
+  if (runDepth_ > 0 && (interrupted_.empty() || interrupted_.back().depth != runDepth_)) {
+    // A call from outside in the middle of a line: the line's frame is set aside until it goes on.
+    interrupted_.push_back({TakeFrame(), runDepth_});
+    return;
+  }
+  frame_->Reset();
+}
+
+void Script::RestoreInterruptedFrames() {
+  while (!interrupted_.empty() && interrupted_.back().depth == runDepth_) {
+    SpareFrame(std::exchange(frame_, std::move(interrupted_.back().frame)));
+    interrupted_.pop_back();
+  }
+}
+
+void Script::PushNumberArgument(float value) {
+  if (runDepth_ > 0 && (interrupted_.empty() || interrupted_.back().depth != runDepth_)) ClearArguments();
+  frame_->PushNumberArgument(value);
+}
+
+void Script::PushStringArgument(std::string_view text) {
+  if (runDepth_ > 0 && (interrupted_.empty() || interrupted_.back().depth != runDepth_)) ClearArguments();
+  frame_->PushStringArgument(text);
+}
+
+std::int32_t Script::GetProcedureResult() {
+  if (frame_->numbers.size() == 1) return TruncateToLow32(frame_->numbers[0]);
+  ReportWarning("Procedure must return one parameter");
+  return 1;
+}
+
+void Script::SetNumberVariable(std::string_view name, float value) {
+  table_->AssignNumber(table_->AddSymbol(name), value);
+}
+
+void Script::SetStringVariable(std::string_view name, std::string_view text) {
+  table_->AssignString(table_->AddSymbol(name), text);
+}
+
+// Blocks.
+
+Script::BlockFrame& Script::PushBlock(BlockType type, Handler endHandler, bool pushTransform) {
+  if (pushTransform) PushTransform();
+  blocks_.push_back({type, Current().blockEndLine, currentLine_, endHandler, pushTransform, {}});
+  return blocks_.back().frame;
+}
+
+void Script::PopBlock() {
+  if (blocks_.empty()) return;
+  const bool pushed = blocks_.back().transformPushed;
+  blocks_.pop_back();
+  if (pushed) PopTransform();
+}
+
+bool Script::HasOpenBlock() const { return blocks_.size() > blockBase_; }
+
+void Script::LoopToBlockStart() { currentLine_ = blocks_.back().startLine; }
+
+void Script::PushTransform() {
+  if (world) world->Push();
+}
+
+void Script::PopTransform() {
+  if (world) world->Pop();
+}
+
+void Script::RestartBlockTransform() {
+  if (world && !blocks_.empty() && blocks_.back().transformPushed) {
+    world->Pop();
+    world->Push();
+  }
+}
+
+void Script::EndBlock() {
+  for (;;) {
+    std::size_t k = blocks_.size();
+    while (k > blockBase_ && blocks_[k - 1].endLine != currentLine_) --k;
+    if (k == blockBase_) return;
+    const Handler handler = blocks_[k - 1].endHandler;
+    if (!handler) {
+      currentLine_ = -1;
+      while (blocks_.size() >= k) PopBlock();
+      return;
+    }
+    // Blocks opened inside this one and ending later cannot exist, but a handler must see its own on top.
+    while (blocks_.size() > k) PopBlock();
+    const std::int32_t line = currentLine_;
+    const std::size_t depth = blocks_.size();
+    handler(*this);
+    if (currentLine_ != line) return;
+    if (blocks_.size() >= depth) return;  // a handler that neither moved nor closed: nothing more to do
+  }
+}
+
+bool Script::IsElsePending(std::int32_t indentation) const {
+  return indentation >= 0 && static_cast<std::size_t>(indentation) < pendingElse_.size() &&
+         pendingElse_[static_cast<std::size_t>(indentation)];
+}
+
+void Script::SetElsePending(std::int32_t indentation, bool pending) {
+  if (indentation < 0) return;
+  if (static_cast<std::size_t>(indentation) >= pendingElse_.size()) {
+    if (!pending) return;
+    pendingElse_.resize(static_cast<std::size_t>(indentation) + 1, false);
+  }
+  pendingElse_[static_cast<std::size_t>(indentation)] = pending;
+}
+
+void Script::RunNestedInstruction() {
+  ArgumentFrame& frame = Frame();
+  if (frame.nested.empty()) return;
+  const ArgumentFrame::Nested nested = frame.nested.front();
+  const Command& command = language_->CommandAt(nested.command);
+  if (command.precondition && !command.precondition()) {
+    currentLine_ = -1;  // a refusal ends the run as for a line of its own
+    return;
+  }
+  if (!nested.plan->Bind(*this)) return;
+  if (command.handler) command.handler(*this);
+}
+
+// Variables as properties.
+
+bool Script::GetNumberProperty(std::string_view name, float& out) {
+  const std::int32_t slot = table_->FindSymbol(name);
+  return slot >= 0 && table_->GetNumber(slot, out);
+}
+
+bool Script::GetObjectProperty(std::string_view name, Object*& out) {
+  const std::int32_t slot = table_->FindSymbol(name);
+  if (slot < 0) return false;
+  out = table_->GetObject(slot);
+  return out != nullptr;
+}
+
+bool Script::GetStringProperty(std::string_view name, String& out) {
+  if (name == "type") {
+    out = TypeName();
+    return true;
+  }
+  if (name == "name") {
+    out = GetName();
+    return true;
+  }
+  const std::int32_t slot = table_->FindSymbol(name);
+  if (slot < 0) return false;
+  String text;
+  if (!table_->GetStringText(slot, text)) return false;
+  out = text;
+  return true;
+}
+
+bool Script::SetNumberProperty(std::string_view name, float value) {
+  const std::int32_t slot = table_->FindSymbol(name);
+  return slot >= 0 && table_->AssignNumber(slot, value);
+}
+
+bool Script::SetObjectProperty(std::string_view name, Object* value) {
+  const std::int32_t slot = table_->FindSymbol(name);
+  return slot >= 0 && table_->AssignObject(slot, value);
+}
+
+bool Script::SetStringProperty(std::string_view name, std::string_view text) {
+  if (name == "type") {
+    ReportError("Cannot change object type");
+    return true;
+  }
+  if (name == "name") {
+    SetName(text);
+    return true;
+  }
+  const std::int32_t slot = table_->FindSymbol(name);
+  return slot >= 0 && table_->AssignString(slot, text);
+}
+
+// The global script.
+
+Script* GetCurrentScript() { return globalScript; }
+
+bool CreateGlobalScript(std::shared_ptr<const LanguageTables> language, std::string_view fileName) {
+  DestroyGlobalScript();
+  globalScript = new Script(std::move(language));
+  globalScript->MakePermanent();
+  if (fileName.empty()) {
+    globalScript->Table().AddPredefinedSymbols();
+    return true;
+  }
+  return globalScript->LoadFromFile(fileName);
+}
+
+void DestroyGlobalScript() {
+  Script* script = globalScript;
+  globalScript = nullptr;
+  delete script;
+}
+
+}  // namespace vantora

@@ -1,0 +1,241 @@
+// Script: a compiled program of the script language with its variables, argument frame and execution
+// state. The global script owns the language tables and the cache of compiled files; instances of a file
+// ("new script") share its compiled lines and have variables and run state of their own; included files
+// are instances held by the including script, their names linked into its table.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/string.h"
+#include "script/compiler/token.h"
+#include "script/objects/object.h"
+#include "script/objects/ref.h"
+#include "script/runtime/argument_frame.h"
+#include "script/runtime/expressions.h"
+#include "script/runtime/language.h"
+#include "script/runtime/symbol_table.h"
+
+namespace vantora {
+
+// One compiled line: its tokens (with the defaults of its template inserted), the matched template and
+// elements, the block it heads and the compiled binding of its arguments.
+struct CompiledLine {
+  TokenList tokens;
+  TokenList elements;
+  std::int32_t command = 0;
+  std::int32_t indentation = 0;
+  bool blockEnd = false;          // the next line is indented less
+  std::int32_t blockEndLine = 0;  // the last line of the block this line heads, else the line itself
+  BindPlan plan;
+};
+
+// What a compiled file holds that its instances share.
+struct CompiledProgram {
+  std::vector<CompiledLine> lines;
+  std::vector<String> literals;
+  std::vector<String> propertyWords;
+  std::vector<std::int32_t> caseLines;
+  std::vector<std::int32_t> defaultLines;
+  std::int32_t AddLiteral(std::string_view text);
+  std::int32_t AddPropertyWord(std::string_view word);
+
+ private:
+  std::unordered_map<std::string, std::int32_t> literalIndex_, propertyWordIndex_;
+};
+
+// The 3D world's transform marks, pushed around every call and loop pass. The renderer installs itself;
+// without a world the marks are one test.
+class WorldTransforms {
+ public:
+  virtual ~WorldTransforms() = default;
+  virtual void Push() = 0;
+  virtual void Pop() = 0;
+};
+void SetWorldTransforms(WorldTransforms* world);
+WorldTransforms* GetWorldTransforms();
+
+class ScriptCache;
+
+class Script : public Object {
+ public:
+  enum class BlockType : std::int32_t { kLoop = 1, kCase = 2, kProcedure = 3 };
+  // Per-block state of loops: the for loop's variables and ranges.
+  struct BlockFrame {
+    std::vector<std::int32_t> variables;
+    std::vector<float> starts, finishes, steps;
+  };
+
+  // A script with the given tables and no program yet.
+  explicit Script(std::shared_ptr<const LanguageTables> language);
+  ~Script() override;
+
+  // Compiling. LoadFromFile compiles a file into this script (the name becomes the file's); CompileText
+  // compiles a text as if read from a file of that name. Both report their errors and answer false.
+  bool LoadFromFile(std::string_view fileName) override;
+  bool CompileText(std::string_view fileName, std::string_view source);
+  // An instance of a script file, compiled once per cache; null after reporting.
+  Ref<Script> LoadSubScript(std::string_view fileName);
+  Ref<Object> Clone() override;
+
+  // Running.
+  bool Run();
+  // Runs the named procedure; false when it was not found.
+  bool CallProcedure(std::string_view name);
+  void RunProcedure(std::int32_t startLine);
+
+  // The call interface of the presentation (element and action procedures). A call from outside a running
+  // line gets a frame of its own, so the line it interrupts keeps its arguments.
+  void ClearArguments();
+  void PushNumberArgument(float value);
+  void PushStringArgument(std::string_view text);
+  std::int32_t GetProcedureResult();
+  void SetNumberVariable(std::string_view name, float value);
+  void SetStringVariable(std::string_view name, std::string_view text);
+
+  // What handlers use.
+  ArgumentFrame& Frame() { return *frame_; }
+  SymbolTable& Table() { return *table_; }
+  const LanguageTables& Language() const { return *language_; }
+  const std::shared_ptr<const LanguageTables>& SharedLanguage() const { return language_; }
+  CompiledProgram& Program() { return *program_; }
+  const String& PropertyWord(std::int32_t index) const;
+  const CompiledLine& LineAt(std::int32_t line) const { return program_->lines[static_cast<std::size_t>(line)]; }
+  std::int32_t LineCount() const { return static_cast<std::int32_t>(program_->lines.size()); }
+  std::int32_t CurrentLine() const { return currentLine_; }
+  void SetCurrentLine(std::int32_t line) { currentLine_ = line; }
+  void SetStep(std::int32_t step) { step_ = step; }
+  const CompiledLine& Current() const { return LineAt(currentLine_); }
+
+  // Blocks: loops, case bodies and procedures opened by the current line.
+  BlockFrame& PushBlock(BlockType type, Handler endHandler, bool pushTransform = false);
+  void PopBlock();
+  void EndBlock();
+  void LoopToBlockStart();
+  bool HasOpenBlock() const;
+  std::int32_t InnermostBlockEnd() const { return blocks_.back().endLine; }
+  std::int32_t InnermostBlockStart() const { return blocks_.back().startLine; }
+  void SetInnermostBlockStart(std::int32_t line) { blocks_.back().startLine = line; }
+  void SetInnermostBlockEnd(std::int32_t line) { blocks_.back().endLine = line; }
+  BlockFrame& InnermostBlockFrame() { return blocks_.back().frame; }
+  BlockType InnermostBlockType() const { return blocks_.back().type; }
+  void PushTransform();
+  void PopTransform();
+  // A loop pass restores the transform marked when its block opened.
+  void RestartBlockTransform();
+
+  // The pending else levels of the current run context.
+  bool IsElsePending(std::int32_t indentation) const;
+  void SetElsePending(std::int32_t indentation, bool pending);
+
+  // Binds the current line's arguments; false when an evaluation failed.
+  bool EvaluateArguments();
+  bool BindLine(std::int32_t line);
+  // Installs an empty frame and gives back the one that was installed (a procedure entry's call frame).
+  std::shared_ptr<ArgumentFrame> TakeFrame();
+  // Keeps a frame that is done with for reuse.
+  void SpareFrame(std::shared_ptr<ArgumentFrame> frame);
+  // Restores frames that calls from outside set aside, once the line they interrupted goes on.
+  void RestoreInterruptedFrames();
+  // Runs the nested instruction ("then ^") bound for the current line.
+  void RunNestedInstruction();
+
+  // Local procedures run on a table of their own for the rest of the run context.
+  void InstallLocalTable();
+
+  // Includes.
+  Script* IncludingScript() const { return including_; }
+  Script* RootScript();
+  // Includes an instance of the file: its names are linked into this script's table after compilation.
+  bool IncludeFile(std::string_view fileName);
+
+  // The syntax-failure note of the compiler; a negative position clears it.
+  void NoteSyntaxFailure(std::string_view text, std::int32_t position);
+  // "Syntax error: " with the note, then "Reserved words: " with the line's words when there are some.
+  void ReportSyntaxError(std::string_view reservedWords);
+  bool IsCompiling() const { return compiling_; }
+
+  // Script variables as properties of the script object.
+  bool GetNumberProperty(std::string_view name, float& out) override;
+  bool GetObjectProperty(std::string_view name, Object*& out) override;
+  bool GetStringProperty(std::string_view name, String& out) override;
+  bool SetNumberProperty(std::string_view name, float value) override;
+  bool SetObjectProperty(std::string_view name, Object* value) override;
+  bool SetStringProperty(std::string_view name, std::string_view text) override;
+
+ private:
+  struct Block {
+    BlockType type;
+    std::int32_t endLine;
+    std::int32_t startLine;
+    Handler endHandler;
+    bool transformPushed;
+    BlockFrame frame;
+  };
+  struct RunContext {
+    std::int32_t line;
+    std::int32_t step;
+    std::size_t blockBase;
+    bool localTable;
+    SymbolTable* savedTable;
+    std::vector<bool> pendingElse;
+  };
+
+  bool Compile(std::string_view fileName, std::string_view source);
+  void RunLines();
+  void PushRunContext();
+  void PopRunContext();
+  void MakeInstanceOf(Script& compiled);
+
+  std::shared_ptr<const LanguageTables> language_;
+  std::shared_ptr<ScriptCache> cache_;
+  std::shared_ptr<CompiledProgram> program_;
+  std::unique_ptr<SymbolTable> ownTable_;
+  SymbolTable* table_;
+  std::vector<std::unique_ptr<SymbolTable>> localTables_;
+  std::shared_ptr<ArgumentFrame> frame_;
+  std::vector<std::shared_ptr<ArgumentFrame>> sparedFrames_;
+  struct Interrupted {
+    std::shared_ptr<ArgumentFrame> frame;
+    std::int32_t depth;
+  };
+  std::vector<Interrupted> interrupted_;
+
+  std::int32_t currentLine_ = -1;
+  std::int32_t step_ = 1;
+  std::size_t blockBase_ = 0;
+  bool localTableActive_ = false;
+  std::vector<bool> pendingElse_;
+  std::vector<Block> blocks_;
+  std::vector<RunContext> contexts_;
+  std::int32_t runDepth_ = 0;
+  bool variablesDumped_ = false;
+
+  std::vector<std::pair<String, Ref<Script>>> included_;
+  Script* including_ = nullptr;
+  bool compiling_ = false;
+  String noteText_;
+  std::int32_t notePosition_ = 0;
+
+  friend class ScriptCache;
+  friend void SwapArgumentFrames(Script& a, Script& b);
+};
+
+// Exchanges the frames installed in two scripts: a call runs in its owner on the caller's frame.
+void SwapArgumentFrames(Script& a, Script& b);
+
+// The global script: made when a project or a script file plays.
+Script* GetCurrentScript();
+// With a file name, compiles it into the new global script (false when that fails; the script stays the
+// global script until DestroyGlobalScript); without, an empty program.
+bool CreateGlobalScript(std::shared_ptr<const LanguageTables> language, std::string_view fileName);
+void DestroyGlobalScript();
+
+// Nested procedure runs, program-wide, are limited so that scripts cannot overflow the stack.
+inline constexpr std::int32_t kMaxCallDepth = 2500;
+
+}  // namespace vantora

@@ -1,0 +1,343 @@
+#include "script/runtime/symbol_table.h"
+
+#include "core/status_log.h"
+#include "script/objects/arrays.h"
+#include "script/runtime/conversions_stand_in.h"
+
+namespace vantora {
+
+namespace {
+
+// Links form chains through includes of includes; a longer chain can only be a cycle.
+constexpr int kMaxLinkDepth = 64;
+
+}  // namespace
+
+std::int32_t NameList::Add(std::string_view name) {
+  const std::int32_t found = Find(name);
+  if (found >= 0) return found;
+  names_.emplace_back(name);
+  index_.emplace(std::string(name), Size() - 1);
+  return Size() - 1;
+}
+
+std::int32_t NameList::Find(std::string_view name) const {
+  const auto it = index_.find(std::string(name));
+  return it == index_.end() ? -1 : it->second;
+}
+
+SymbolTable::SymbolTable(Script* owner, std::shared_ptr<NameList> names)
+    : owner_(owner), names_(names ? std::move(names) : std::make_shared<NameList>()) {}
+
+void SymbolTable::EnsureEntries() {
+  if (entries_.size() < static_cast<std::size_t>(names_->Size()))
+    entries_.resize(static_cast<std::size_t>(names_->Size()));
+}
+
+void SymbolTable::AddPredefinedSymbols() {
+  for (const char* name : {"NULL", "x", "y", "z"}) AddSymbol(name);
+  for (std::int32_t slot : {kSlotX, kSlotY, kSlotZ}) AssignNumber(slot, 0.0f);
+}
+
+std::int32_t SymbolTable::AddSymbol(std::string_view name) {
+  const std::int32_t slot = names_->Add(name);
+  EnsureEntries();
+  return slot;
+}
+
+std::int32_t SymbolTable::FindSymbol(std::string_view name) const {
+  const std::int32_t slot = names_->Find(name);
+  if (slot < 0) {
+    BeginError("Symbol not found: ");
+    AppendAndShow(name);
+  }
+  return slot;
+}
+
+SymbolTable::Entry* SymbolTable::Resolve(std::int32_t slot) {
+  SymbolTable* table = this;
+  for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
+    if (slot < 0 || static_cast<std::size_t>(slot) >= table->entries_.size()) return nullptr;
+    Entry& entry = table->entries_[static_cast<std::size_t>(slot)];
+    if (!entry.link) return &entry;
+    slot = entry.linkSlot;
+    table = entry.link;
+  }
+  return nullptr;
+}
+
+SymbolKind SymbolTable::ResolveKind(std::int32_t slot) {
+  const Entry* entry = Resolve(slot);
+  return entry ? entry->kind : SymbolKind::kUndefined;
+}
+
+void SymbolTable::ReportNamed(std::string_view text, std::int32_t slot) const {
+  BeginError(text);
+  AppendAndShow(slot >= 0 && slot < names_->Size() ? std::string_view(GetName(slot)) : std::string_view());
+}
+
+bool SymbolTable::GetNumberSlow(std::int32_t slot, float& out) {
+  const Entry* entry = Resolve(slot);
+  if (entry && entry->kind == SymbolKind::kNumber) {
+    out = entry->number;
+    return true;
+  }
+  out = 0.0f;
+  ReportNamed(entry && entry->kind != SymbolKind::kUndefined ? "Symbol not a value: " : "Symbol not defined: ", slot);
+  return false;
+}
+
+bool SymbolTable::AddToNumber(std::int32_t slot, float delta, float& out) {
+  Entry* entry = Resolve(slot);
+  if (entry && entry->kind == SymbolKind::kNumber) {
+    entry->number = entry->number + delta;
+    out = entry->number;
+    return true;
+  }
+  return GetNumberSlow(slot, out);
+}
+
+Object* SymbolTable::GetObject(std::int32_t slot, std::string_view requiredType) {
+  const Entry* entry = Resolve(slot);
+  if (!entry || entry->kind != SymbolKind::kObject || !entry->object) {
+    ReportNamed(entry && entry->kind != SymbolKind::kUndefined ? "Symbol not an object: " : "Symbol not defined: ",
+                slot);
+    return nullptr;
+  }
+  Object* object = entry->object.Get();
+  if (!requiredType.empty() && !object->IsType(requiredType)) {
+    ReportWrongType(*object, requiredType);
+    return nullptr;
+  }
+  return object;
+}
+
+void SymbolTable::ReportWrongType(const Object& object, std::string_view requiredType) {
+  BeginError("Object type ");
+  AppendToMessage(object.TypeName());
+  AppendToMessage(" was given where ");
+  AppendToMessage(requiredType);
+  AppendAndShow(" was expected");
+}
+
+const String* SymbolTable::GetStringText(std::int32_t slot, String& scratch) {
+  auto* array = GetObjectOf<ByteArray>(slot, "Byte Array");
+  if (!array) return nullptr;
+  scratch = array->Text();
+  return &scratch;
+}
+
+bool SymbolTable::AssignNumberSlow(std::int32_t slot, float value) {
+  Entry* entry = Resolve(slot);
+  if (!entry && slot >= 0 && slot < names_->Size()) {
+    // A name added by another table that shares the names: this table grows to hold it.
+    EnsureEntries();
+    entry = Resolve(slot);
+  }
+  if (entry && (entry->kind == SymbolKind::kNumber || entry->kind == SymbolKind::kUndefined)) {
+    entry->kind = SymbolKind::kNumber;
+    entry->number = value;
+    return true;
+  }
+  BeginError(slot >= 0 && slot < names_->Size() ? std::string_view(GetName(slot)) : std::string_view());
+  if (entry && entry->kind == SymbolKind::kObject) {
+    AppendToMessage(" cannot be assigned a number");
+    AppendAndShow(" because it has already been assigned an object");
+  } else {
+    AppendAndShow(" cannot be assigned a number");
+  }
+  return false;
+}
+
+bool SymbolTable::AssignObject(std::int32_t slot, Object* object) {
+  Entry* entry = Resolve(slot);
+  if (!entry && slot >= 0 && slot < names_->Size()) {
+    EnsureEntries();
+    entry = Resolve(slot);
+  }
+  if (entry && (entry->kind == SymbolKind::kObject || entry->kind == SymbolKind::kUndefined)) {
+    entry->kind = SymbolKind::kObject;
+    entry->object = object;  // takes the new reference before it drops the old one
+    return true;
+  }
+  BeginError(slot >= 0 && slot < names_->Size() ? std::string_view(GetName(slot)) : std::string_view());
+  if (entry && entry->kind == SymbolKind::kNumber) {
+    AppendToMessage(" cannot be assigned an object");
+    AppendAndShow(" because it has already been assigned an number");
+  } else {
+    AppendAndShow(" cannot be assigned an object");
+  }
+  return false;
+}
+
+bool SymbolTable::AssignString(std::int32_t slot, std::string_view text) {
+  Ref<ByteArray> array = MakeString(text);
+  return AssignObject(slot, array.Get());
+}
+
+bool SymbolTable::AssignVariable(std::int32_t target, std::int32_t source) {
+  const Entry* entry = Resolve(source);
+  if (entry && entry->kind == SymbolKind::kNumber) return AssignNumber(target, entry->number);
+  if (entry && entry->kind == SymbolKind::kObject) {
+    Ref<Object> object = entry->object;  // the source may be the target
+    return AssignObject(target, object.Get());
+  }
+  ReportNamed("Symbol not defined: ", source);
+  return false;
+}
+
+void SymbolTable::DefineProcedure(std::int32_t slot, std::int32_t line) {
+  EnsureEntries();
+  Entry& entry = entries_[static_cast<std::size_t>(slot)];
+  if (entry.kind == SymbolKind::kProcedure) {
+    ReportNamed("Duplicate procedure name: ", slot);
+    return;
+  }
+  entry.kind = SymbolKind::kProcedure;
+  entry.procedureLine = line;
+}
+
+std::int32_t SymbolTable::ResolveProcedure(std::int32_t slot, Script*& owner) {
+  SymbolTable* table = this;
+  std::int32_t at = slot;
+  for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
+    if (at < 0 || static_cast<std::size_t>(at) >= table->entries_.size()) break;
+    const Entry& entry = table->entries_[static_cast<std::size_t>(at)];
+    if (entry.link) {
+      table = entry.link;
+      at = entry.linkSlot;
+      continue;
+    }
+    if (entry.kind == SymbolKind::kProcedure) {
+      owner = table->owner_;
+      return entry.procedureLine;
+    }
+    ReportNamed(entry.kind == SymbolKind::kUndefined ? "Procedure not defined: " : "Symbol not a procedure name: ",
+                slot);
+    return -1;
+  }
+  ReportNamed("Procedure not defined: ", slot);
+  return -1;
+}
+
+std::int32_t SymbolTable::FindProcedure(std::string_view name, Script*& owner) {
+  const std::int32_t slot = FindSymbol(name);
+  return slot < 0 ? -1 : ResolveProcedure(slot, owner);
+}
+
+std::int32_t SymbolTable::ResolveBaseProcedure(std::int32_t slot, Script*& owner) {
+  const Entry* entry =
+      static_cast<std::size_t>(slot) < entries_.size() ? &entries_[static_cast<std::size_t>(slot)] : nullptr;
+  if (entry && entry->base && static_cast<std::size_t>(entry->baseSlot) < entry->base->entries_.size()) {
+    const Entry& base = entry->base->entries_[static_cast<std::size_t>(entry->baseSlot)];
+    if (base.kind == SymbolKind::kProcedure) {
+      owner = entry->base->owner_;
+      return base.procedureLine;
+    }
+  }
+  ReportError("No base class procedure");
+  return -1;
+}
+
+void SymbolTable::LinkIncludedTable(SymbolTable& included) {
+  if (&included == this) return;
+  for (SymbolTable* nested : included.included_) LinkIncludedTable(*nested);
+  included.EnsureEntries();
+  for (std::int32_t j = 0; j < included.names_->Size(); ++j) {
+    const std::int32_t b = AddSymbol(included.GetName(j));
+    Entry& mine = entries_[static_cast<std::size_t>(b)];
+    Entry& theirs = included.entries_[static_cast<std::size_t>(j)];
+    if (theirs.link) continue;  // already shared with an includer
+    if (theirs.kind == SymbolKind::kProcedure && mine.kind == SymbolKind::kUndefined && !mine.link) {
+      mine.kind = SymbolKind::kProcedure;
+      mine.link = &included;
+      mine.linkSlot = j;
+    } else if (mine.link != &included) {
+      theirs.link = this;
+      theirs.linkSlot = b;
+      mine.base = &included;
+      mine.baseSlot = j;
+    }
+  }
+}
+
+void SymbolTable::CopyForInstance(SymbolTable& target, bool keepLinks) const {
+  target.names_ = names_;
+  target.entries_.assign(entries_.size(), Entry{});
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const Entry& entry = entries_[i];
+    if (entry.kind != SymbolKind::kProcedure || (entry.link && !keepLinks)) continue;
+    Entry& copy = target.entries_[i];
+    copy.kind = SymbolKind::kProcedure;
+    copy.procedureLine = entry.procedureLine;
+    if (keepLinks) {
+      copy.link = entry.link;
+      copy.linkSlot = entry.linkSlot;
+      copy.base = entry.base;
+      copy.baseSlot = entry.baseSlot;
+    }
+  }
+  for (std::int32_t slot : {kSlotX, kSlotY, kSlotZ})
+    if (static_cast<std::size_t>(slot) < target.entries_.size()) target.AssignNumber(slot, 0.0f);
+}
+
+void SymbolTable::ClearSymbol(std::int32_t slot) {
+  if (Entry* entry = Resolve(slot)) {
+    Ref<Object> released = std::move(entry->object);
+    entry->kind = SymbolKind::kUndefined;
+    entry->number = 0.0f;
+  }
+}
+
+void SymbolTable::ReleaseAll() {
+  for (std::size_t i = entries_.size(); i-- > 0;) {
+    Entry* entry = Resolve(static_cast<std::int32_t>(i));
+    if (!entry || entry->kind == SymbolKind::kProcedure) continue;
+    Ref<Object> released = std::move(entry->object);
+    entry->kind = SymbolKind::kUndefined;
+    entry->number = 0.0f;
+  }
+}
+
+void SymbolTable::DumpVariables(std::string_view heading) {
+  if (entries_.empty()) return;
+  AppendToMessage(heading);
+  AppendAndShow(" variables:");
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const Entry* entry = Resolve(static_cast<std::int32_t>(i));
+    if (!entry) continue;
+    const String& name = GetName(static_cast<std::int32_t>(i));
+    String line("\t");
+    if (entry->kind == SymbolKind::kNumber) {
+      line += name;
+      line += " = ";
+      line += NumberToText(entry->number);
+    } else if (entry->kind == SymbolKind::kObject && entry->object) {
+      const auto* array = dynamic_cast<const ByteArray*>(entry->object.Get());
+      if (array && array->Dimensions().size() == 1) {
+        const std::string_view text = array->Text();
+        line += "$";
+        line += name;
+        line += " = \"";
+        line += text.substr(0, 60);
+        if (text.size() >= 60) line += "...";
+        line += "\"";
+      } else {
+        line += name;
+        line += " = ";
+        line += entry->object->TypeName();
+        if (!entry->object->GetName().Empty()) {
+          line += " \"";
+          line += entry->object->GetName();
+          line += "\"";
+        }
+      }
+    } else {
+      continue;
+    }
+    AppendToMessage(line);
+    AppendAndShow("");
+  }
+}
+
+}  // namespace vantora

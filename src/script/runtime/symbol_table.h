@@ -1,0 +1,162 @@
+// SymbolTable: the variables and procedures of a script. The compiler turns every identifier into a slot
+// number once; at run time a slot is looked up in whatever table the script has installed (its own, a local
+// procedure's, an instance's), so compiled lines hold no addresses. A slot may be a link to a slot of
+// another table (an included script's variables are the includer's), followed on every access.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/string.h"
+#include "script/objects/object.h"
+#include "script/objects/ref.h"
+
+namespace vantora {
+
+class Script;
+
+// Symbol kinds, as scripts and the variable dump see them.
+enum class SymbolKind : std::int32_t { kUndefined = 0, kObject = 101, kProcedure = 120, kNumber = 201 };
+
+// The names of a compiled script, shared by its instances and local tables; a name's slot is its position.
+class NameList {
+ public:
+  std::int32_t Add(std::string_view name);
+  std::int32_t Find(std::string_view name) const;
+  const String& At(std::int32_t slot) const { return names_[static_cast<std::size_t>(slot)]; }
+  std::int32_t Size() const { return static_cast<std::int32_t>(names_.size()); }
+
+ private:
+  std::vector<String> names_;
+  std::unordered_map<std::string, std::int32_t> index_;
+};
+
+inline constexpr std::int32_t kNullSlot = 0;  // "NULL", never defined: the empty argument
+inline constexpr std::int32_t kSlotX = 1, kSlotY = 2, kSlotZ = 3;
+
+class SymbolTable {
+ public:
+  struct Entry {
+    SymbolKind kind = SymbolKind::kUndefined;
+    float number = 0.0f;
+    Ref<Object> object;
+    std::int32_t procedureLine = 0;
+    SymbolTable* link = nullptr;  // this slot is another name for link's slot linkSlot
+    std::int32_t linkSlot = 0;
+    SymbolTable* base = nullptr;  // an included script's own version of a procedure defined here too
+    std::int32_t baseSlot = 0;
+  };
+
+  SymbolTable(Script* owner, std::shared_ptr<NameList> names);
+  SymbolTable(const SymbolTable&) = delete;
+  SymbolTable& operator=(const SymbolTable&) = delete;
+
+  Script* Owner() const { return owner_; }
+  const std::shared_ptr<NameList>& Names() const { return names_; }
+  const String& GetName(std::int32_t slot) const { return names_->At(slot); }
+
+  // Makes "NULL", "x", "y" and "z" (slots 0 to 3), the last three numbers of value 0.
+  void AddPredefinedSymbols();
+  // The slot of the name, adding it (to the shared names and to this table) when new.
+  std::int32_t AddSymbol(std::string_view name);
+  // The slot, or -1 after "Symbol not found: ".
+  std::int32_t FindSymbol(std::string_view name) const;
+
+  // The entry that really holds the slot's value, after links; null when this table has no entry for it
+  // (a name that another table sharing the names added), which is an undefined symbol here.
+  Entry* Resolve(std::int32_t slot);
+  SymbolKind ResolveKind(std::int32_t slot);
+
+  // Reads. The inline paths serve the common case; the rest report as the language does.
+  bool GetNumber(std::int32_t slot, float& out) {
+    if (static_cast<std::size_t>(slot) < entries_.size()) {
+      const Entry& entry = entries_[static_cast<std::size_t>(slot)];
+      if (!entry.link && entry.kind == SymbolKind::kNumber) {
+        out = entry.number;
+        return true;
+      }
+    }
+    return GetNumberSlow(slot, out);
+  }
+  float GetNumberOrZero(std::int32_t slot) {
+    float value = 0.0f;
+    GetNumber(slot, value);
+    return value;
+  }
+  // Adds delta to a number variable (the "++" and "--" of expressions) and gives the new value.
+  bool AddToNumber(std::int32_t slot, float delta, float& out);
+  // The object; null after "Symbol not an object: " / "Symbol not defined: " or, with a type name that the
+  // object lacks, "Object type ... was given where ... was expected".
+  Object* GetObject(std::int32_t slot, std::string_view requiredType = {});
+  // The same, also requiring the object to be of class T; a type name given by a "type" line alone does
+  // not make an object of that class.
+  template <class T>
+  T* GetObjectOf(std::int32_t slot, std::string_view requiredType) {
+    Object* object = GetObject(slot, requiredType);
+    if (!object) return nullptr;
+    if (auto* typed = dynamic_cast<T*>(object)) return typed;
+    ReportWrongType(*object, requiredType);
+    return nullptr;
+  }
+  // The text of a string variable (a Byte Array); null after reporting.
+  const String* GetStringText(std::int32_t slot, String& scratch);
+
+  // Writes, refused with the language's messages when the kind does not fit.
+  bool AssignNumber(std::int32_t slot, float value) {
+    if (static_cast<std::size_t>(slot) < entries_.size()) {
+      Entry& entry = entries_[static_cast<std::size_t>(slot)];
+      if (!entry.link && (entry.kind == SymbolKind::kNumber || entry.kind == SymbolKind::kUndefined)) {
+        entry.kind = SymbolKind::kNumber;
+        entry.number = value;
+        return true;
+      }
+    }
+    return AssignNumberSlow(slot, value);
+  }
+  bool AssignObject(std::int32_t slot, Object* object);
+  bool AssignString(std::int32_t slot, std::string_view text);
+  bool AssignVariable(std::int32_t target, std::int32_t source);
+
+  // Procedures.
+  void DefineProcedure(std::int32_t slot, std::int32_t line);
+  // The start line and owning script, or -1 after "Symbol not a procedure name: " or "Procedure not defined: ".
+  std::int32_t ResolveProcedure(std::int32_t slot, Script*& owner);
+  std::int32_t FindProcedure(std::string_view name, Script*& owner);
+  std::int32_t ResolveBaseProcedure(std::int32_t slot, Script*& owner);
+
+  // Includes.
+  void AddIncludedTable(SymbolTable* table) { included_.push_back(table); }
+  const std::vector<SymbolTable*>& IncludedTables() const { return included_; }
+  void LinkIncludedTable(SymbolTable& included);
+  // Prepares the table of a local procedure run (keepLinks) or of a new instance: the same names, the
+  // procedures (a local table keeps their links and bases; an instance links its own includes afresh),
+  // every variable fresh and x, y and z 0.
+  void CopyForInstance(SymbolTable& target, bool keepLinks) const;
+
+  void ClearSymbol(std::int32_t slot);
+  // "free all": every variable is released and undefined; procedures, own or linked, stay.
+  void ReleaseAll();
+  // The variable dump: a heading and one message per variable.
+  void DumpVariables(std::string_view heading);
+
+  std::int32_t Size() const { return static_cast<std::int32_t>(entries_.size()); }
+  Entry& EntryAt(std::int32_t slot) { return entries_[static_cast<std::size_t>(slot)]; }
+
+ private:
+  bool GetNumberSlow(std::int32_t slot, float& out);
+  bool AssignNumberSlow(std::int32_t slot, float value);
+  void EnsureEntries();
+  void ReportNamed(std::string_view text, std::int32_t slot) const;
+  static void ReportWrongType(const Object& object, std::string_view requiredType);
+
+  Script* owner_;
+  std::shared_ptr<NameList> names_;
+  std::vector<Entry> entries_;
+  std::vector<SymbolTable*> included_;
+};
+
+}  // namespace vantora

@@ -1,0 +1,34 @@
+// "message", "debug", "error", the break mode, "randomize" and the status log's script values.
+#include "core/number.h"
+#include "core/status_log.h"
+#include "script/runtime/functions_stand_in.h"
+#include "script/runtime/script.h"
+#include "script/statements/statements.h"
+
+namespace vantora {
+
+namespace {
+bool breakMode = false;
+}  // namespace
+
+void CmdMessage(Script& script) { AppendAndShow(script.Frame().strings[0]); }
+
+void CmdDebug(Script& script) {
+  if (!IsPlayerMode()) AppendAndShow(script.Frame().strings[0]);
+}
+
+void CmdError(Script& script) { ReportError(script.Frame().strings[0]); }
+
+void CmdBreakMode(Script& script) { breakMode = TruncateToLow32(script.Frame().numbers[0]) != 0; }
+
+bool IsBreakMode() { return breakMode; }
+
+void CmdRandomize(Script& script) {
+  SetRandomSeed(static_cast<std::uint16_t>(TruncateToLow32(script.Frame().numbers[0])));
+}
+
+double ValueWarning() { return GetStatusLog().TakeWarningSeen() ? 1.0 : 0.0; }
+
+void ValueWarningString(String& out) { out.Assign(std::string_view(GetStatusLog().LastMessage())); }
+
+}  // namespace vantora

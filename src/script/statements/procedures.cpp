@@ -1,0 +1,149 @@
+// Procedures, calls, return and exit, script objects and include. Parameters travel in the caller's frame
+// as a list of typed arguments; a call runs the procedure in its owner on that frame, and what the run
+// leaves in the frame (a return list, or whatever its last line bound) comes back as the results.
+#include <string>
+#include <vector>
+
+#include "core/status_log.h"
+#include "script/runtime/script.h"
+#include "script/statements/statements.h"
+
+namespace vantora {
+
+namespace {
+
+void ReportCount(std::size_t given, const char* text, std::size_t wanted) {
+  BeginError(std::to_string(given));
+  AppendToMessage(text);
+  AppendToMessage(std::to_string(wanted));
+  AppendAndShow(" procedure symbols");
+}
+
+void AssignArgument(SymbolTable& table, std::int32_t slot, const ArgumentFrame& frame, std::size_t i) {
+  const auto at = static_cast<std::size_t>(frame.indices[i]);
+  switch (frame.argumentKinds[i]) {
+    case ArgumentKind::kNumber:
+      table.AssignNumber(slot, frame.numbers[at]);
+      break;
+    case ArgumentKind::kString:
+      table.AssignString(slot, frame.strings[at]);
+      break;
+    case ArgumentKind::kObject:
+      table.AssignObject(slot, frame.objects[at].Get());
+      break;
+    case ArgumentKind::kEmpty:
+      break;
+  }
+}
+
+void EnterProcedure(Script& script) {
+  std::shared_ptr<ArgumentFrame> call = script.TakeFrame();
+  if (script.EvaluateArguments()) {
+    const ArgumentFrame& frame = script.Frame();
+    const std::size_t parameters = frame.variables.size() - 1;
+    if (call->argumentKinds.size() != parameters) {
+      ReportCount(call->argumentKinds.size(), " call parameters passed to ", parameters);
+    } else {
+      for (std::size_t i = 0; i < parameters; ++i) AssignArgument(script.Table(), frame.variables[i + 1], *call, i);
+    }
+  }
+  script.SpareFrame(std::move(call));
+}
+
+void AssignReturnValues(Script& script, const std::vector<std::int32_t>& results) {
+  if (ScriptsMustStop()) return;
+  const ArgumentFrame& frame = script.Frame();
+  if (frame.argumentKinds.size() != results.size()) {
+    ReportCount(frame.argumentKinds.size(), " return parameters passed back to ", results.size());
+    return;
+  }
+  for (std::size_t i = 0; i < results.size(); ++i) AssignArgument(script.Table(), results[i], frame, i);
+}
+
+enum class CallKind { kOwn, kInclude };
+
+void Call(Script& script, CallKind kind) {
+  const ArgumentFrame& frame = script.Frame();
+  const auto resultCount = static_cast<std::size_t>(frame.groupVariables[0]);
+  const std::vector<std::int32_t> results(frame.variables.begin(),
+                                          frame.variables.begin() + static_cast<std::ptrdiff_t>(resultCount));
+  const std::int32_t procedure = frame.variables[resultCount];
+  Script* owner = nullptr;
+  const std::int32_t line = kind == CallKind::kOwn ? script.Table().ResolveProcedure(procedure, owner)
+                                                   : script.Table().ResolveBaseProcedure(procedure, owner);
+  if (line < 0 || !owner) return;
+  Ref<Script> keep(owner);
+  SwapArgumentFrames(script, *owner);
+  owner->RunProcedure(line);
+  SwapArgumentFrames(script, *owner);
+  AssignReturnValues(script, results);
+}
+
+}  // namespace
+
+void CmdProcedure(Script& script) {
+  script.Table().DefineProcedure(script.Current().tokens[0].index, script.CurrentLine());
+}
+
+void CmdLocalProcedure(Script& script) {
+  script.Table().DefineProcedure(script.Current().tokens[1].index, script.CurrentLine());
+}
+
+void CmdProcedureEntry(Script& script) { EnterProcedure(script); }
+
+void CmdLocalProcedureEntry(Script& script) {
+  script.InstallLocalTable();
+  EnterProcedure(script);
+}
+
+void CmdCall(Script& script) { Call(script, CallKind::kOwn); }
+void CmdCallInclude(Script& script) { Call(script, CallKind::kInclude); }
+
+void CmdScriptCall(Script& script) {
+  const ArgumentFrame& frame = script.Frame();
+  const auto marked = static_cast<std::size_t>(frame.groupVariables[0]);
+  if (marked == 0) return;
+  const std::vector<std::int32_t> results(frame.variables.begin(),
+                                          frame.variables.begin() + static_cast<std::ptrdiff_t>(marked - 1));
+  const std::int32_t handle = frame.variables[marked - 1];
+  const String name = script.Table().GetName(frame.variables[marked]);
+  Ref<Script> target = script.Table().GetObjectOf<Script>(handle, "Script");
+  if (!target) return;
+  SwapArgumentFrames(script, *target);
+  const bool found = target->CallProcedure(name);
+  SwapArgumentFrames(script, *target);
+  if (found) AssignReturnValues(script, results);
+}
+
+void CmdReturn(Script& script) { script.SetCurrentLine(-1); }
+
+void CmdExit(Script&) { GetStatusLog().RequestAbort(); }
+
+void CmdNewScript(Script& script) {
+  const ArgumentFrame& frame = script.Frame();
+  const std::int32_t slot = frame.variables[0];
+  Ref<Script> instance = script.LoadSubScript(frame.strings[0]);
+  if (instance) script.Table().AssignObject(slot, instance.Get());
+}
+
+void CmdGetScript(Script& script) { script.Table().AssignObject(script.Frame().variables[0], script.RootScript()); }
+
+void CmdProjectScript(Script& script) {
+  if (Script* global = GetCurrentScript()) script.Table().AssignObject(script.Frame().variables[0], global);
+}
+
+void CmdInclude(Script& script) {
+  const TokenList& tokens = script.Current().tokens;
+  if (tokens.size() < 3 || tokens[1].kind != token::kString || tokens[2].kind != token::kEnd) {
+    ReportError("String was required but not given");
+    return;
+  }
+  const String name = script.Program().literals[static_cast<std::size_t>(tokens[1].index)];
+  if (name.Length() == script.GetName().Length() && TextsEqualNoCase(name, script.GetName())) {
+    ReportError("Object cannot inherit itself");
+    return;
+  }
+  script.IncludeFile(name);
+}
+
+}  // namespace vantora

@@ -1,0 +1,83 @@
+// The handlers of the general statements: assignment, arrays and properties, control flow, procedures,
+// scripts and include, messages, and the few file statements a script needs to show its results. Each
+// takes the running script, reads its argument frame by position and writes through its symbol table;
+// the vocabulary (app/) binds them to their templates.
+#pragma once
+
+#include "script/runtime/language.h"
+
+namespace vantora {
+
+class Script;
+
+// The standard argument step: binds the current line's elements into the frame.
+bool EvaluateArgumentsStep(Script& script);
+// Every command whose handler is still to come reports this.
+void CmdNotAvailable(Script& script);
+
+// Assignment, arrays and properties.
+void CmdAssignVariable(Script& script);
+void CmdAssignNumbers(Script& script);
+void CmdAssignObject(Script& script);
+void CmdAssignString(Script& script);
+void CmdAssignGlobal(Script& script);
+void CmdNewStructure(Script& script);
+void CmdNewByteArray(Script& script);
+void CmdNewWordArray(Script& script);
+void CmdNewFloatArray(Script& script);
+void CmdAssignArrayNumbers(Script& script);
+void CmdAssignArrayStrings(Script& script);
+void CmdSetPropertyNumber(Script& script);
+void CmdSetPropertyObject(Script& script);
+void CmdSetPropertyString(Script& script);
+void CmdSetSoftPropertyNumber(Script& script);
+void CmdSetSoftPropertyString(Script& script);
+void CmdCopyObject(Script& script);
+void CmdFree(Script& script);
+void CmdFreeAll(Script& script);
+
+// Control flow.
+void CmdIf(Script& script);
+void CmdElseIf(Script& script);
+void CmdElse(Script& script);
+void CmdWhile(Script& script);
+void CmdFor(Script& script);
+void CmdContinue(Script& script);
+void CmdBreak(Script& script);
+void CmdSwitchNumber(Script& script);
+void CmdSwitchString(Script& script);
+void CmdCase(Script& script);     // compile-time step
+void CmdDefault(Script& script);  // compile-time step
+
+// Procedures, scripts and include.
+void CmdProcedure(Script& script);  // compile-time step
+void CmdProcedureEntry(Script& script);
+void CmdLocalProcedure(Script& script);  // compile-time step
+void CmdLocalProcedureEntry(Script& script);
+void CmdCall(Script& script);
+void CmdCallInclude(Script& script);
+void CmdScriptCall(Script& script);
+void CmdReturn(Script& script);
+void CmdExit(Script& script);
+void CmdNewScript(Script& script);
+void CmdGetScript(Script& script);
+void CmdProjectScript(Script& script);
+void CmdInclude(Script& script);  // compile-time step
+
+// Messages and the break mode.
+void CmdMessage(Script& script);
+void CmdDebug(Script& script);
+void CmdError(Script& script);
+void CmdBreakMode(Script& script);
+bool IsBreakMode();
+void CmdRandomize(Script& script);
+
+// System values of the status log.
+double ValueWarning();
+void ValueWarningString(String& out);
+
+// Files, as far as a script needs them to show results.
+void CmdSaveString(Script& script);
+void CmdDeleteFile(Script& script);
+
+}  // namespace vantora
