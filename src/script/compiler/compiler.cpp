@@ -6,6 +6,7 @@
 #include "core/status_log.h"
 #include "script/compiler/expression_parser.h"
 #include "script/runtime/script.h"
+#include "script/statements/direct_code.h"
 
 namespace vantora {
 
@@ -589,6 +590,8 @@ bool MatchAllLines(CompileContext& context) {
     line.command = command;
     line.elements = std::move(elements);
     BuildPlan(line.elements, 0, line.tokens, 0, line.plan, context);
+    line.handlers = &context.language.CommandAt(command);
+    line.direct = DirectCodeFor(*line.handlers, line.plan);
   }
   GetStatusLog().SetLine(-1);
   return allMatched && !ScriptsMustStop();

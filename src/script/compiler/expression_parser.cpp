@@ -185,6 +185,7 @@ std::int32_t ExpressionParser::Number(std::int32_t at, NumberExpr* out) {
   }
   if (records.empty() || nesting > 0) return -1;
   if (!Reduce(records, out)) return Fail("Bad numerical expression", at);
+  if (out) out->Finish();
   return at;
 }
 

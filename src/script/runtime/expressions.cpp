@@ -55,6 +55,10 @@ bool ReadVariableSlow(Script& script, std::int32_t slot, bool tolerate, float& o
   return false;
 }
 
+inline bool ReadVariable(SymbolTable& table, Script& script, std::int32_t slot, bool tolerate, float& out) {
+  return table.PeekNumber(slot, out) || ReadVariableSlow(script, slot, tolerate, out);
+}
+
 bool EvaluateIndices(Script& script, const std::vector<NumberExpr>& expressions, std::vector<std::int32_t>& out,
                      bool tolerate) {
   out.clear();
@@ -68,6 +72,31 @@ bool EvaluateIndices(Script& script, const std::vector<NumberExpr>& expressions,
 
 }  // namespace
 
+void NumberExpr::Finish() {
+  std::vector<bool> needed(loads.size(), false);
+  std::vector<bool> written(loads.size(), false);
+  for (const Op& op : ops) written[op.a] = true;
+  for (Op& op : ops) {
+    needed[op.a] = true;
+    if (op.code >= OpCode::kPower && loads[op.b].kind == LoadKind::kConstant && !written[op.b]) {
+      op.immediate = true;
+      op.value = loads[op.b].value;
+    } else {
+      needed[op.b] = true;
+    }
+  }
+  if (!loads.empty()) needed[result] = true;
+  reads.clear();
+  constants.clear();
+  for (std::size_t i = 0; i < loads.size(); ++i) {
+    if (loads[i].kind != LoadKind::kConstant) {
+      reads.push_back(static_cast<std::uint16_t>(i));
+    } else if (needed[i]) {
+      constants.emplace_back(static_cast<std::uint16_t>(i), loads[i].value);
+    }
+  }
+}
+
 bool NumberExpr::Evaluate(Script& script, float& out, bool tolerate) const {
   if (ops.empty() && loads.size() == 1) {
     const Load& load = loads[0];
@@ -75,47 +104,48 @@ bool NumberExpr::Evaluate(Script& script, float& out, bool tolerate) const {
       out = load.value;
       return true;
     }
-    if (load.kind == LoadKind::kVariable) {
-      return script.Table().GetNumber(load.slot, out) || ReadVariableSlow(script, load.slot, tolerate, out);
-    }
+    if (load.kind == LoadKind::kVariable) return ReadVariable(script.Table(), script, load.slot, tolerate, out);
   }
   // Each evaluation has registers of its own: a term may run a procedure that evaluates this line again.
   constexpr std::size_t kSmall = 16;
-  float small[kSmall] = {};
+  float small[kSmall];
   std::unique_ptr<float[]> large;
   float* reg = small;
   if (loads.size() > kSmall) {
     large = std::make_unique<float[]>(loads.size());
     reg = large.get();
   }
-  for (std::size_t i = 0; i < loads.size(); ++i) {
+  // The installed table changes only when a procedure runs, which only a term can cause.
+  SymbolTable* table = &script.Table();
+  for (const auto& [at, value] : constants) reg[at] = value;
+  for (const std::uint16_t i : reads) {
     const Load& load = loads[i];
     switch (load.kind) {
       case LoadKind::kConstant:
-        reg[i] = load.value;
         break;
       case LoadKind::kVariable:
-        if (!script.Table().GetNumber(load.slot, reg[i]) && !ReadVariableSlow(script, load.slot, tolerate, reg[i]))
-          return false;
+        if (!ReadVariable(*table, script, load.slot, tolerate, reg[i])) return false;
         break;
       case LoadKind::kIncrement:
       case LoadKind::kDecrement: {
-        SymbolTable& table = script.Table();
-        if (table.ResolveKind(load.slot) != SymbolKind::kNumber) {
+        if (table->ResolveKind(load.slot) != SymbolKind::kNumber) {
           if (!ReadVariableSlow(script, load.slot, tolerate, reg[i])) return false;
           break;
         }
-        table.AddToNumber(load.slot, load.kind == LoadKind::kIncrement ? 1.0f : -1.0f, reg[i]);
+        table->AddToNumber(load.slot, load.kind == LoadKind::kIncrement ? 1.0f : -1.0f, reg[i]);
         break;
       }
       case LoadKind::kTerm:
         if (!load.term->Evaluate(script, tolerate, reg[i])) return false;
+        table = &script.Table();
         break;
     }
   }
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
   for (const Op& op : ops) {
     float& a = reg[op.a];
-    const float b = reg[op.b];
+    const float b = op.immediate ? op.value : reg[op.b];
     switch (op.code) {
       case OpCode::kNegate:
         a = -a;
@@ -154,7 +184,13 @@ bool NumberExpr::Evaluate(Script& script, float& out, bool tolerate) const {
         }
         break;
       case OpCode::kRemainder:
-        a = b == 0.0f ? 0.0f : static_cast<float>(std::fmod(double{a}, double{b}));
+        if (b == 0.0f) {
+          a = 0.0f;
+        } else if (a == std::trunc(a) && b == std::trunc(b) && std::fabs(a) < 1e15f && std::fabs(b) < 1e15f) {
+          a = static_cast<float>(static_cast<std::int64_t>(a) % static_cast<std::int64_t>(b));
+        } else {
+          a = static_cast<float>(std::fmod(double{a}, double{b}));
+        }
         break;
       case OpCode::kAdd:
         a = Checked(a + b);
@@ -202,6 +238,7 @@ bool NumberExpr::Evaluate(Script& script, float& out, bool tolerate) const {
     }
   }
   out = reg[result];
+#pragma GCC diagnostic pop
   return true;
 }
 
@@ -453,7 +490,7 @@ bool FunctionTerm::Evaluate(Script& script, bool tolerate, float& out) const {
 }
 
 bool BindPlan::Bind(Script& script) const {
-  ArgumentFrame& frame = script.Frame();
+  ArgumentFrame& frame = script.FreshFrame();
   frame.Reset();
   for (const Step& step : steps) {
     switch (step.code) {

@@ -69,11 +69,18 @@ struct NumberExpr {
     std::uint16_t a;  // the left operand's register, which receives the result
     std::uint16_t b;
     double (*function)(double) = nullptr;
+    bool immediate = false;  // b is the constant value, not a register
+    float value = 0.0f;
   };
 
   std::vector<Load> loads;  // register i is loaded by loads[i]
   std::vector<Op> ops;
   std::uint16_t result = 0;
+  // Made by Finish: the registers whose loads read something, in order, and the constants that must stand
+  // in a register because an operator writes over them or they are the result.
+  std::vector<std::uint16_t> reads;
+  std::vector<std::pair<std::uint16_t, float>> constants;
+  void Finish();
 
   // False when an operand failed (it has reported), or an operator reported and the scripts must stop.
   bool Evaluate(Script& script, float& out, bool tolerate = false) const;

@@ -243,6 +243,8 @@ Script* Script::RootScript() {
 
 bool Script::Run() {
   Ref<Script> keep(this);
+  const std::string name(GetName());
+  StatusScriptScope scope(name);
   PushRunContext();
   currentLine_ = 0;
   RunLines();
@@ -262,15 +264,22 @@ void Script::RunLines() {
     const CompiledLine& line = program_->lines[static_cast<std::size_t>(currentLine_)];
     log.SetLine(currentLine_);
     step_ = 1;
-    const Command& command = language_->CommandAt(line.command);
-    if (command.precondition && !command.precondition()) break;
+    const Command& command = *line.handlers;
     bool run = true;
-    if (command.argumentStep) {
+    if (line.direct) {
+      run = line.direct(*this, line);
+      if (!interrupted_.empty()) RestoreInterruptedFrames();
+      if (log.ScriptsMustStop()) break;
+      if (!run) currentLine_ = line.blockEndLine;
+    } else if (command.precondition && !command.precondition()) {
+      break;
+    } else if (command.argumentStep) {
       run = command.argumentStep(*this);
       if (!interrupted_.empty()) RestoreInterruptedFrames();
       if (log.ScriptsMustStop()) break;
     }
-    if (!run) {
+    if (line.direct) {
+    } else if (!run) {
       // The arguments could not be had: the line and its block are skipped.
       currentLine_ = line.blockEndLine;
     } else if (command.handler) {
@@ -294,9 +303,11 @@ void Script::RunLines() {
 }
 
 void Script::PushRunContext() {
-  contexts_.push_back({currentLine_, step_, blockBase_, localTableActive_, table_, std::move(pendingElse_)});
+  contexts_.push_back(
+      {currentLine_, step_, blockBase_, localTableActive_, table_, pendingElseLow_, std::move(pendingElse_)});
   blockBase_ = blocks_.size();
   localTableActive_ = false;
+  pendingElseLow_ = 0;
   pendingElse_.clear();
   PushTransform();
 }
@@ -312,17 +323,25 @@ void Script::PopRunContext() {
     localTables_.pop_back();
     table_ = context.savedTable;
     local->ReleaseAll();
+    if (sparedTables_.size() < 64) sparedTables_.push_back(std::move(local));
   }
   currentLine_ = context.line;
   step_ = context.step;
   blockBase_ = context.blockBase;
   localTableActive_ = context.localTable;
+  pendingElseLow_ = context.pendingElseLow;
   pendingElse_ = std::move(context.pendingElse);
 }
 
 void Script::InstallLocalTable() {
   if (localTableActive_) return;
-  auto local = std::make_unique<SymbolTable>(this, table_->Names());
+  std::unique_ptr<SymbolTable> local;
+  if (!sparedTables_.empty()) {
+    local = std::move(sparedTables_.back());
+    sparedTables_.pop_back();
+  } else {
+    local = std::make_unique<SymbolTable>(this, table_->Names());
+  }
   table_->CopyForInstance(*local, true);
   table_ = local.get();
   localTables_.push_back(std::move(local));
@@ -358,10 +377,14 @@ bool Script::CallProcedure(std::string_view name) {
 }
 
 void SwapArgumentFrames(Script& a, Script& b) {
-  if (&a != &b) std::swap(a.frame_, b.frame_);
+  if (&a == &b) return;
+  a.Frame();
+  b.Frame();
+  std::swap(a.frame_, b.frame_);
 }
 
 std::shared_ptr<ArgumentFrame> Script::TakeFrame() {
+  Frame();
   std::shared_ptr<ArgumentFrame> fresh;
   if (!sparedFrames_.empty()) {
     fresh = std::move(sparedFrames_.back());
@@ -380,6 +403,7 @@ void Script::SpareFrame(std::shared_ptr<ArgumentFrame> frame) {
 }
 
 void Script::ClearArguments() {
+  Frame();
   if (runDepth_ > 0 && (interrupted_.empty() || interrupted_.back().depth != runDepth_)) {
     // A call from outside in the middle of a line: the line's frame is set aside until it goes on.
     interrupted_.push_back({TakeFrame(), runDepth_});
@@ -396,17 +420,19 @@ void Script::RestoreInterruptedFrames() {
 }
 
 void Script::PushNumberArgument(float value) {
+  Frame();
   if (runDepth_ > 0 && (interrupted_.empty() || interrupted_.back().depth != runDepth_)) ClearArguments();
   frame_->PushNumberArgument(value);
 }
 
 void Script::PushStringArgument(std::string_view text) {
+  Frame();
   if (runDepth_ > 0 && (interrupted_.empty() || interrupted_.back().depth != runDepth_)) ClearArguments();
   frame_->PushStringArgument(text);
 }
 
 std::int32_t Script::GetProcedureResult() {
-  if (frame_->numbers.size() == 1) return TruncateToLow32(frame_->numbers[0]);
+  if (Frame().numbers.size() == 1) return TruncateToLow32(frame_->numbers[0]);
   ReportWarning("Procedure must return one parameter");
   return 1;
 }
@@ -475,17 +501,43 @@ void Script::EndBlock() {
 }
 
 bool Script::IsElsePending(std::int32_t indentation) const {
-  return indentation >= 0 && static_cast<std::size_t>(indentation) < pendingElse_.size() &&
-         pendingElse_[static_cast<std::size_t>(indentation)];
+  if (indentation < 0) return false;
+  if (indentation < 64) return (pendingElseLow_ >> indentation) & 1;
+  const auto at = static_cast<std::size_t>(indentation - 64);
+  return at < pendingElse_.size() && pendingElse_[at];
 }
 
 void Script::SetElsePending(std::int32_t indentation, bool pending) {
   if (indentation < 0) return;
-  if (static_cast<std::size_t>(indentation) >= pendingElse_.size()) {
-    if (!pending) return;
-    pendingElse_.resize(static_cast<std::size_t>(indentation) + 1, false);
+  if (indentation < 64) {
+    const std::uint64_t bit = std::uint64_t{1} << indentation;
+    pendingElseLow_ = pending ? pendingElseLow_ | bit : pendingElseLow_ & ~bit;
+    return;
   }
-  pendingElse_[static_cast<std::size_t>(indentation)] = pending;
+  const auto at = static_cast<std::size_t>(indentation - 64);
+  if (at >= pendingElse_.size()) {
+    if (!pending) return;
+    pendingElse_.resize(at + 1, false);
+  }
+  pendingElse_[at] = pending;
+}
+
+void Script::MaterializeFrame() {
+  pending_.active = false;
+  frame_->Reset();
+  if (pending_.slot >= 0) frame_->variables.push_back(pending_.slot);
+  if (pending_.hasNumber) frame_->numbers.push_back(pending_.number);
+  if (pending_.nested) frame_->nested.push_back({pending_.nestedCommand, pending_.nested});
+}
+
+void Script::RunNested(std::int32_t command, const BindPlan& plan) {
+  const Command& nested = language_->CommandAt(command);
+  if (nested.precondition && !nested.precondition()) {
+    currentLine_ = -1;  // a refusal ends the run as for a line of its own
+    return;
+  }
+  if (!plan.Bind(*this)) return;
+  if (nested.handler) nested.handler(*this);
 }
 
 void Script::RunNestedInstruction() {

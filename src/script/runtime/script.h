@@ -32,6 +32,10 @@ struct CompiledLine {
   bool blockEnd = false;          // the next line is indented less
   std::int32_t blockEndLine = 0;  // the last line of the block this line heads, else the line itself
   BindPlan plan;
+  const Command* handlers = nullptr;  // the matched command's callbacks
+  // Direct code for the commonest statements: binds, runs and leaves the frame as the handler would;
+  // false when an argument could not be had (the handler was not run).
+  bool (*direct)(Script&, const CompiledLine&) = nullptr;
 };
 
 // What a compiled file holds that its instances share.
@@ -98,7 +102,22 @@ class Script : public Object {
   void SetStringVariable(std::string_view name, std::string_view text);
 
   // What handlers use.
-  ArgumentFrame& Frame() { return *frame_; }
+  ArgumentFrame& Frame() {
+    if (pending_.active) MaterializeFrame();
+    return *frame_;
+  }
+  // The frame about to be filled by a binding: what a direct line left is dropped.
+  ArgumentFrame& FreshFrame() {
+    pending_.active = false;
+    return *frame_;
+  }
+  // Direct code leaves the frame its line would have bound without building it: a variable, a number and
+  // a nested instruction, made real only when someone reads the frame.
+  void LeaveFrame(std::int32_t slot, const float* number, std::int32_t nestedCommand, const BindPlan* nested) {
+    pending_ = {true, slot, number != nullptr, number ? *number : 0.0f, nestedCommand, nested};
+  }
+  // Runs a nested instruction ("then ^") with its precondition, binding and handler.
+  void RunNested(std::int32_t command, const BindPlan& plan);
   SymbolTable& Table() { return *table_; }
   const LanguageTables& Language() const { return *language_; }
   const std::shared_ptr<const LanguageTables>& SharedLanguage() const { return language_; }
@@ -182,10 +201,12 @@ class Script : public Object {
     std::size_t blockBase;
     bool localTable;
     SymbolTable* savedTable;
+    std::uint64_t pendingElseLow;
     std::vector<bool> pendingElse;
   };
 
   bool Compile(std::string_view fileName, std::string_view source);
+  void MaterializeFrame();
   void RunLines();
   void PushRunContext();
   void PopRunContext();
@@ -197,6 +218,7 @@ class Script : public Object {
   std::unique_ptr<SymbolTable> ownTable_;
   SymbolTable* table_;
   std::vector<std::unique_ptr<SymbolTable>> localTables_;
+  std::vector<std::unique_ptr<SymbolTable>> sparedTables_;
   std::shared_ptr<ArgumentFrame> frame_;
   std::vector<std::shared_ptr<ArgumentFrame>> sparedFrames_;
   struct Interrupted {
@@ -205,10 +227,19 @@ class Script : public Object {
   };
   std::vector<Interrupted> interrupted_;
 
+  struct PendingFrame {
+    bool active = false;
+    std::int32_t slot = -1;
+    bool hasNumber = false;
+    float number = 0.0f;
+    std::int32_t nestedCommand = -1;
+    const BindPlan* nested = nullptr;
+  } pending_;
   std::int32_t currentLine_ = -1;
   std::int32_t step_ = 1;
   std::size_t blockBase_ = 0;
   bool localTableActive_ = false;
+  std::uint64_t pendingElseLow_ = 0;  // indentations 0 to 63; deeper ones in pendingElse_
   std::vector<bool> pendingElse_;
   std::vector<Block> blocks_;
   std::vector<RunContext> contexts_;

@@ -195,6 +195,7 @@ void SymbolTable::DefineProcedure(std::int32_t slot, std::int32_t line) {
   }
   entry.kind = SymbolKind::kProcedure;
   entry.procedureLine = line;
+  ++version_;
 }
 
 std::int32_t SymbolTable::ResolveProcedure(std::int32_t slot, Script*& owner) {
@@ -241,6 +242,7 @@ std::int32_t SymbolTable::ResolveBaseProcedure(std::int32_t slot, Script*& owner
 
 void SymbolTable::LinkIncludedTable(SymbolTable& included) {
   if (&included == this) return;
+  ++version_;
   for (SymbolTable* nested : included.included_) LinkIncludedTable(*nested);
   included.EnsureEntries();
   for (std::int32_t j = 0; j < included.names_->Size(); ++j) {
@@ -262,12 +264,31 @@ void SymbolTable::LinkIncludedTable(SymbolTable& included) {
 }
 
 void SymbolTable::CopyForInstance(SymbolTable& target, bool keepLinks) const {
-  target.names_ = names_;
-  target.entries_.assign(entries_.size(), Entry{});
+  if (keepLinks && target.preparedFrom_ == this && target.preparedVersion_ == version_ &&
+      target.preparedOwnVersion_ == target.version_ && target.entries_.size() == entries_.size()) {
+    // The target was made from this table before and emptied since: only x, y and z need their 0.
+    for (std::int32_t slot : {kSlotX, kSlotY, kSlotZ}) {
+      if (static_cast<std::size_t>(slot) >= target.entries_.size()) continue;
+      Entry& entry = target.entries_[static_cast<std::size_t>(slot)];
+      if (!entry.link && entry.kind == SymbolKind::kUndefined) entry.kind = SymbolKind::kNumber;
+    }
+    return;
+  }
+  target.preparedFrom_ = keepLinks ? this : nullptr;
+  target.preparedVersion_ = version_;
+  if (target.names_ != names_) target.names_ = names_;
+  target.entries_.resize(entries_.size());
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     const Entry& entry = entries_[i];
-    if (entry.kind != SymbolKind::kProcedure || (entry.link && !keepLinks)) continue;
     Entry& copy = target.entries_[i];
+    if (copy.object) copy.object.Reset();
+    copy.number = 0.0f;
+    copy.link = nullptr;
+    copy.base = nullptr;
+    if (entry.kind != SymbolKind::kProcedure || (entry.link && !keepLinks)) {
+      copy.kind = SymbolKind::kUndefined;
+      continue;
+    }
     copy.kind = SymbolKind::kProcedure;
     copy.procedureLine = entry.procedureLine;
     if (keepLinks) {
@@ -277,12 +298,18 @@ void SymbolTable::CopyForInstance(SymbolTable& target, bool keepLinks) const {
       copy.baseSlot = entry.baseSlot;
     }
   }
-  for (std::int32_t slot : {kSlotX, kSlotY, kSlotZ})
-    if (static_cast<std::size_t>(slot) < target.entries_.size()) target.AssignNumber(slot, 0.0f);
+  for (std::int32_t slot : {kSlotX, kSlotY, kSlotZ}) {
+    if (static_cast<std::size_t>(slot) < target.entries_.size()) {
+      Entry& entry = target.entries_[static_cast<std::size_t>(slot)];
+      if (!entry.link && entry.kind == SymbolKind::kUndefined) entry.kind = SymbolKind::kNumber;
+    }
+  }
+  target.preparedOwnVersion_ = target.version_;
 }
 
 void SymbolTable::ClearSymbol(std::int32_t slot) {
   if (Entry* entry = Resolve(slot)) {
+    if (entry->kind == SymbolKind::kProcedure) ++version_;
     Ref<Object> released = std::move(entry->object);
     entry->kind = SymbolKind::kUndefined;
     entry->number = 0.0f;
@@ -291,9 +318,13 @@ void SymbolTable::ClearSymbol(std::int32_t slot) {
 
 void SymbolTable::ReleaseAll() {
   for (std::size_t i = entries_.size(); i-- > 0;) {
-    Entry* entry = Resolve(static_cast<std::int32_t>(i));
+    Entry* entry = &entries_[i];
+    if (entry->kind == SymbolKind::kUndefined && !entry->link) continue;
+    if (entry->link) entry = Resolve(static_cast<std::int32_t>(i));
     if (!entry || entry->kind == SymbolKind::kProcedure) continue;
-    Ref<Object> released = std::move(entry->object);
+    if (entry->object) {
+      Ref<Object> released = std::move(entry->object);
+    }
     entry->kind = SymbolKind::kUndefined;
     entry->number = 0.0f;
   }

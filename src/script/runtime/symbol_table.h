@@ -82,6 +82,14 @@ class SymbolTable {
     }
     return GetNumberSlow(slot, out);
   }
+  // The value of an own, unlinked number variable, without a message otherwise.
+  bool PeekNumber(std::int32_t slot, float& out) const {
+    if (static_cast<std::size_t>(slot) >= entries_.size()) return false;
+    const Entry& entry = entries_[static_cast<std::size_t>(slot)];
+    if (entry.link || entry.kind != SymbolKind::kNumber) return false;
+    out = entry.number;
+    return true;
+  }
   float GetNumberOrZero(std::int32_t slot) {
     float value = 0.0f;
     GetNumber(slot, value);
@@ -154,6 +162,12 @@ class SymbolTable {
   static void ReportWrongType(const Object& object, std::string_view requiredType);
 
   Script* owner_;
+  // Counts changes of procedures and of the number of entries, so that a local table made from this one
+  // before, and emptied since, can be used again without copying.
+  std::uint32_t version_ = 0;
+  const SymbolTable* preparedFrom_ = nullptr;
+  std::uint32_t preparedVersion_ = 0;
+  std::uint32_t preparedOwnVersion_ = 0;
   std::shared_ptr<NameList> names_;
   std::vector<Entry> entries_;
   std::vector<SymbolTable*> included_;

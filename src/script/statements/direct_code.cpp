@@ -1,0 +1,104 @@
+#include "script/statements/direct_code.h"
+
+#include "script/runtime/script.h"
+#include "script/statements/statements.h"
+
+namespace vantora {
+
+namespace {
+
+bool AssignOne(Script& script, const CompiledLine& line) {
+  const BindPlan::Step& variable = line.plan.steps[0];
+  float value;
+  if (!line.plan.steps[1].number.Evaluate(script, value)) return false;
+  script.LeaveFrame(variable.variable.slot, &value, -1, nullptr);
+  script.Table().AssignNumber(variable.variable.slot, value);
+  return true;
+}
+
+// The condition, and the nested instruction when the line has one.
+struct Condition {
+  float value;
+  std::int32_t nestedCommand = -1;
+  const BindPlan* nested = nullptr;
+};
+
+bool BindCondition(Script& script, const CompiledLine& line, Condition& condition) {
+  if (!line.plan.steps[0].number.Evaluate(script, condition.value)) return false;
+  if (line.plan.steps.size() > 1) {
+    condition.nestedCommand = line.plan.steps[1].value;
+    condition.nested = line.plan.steps[1].nested.get();
+  }
+  script.LeaveFrame(-1, &condition.value, condition.nestedCommand, condition.nested);
+  return true;
+}
+
+void TakeBranch(Script& script, const CompiledLine& line, const Condition& condition) {
+  if (condition.nested) script.RunNested(condition.nestedCommand, *condition.nested);
+  script.SetElsePending(line.indentation, false);
+}
+
+bool If(Script& script, const CompiledLine& line) {
+  Condition condition;
+  if (!BindCondition(script, line, condition)) return false;
+  if (condition.value != 0.0f) {
+    TakeBranch(script, line, condition);
+  } else {
+    script.SetElsePending(line.indentation, true);
+    script.SetCurrentLine(line.blockEndLine);
+  }
+  return true;
+}
+
+bool ElseIf(Script& script, const CompiledLine& line) {
+  Condition condition;
+  if (!BindCondition(script, line, condition)) return false;
+  if (script.IsElsePending(line.indentation) && condition.value != 0.0f) {
+    TakeBranch(script, line, condition);
+  } else {
+    script.SetCurrentLine(line.blockEndLine);
+  }
+  return true;
+}
+
+bool Else(Script& script, const CompiledLine& line) {
+  Condition condition{0.0f};
+  if (!line.plan.steps.empty()) {
+    condition.nestedCommand = line.plan.steps[0].value;
+    condition.nested = line.plan.steps[0].nested.get();
+  }
+  script.LeaveFrame(-1, nullptr, condition.nestedCommand, condition.nested);
+  if (script.IsElsePending(line.indentation)) {
+    TakeBranch(script, line, condition);
+  } else {
+    script.SetCurrentLine(line.blockEndLine);
+  }
+  return true;
+}
+
+bool While(Script& script, const CompiledLine& line) {
+  float value;
+  if (!line.plan.steps[0].number.Evaluate(script, value)) return false;
+  script.LeaveFrame(-1, &value, -1, nullptr);
+  CmdWhile(script);
+  return true;
+}
+
+}  // namespace
+
+DirectCode DirectCodeFor(const Command& command, const BindPlan& plan) {
+  if (command.precondition || command.argumentStep != EvaluateArgumentsStep) return nullptr;
+  const auto& steps = plan.steps;
+  auto is = [&](std::size_t i, std::int32_t code) { return i < steps.size() && steps[i].code == code; };
+  if (command.handler == CmdAssignNumbers && steps.size() == 2 && is(0, element::kVariable) &&
+      !steps[0].variable.name && is(1, element::kNumber))
+    return AssignOne;
+  const bool nestedOnly = steps.size() == 1 || (steps.size() == 2 && is(1, element::kNested));
+  if (command.handler == CmdIf && is(0, element::kNumber) && nestedOnly) return If;
+  if (command.handler == CmdElseIf && is(0, element::kNumber) && nestedOnly) return ElseIf;
+  if (command.handler == CmdElse && (steps.empty() || (steps.size() == 1 && is(0, element::kNested)))) return Else;
+  if (command.handler == CmdWhile && steps.size() == 1 && is(0, element::kNumber)) return While;
+  return nullptr;
+}
+
+}  // namespace vantora

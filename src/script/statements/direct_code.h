@@ -1,0 +1,18 @@
+// Direct code for the statements that most lines of a script are: a number assigned to one variable, if,
+// else if, else and while. Each does what its argument step and handler would, in the same order, and
+// leaves the frame the handler would have read, so nothing later can tell the difference.
+#pragma once
+
+namespace vantora {
+
+struct Command;
+struct BindPlan;
+struct CompiledLine;
+class Script;
+
+using DirectCode = bool (*)(Script&, const CompiledLine&);
+
+// The direct code for a line of that command with that plan, or null when it runs the general way.
+DirectCode DirectCodeFor(const Command& command, const BindPlan& plan);
+
+}  // namespace vantora
