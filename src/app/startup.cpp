@@ -6,9 +6,11 @@
 #include <string_view>
 
 #include "app/vocabulary.h"
+#include "core/file_access.h"
+#include "core/memory.h"
 #include "core/status_log.h"
 #include "core/string.h"
-#include "script/runtime/files_stand_in.h"
+#include "platform/host_files.h"
 #include "script/runtime/script.h"
 
 namespace vantora {
@@ -19,15 +21,12 @@ bool HasExtension(std::string_view name, std::string_view extension) {
   return name.size() > extension.size() && TextsEqualNoCase(name.substr(name.size() - extension.size()), extension);
 }
 
-// The file's folder becomes the project directory, so that the script's own "include", "load" and "save"
-// names resolve beside it. SetProjectDirectoryFromFile of the file access layer takes this over.
-void SetProjectDirectoryForScript(const std::string& file) {
-  const std::filesystem::path folder = std::filesystem::absolute(file).parent_path();
-  SetStandInProjectDirectory(folder.string());
-}
-
 int RunScriptFile(const std::string& file) {
-  SetProjectDirectoryForScript(file);
+  // The file's folder becomes the project directory, so that the script's own "include", "load" and
+  // "save" names resolve beside it.
+  InitDirectories();
+  SetPlayerMode(true);  // every run from the command line plays
+  SetProjectDirectoryFromFile(host::ToDosPath(std::filesystem::absolute(file).string()));
   const std::string name = std::filesystem::path(file).filename().string();
   const bool compiled = CreateGlobalScript(BuildVocabulary(), name);
   if (compiled) GetCurrentScript()->Run();

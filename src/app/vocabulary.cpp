@@ -6,7 +6,8 @@
 #include <span>
 
 #include "core/status_log.h"
-#include "script/runtime/functions_stand_in.h"
+#include "script/runtime/functions.h"
+#include "script/runtime/string_functions.h"
 #include "script/statements/statements.h"
 
 namespace vantora {

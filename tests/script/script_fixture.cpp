@@ -1,7 +1,8 @@
 #include "script_fixture.h"
 
 #include "script/objects/arrays.h"
-#include "script/runtime/functions_stand_in.h"
+#include "script/runtime/functions.h"
+#include "script/runtime/string_functions.h"
 #include "script/statements/statements.h"
 
 namespace vantora::testing {

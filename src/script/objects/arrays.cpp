@@ -3,9 +3,10 @@
 #include <cstring>
 #include <limits>
 
+#include "core/memory.h"
 #include "core/number.h"
 #include "core/status_log.h"
-#include "script/runtime/files_stand_in.h"
+#include "script/runtime/script_files.h"
 
 namespace vantora {
 
@@ -273,7 +274,7 @@ bool ByteArray::LoadFromFile(std::string_view fileName) {
 
 bool ByteArray::SaveToFile(std::string_view fileName) {
   const std::string_view bytes(reinterpret_cast<const char*>(data_.data()), static_cast<std::size_t>(count_));
-  return WriteFileText(fileName, bytes);
+  return ReplaceFileText(fileName, bytes);
 }
 
 bool ByteArray::GetStringElement(IndexList indices, String& out) {

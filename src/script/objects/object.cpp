@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/memory.h"
 #include "core/number.h"
 #include "core/status_log.h"
-#include "script/runtime/conversions_stand_in.h"
+#include "script/runtime/conversions.h"
 
 namespace vantora {
 
 namespace {
-
-bool playerMode = true;
 
 const String& EmptyText() {
   static const String empty;
@@ -19,9 +18,6 @@ const String& EmptyText() {
 }
 
 }  // namespace
-
-void SetPlayerMode(bool on) { playerMode = on; }
-bool IsPlayerMode() { return playerMode; }
 
 Object::Object() { typeNames_.emplace_back("Object"); }
 
@@ -98,7 +94,7 @@ float Object::DecrementProperty(std::string_view name) {
 
 float Object::ReadNumberProperty(std::string_view name) {
   const String* value = FindProperty(name);
-  return value ? static_cast<float>(TextToNumber(*value)) : 0.0f;
+  return value ? static_cast<float>(ReadDecimalNumber(*value)) : 0.0f;
 }
 
 const String* Object::ReadStringProperty(std::string_view name) {
@@ -124,7 +120,7 @@ bool Object::WriteStringProperty(std::string_view name, std::string_view text) {
 float Object::GetNumberItem(std::string_view name, std::int32_t n) const {
   const String* value = FindProperty(name);
   if (!value || n < 0) return -1.0f;
-  return static_cast<float>(TextToNumber(value->GetField(static_cast<std::size_t>(n))));
+  return static_cast<float>(ReadDecimalNumber(value->GetField(static_cast<std::size_t>(n))));
 }
 
 void Object::SetNumberItem(std::string_view name, std::int32_t n, float value) {
@@ -208,7 +204,7 @@ std::optional<ObjectRect> Object::GetRect() const {
   if (!HasProperty("xpos") || !HasProperty("xlen")) return std::nullopt;
   auto read = [&](std::string_view name) {
     const String* value = FindProperty(name);
-    return value ? static_cast<std::int32_t>(TruncateToInt16(TextToNumber(*value))) : 0;
+    return value ? static_cast<std::int32_t>(TruncateToInt16(ReadDecimalNumber(*value))) : 0;
   };
   ObjectRect rect;
   rect.left = read("xpos");
@@ -348,7 +344,7 @@ bool Object::GetStringElement(IndexList, String&) {
 
 bool Object::GetNumberProperty(std::string_view name, float& out) {
   if (const String* value = FindProperty(name)) {
-    out = static_cast<float>(TextToNumber(*value));
+    out = static_cast<float>(ReadDecimalNumber(*value));
   } else {
     out = 0.0f;
     WarnMissingProperty(" numerical property not found: ", name);

@@ -152,9 +152,4 @@ class Object : public Symbol {
   std::int32_t currentChild_ = -1;
 };
 
-// Whether missing properties and similar hints are reported: off in player mode, which is how every run
-// of this program plays. The presentation sets it for its editor modes.
-void SetPlayerMode(bool on);
-bool IsPlayerMode();
-
 }  // namespace vantora

@@ -1,7 +1,7 @@
 #include "script/objects/object_sections.h"
 
 #include "script/objects/object.h"
-#include "script/runtime/files_stand_in.h"
+#include "script/runtime/script_files.h"
 
 namespace vantora {
 

@@ -5,9 +5,10 @@
 
 #include "core/number.h"
 #include "core/status_log.h"
-#include "script/runtime/conversions_stand_in.h"
-#include "script/runtime/files_stand_in.h"
+#include "script/runtime/conversions.h"
+#include "script/runtime/functions.h"
 #include "script/runtime/script.h"
+#include "script/runtime/script_files.h"
 #include "script/runtime/terms.h"
 
 namespace vantora {
@@ -20,17 +21,7 @@ void ReportNamed(std::string_view text, Script& script, std::int32_t slot) {
   AppendAndShow(slot >= 0 && slot < names.Size() ? std::string_view(names.At(slot)) : std::string_view());
 }
 
-// An infinite result is code 132, a result that is not a number 129; the result is then 0.
-float FloatingPointFault(float value) {
-  BeginError("Floating point ");
-  AppendAndShow(std::isnan(value) ? "129" : "132");
-  return 0.0f;
-}
-
-inline float Checked(double value) {
-  const auto result = static_cast<float>(value);
-  return std::isfinite(result) ? result : FloatingPointFault(result);
-}
+inline float Checked(double value) { return NarrowResult(value); }
 
 std::int16_t Word(float value) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(TruncateToLow32(value))); }
 
@@ -342,7 +333,7 @@ bool StringExpr::Evaluate(Script& script, String& out, bool tolerate) const {
       case StringItem::Kind::kNumber: {
         float value;
         if (!item.number->Evaluate(script, value)) return false;
-        text = NumberToText(value);
+        text.Assign(std::string_view(NumberToText(value)));
         break;
       }
     }
@@ -416,7 +407,7 @@ bool StringCompareTerm::Evaluate(Script& script, bool tolerate, float& out) cons
     return false;
   }
   if (op == 0) {
-    out = static_cast<float>(TextToNumber(text));
+    out = static_cast<float>(ReadDecimalNumber(text));
     return true;
   }
   String other;

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "core/memory.h"
 #include "core/number.h"
 #include "core/status_log.h"
 #include "script/compiler/compiler.h"
 #include "script/objects/arrays.h"
-#include "script/runtime/files_stand_in.h"
+#include "script/runtime/script_files.h"
 
 namespace vantora {
 

@@ -2,7 +2,7 @@
 
 #include "core/status_log.h"
 #include "script/objects/arrays.h"
-#include "script/runtime/conversions_stand_in.h"
+#include "script/runtime/conversions.h"
 
 namespace vantora {
 
@@ -342,7 +342,7 @@ void SymbolTable::DumpVariables(std::string_view heading) {
     if (entry->kind == SymbolKind::kNumber) {
       line += name;
       line += " = ";
-      line += NumberToText(entry->number);
+      line += std::string_view(NumberToText(entry->number));
     } else if (entry->kind == SymbolKind::kObject && entry->object) {
       const auto* array = dynamic_cast<const ByteArray*>(entry->object.Get());
       if (array && array->Dimensions().size() == 1) {

@@ -3,8 +3,8 @@
 #include "core/status_log.h"
 #include "script/objects/arrays.h"
 #include "script/objects/structure.h"
-#include "script/runtime/files_stand_in.h"
 #include "script/runtime/script.h"
+#include "script/runtime/script_files.h"
 #include "script/statements/statements.h"
 
 namespace vantora {

@@ -4,15 +4,13 @@
 #include <algorithm>
 
 #include "core/status_log.h"
+#include "script/runtime/conversions.h"
 #include "script/runtime/script.h"
 #include "script/statements/statements.h"
 
 namespace vantora {
 
 namespace {
-
-bool IsBetween(float a, float b, float c) { return a <= c ? (a <= b && b <= c) : (c <= b && b <= a); }
-bool IsStepTowards(float from, float to, float step) { return (to >= from && step > 0) || (to <= from && step < 0); }
 
 void TakeBranch(Script& script, std::int32_t indentation) {
   script.RunNestedInstruction();
@@ -32,7 +30,7 @@ bool ForStep(Script& script) {
   for (std::size_t i = loop.variables.size(); i-- > 0;) {
     float value;
     if (!table.AddToNumber(loop.variables[i], loop.steps[i], value)) break;
-    if (IsBetween(loop.starts[i], value, loop.finishes[i])) {
+    if (IsBetweenReal(loop.starts[i], value, loop.finishes[i])) {
       script.RestartBlockTransform();
       script.LoopToBlockStart();
       return true;

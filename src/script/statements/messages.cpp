@@ -1,8 +1,10 @@
 // "message", "debug", "error", the break mode, "randomize" and the status log's script values.
+#include "core/memory.h"
 #include "core/number.h"
 #include "core/status_log.h"
-#include "script/runtime/functions_stand_in.h"
+#include "script/runtime/functions.h"
 #include "script/runtime/script.h"
+#include "script/runtime/string_functions.h"
 #include "script/statements/statements.h"
 
 namespace vantora {
@@ -23,9 +25,7 @@ void CmdBreakMode(Script& script) { breakMode = TruncateToLow32(script.Frame().n
 
 bool IsBreakMode() { return breakMode; }
 
-void CmdRandomize(Script& script) {
-  SetRandomSeed(static_cast<std::uint16_t>(TruncateToLow32(script.Frame().numbers[0])));
-}
+void CmdRandomize(Script& script) { GetRandomSequence().Seed(script.Frame().numbers[0]); }
 
 double ValueWarning() { return GetStatusLog().TakeWarningSeen() ? 1.0 : 0.0; }
 

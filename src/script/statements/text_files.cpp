@@ -1,8 +1,8 @@
 // The file statements a script needs to show its results: appending a text to a file and deleting one.
 // They belong with the file and system commands and move there when those arrive.
 #include "core/status_log.h"
-#include "script/runtime/files_stand_in.h"
 #include "script/runtime/script.h"
+#include "script/runtime/script_files.h"
 #include "script/statements/statements.h"
 
 namespace vantora {

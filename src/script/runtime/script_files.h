@@ -1,5 +1,5 @@
-// Temporary file access for the script engine until the program's file access layer is in place: whole
-// files read and written by name, relative names taken from the project directory.
+// The whole-file operations and the "Language" settings through which scripts and their objects read and
+// write files, in the script engine's terms, over the program's file access layer and settings cache.
 #pragma once
 
 #include <optional>
@@ -10,18 +10,18 @@
 
 namespace vantora {
 
-void SetStandInProjectDirectory(std::string_view directory);
+// The bytes of a file named as scripts name files (relative names from the project directory); nothing
+// when it cannot be read (the file layer has reported why).
 std::optional<std::string> ReadWholeFileText(std::string_view name);
 // Appends, creating the file when missing; false when it cannot be written.
 bool AppendFileText(std::string_view name, std::string_view text);
-bool WriteFileText(std::string_view name, std::string_view text);
-// True when the file is gone afterwards.
+// Creates or empties the file and writes the text.
+bool ReplaceFileText(std::string_view name, std::string_view text);
+// Silent when the file is missing.
 bool DeleteNamedFile(std::string_view name);
 
-}  // namespace vantora
-
-namespace vantora {
 // The "Language" settings section, read by "%" names and written by "%@ = &".
 String LanguageSetting(std::string_view key);
 void SetLanguageSetting(std::string_view key, std::string_view value);
+
 }  // namespace vantora
