@@ -1,5 +1,6 @@
 #include "script_fixture.h"
 
+#include "core/memory.h"
 #include "script/objects/arrays.h"
 #include "script/runtime/functions.h"
 #include "script/runtime/string_functions.h"
@@ -65,6 +66,7 @@ std::shared_ptr<const LanguageTables> GeneralStatements() {
 }
 
 ScriptTest::ScriptTest() {
+  SetPlayerMode(true);  // as every run of the program plays
   GetStatusLog().Reset();
   GetStatusLog().SetHost(&host_);
 }

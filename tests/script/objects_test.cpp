@@ -1,0 +1,107 @@
+// Objects: the property bag, reference counting, text sections and arrays.
+#include <gtest/gtest.h>
+
+#include "core/status_log.h"
+#include "script/objects/arrays.h"
+#include "script/objects/file_object.h"
+#include "script/objects/object_sections.h"
+#include "script/objects/structure.h"
+#include "script/runtime/symbol_table.h"
+
+namespace vantora {
+namespace {
+
+TEST(ObjectTest, PropertiesKeepTextsAndWholeNumbersWhereTheyShould) {
+  Ref<Object> object(new Object);
+  object->WriteNumberProperty("a", 1.0f / 3.0f);
+  object->SetNumberProperty("b", -2.9f);
+  object->SetNumberProperty("c", 1e10f);
+  EXPECT_EQ(*object->FindProperty("a"), "0.3333333");
+  EXPECT_EQ(*object->FindProperty("b"), "-2");
+  EXPECT_EQ(*object->FindProperty("c"), "1.410065e9");
+  EXPECT_EQ(object->GetNumberItem("missing", 0), -1.0f);
+  object->WriteStringProperty("list", "x,y");
+  object->WriteStringProperty("list", object->FindProperty("list")->View().substr(2));  // its own text
+  EXPECT_EQ(*object->FindProperty("list"), "y");
+  String type;
+  object->GetStringProperty("type", type);
+  EXPECT_EQ(type, "Object");
+}
+
+TEST(ObjectTest, ObjectsDieAtTheirLastReleaseAndLongChainsDoNotRecurse) {
+  Ref<Structure> head(new Structure);
+  Structure* last = head.Get();
+  for (int i = 0; i < 200000; ++i) {
+    Ref<Structure> next(new Structure);
+    last->SetObjectProperty("next", next.Get());
+    last = next.Get();
+  }
+  head.Reset();  // would overflow the stack if each release deleted the next one inside it
+  Ref<Object> permanent(new Object);
+  permanent->MakePermanent();
+  EXPECT_EQ(permanent->AddRef(), 1);
+  Object* raw = permanent.Get();
+  permanent.Reset();
+  delete raw;
+}
+
+TEST(ObjectTest, SectionsWriteEveryLineBreakSoTheyReadBack) {
+  Ref<Object> object(new Object);
+  object->SetName("My\nObject");
+  object->WriteStringProperty("text", "a\r\nb\rc\nd");
+  const String section = object->SectionText("T");
+  EXPECT_EQ(section, "[T]\r\nname = My\\nObject\r\ntype = Object\r\ntext = a\\nb\\nc\\nd\r\n\r\n");
+  Ref<Object> copy(new Object);
+  const char* cursor = section.c_str();
+  String title;
+  ASSERT_TRUE(ReadSectionHeader(cursor, title));
+  EXPECT_EQ(title, "T");
+  copy->ReadDefinition(cursor);
+  EXPECT_EQ(*copy->FindProperty("text"), "a\r\nb\r\nc\r\nd");
+  EXPECT_EQ(copy->GetName(), "My\r\nObject");
+}
+
+TEST(ObjectTest, FileNamesStopAtABlankAfterTheExtension) {
+  Ref<FileObject> file(new FileObject);
+  file->SetName("pic.bmp");
+  EXPECT_EQ(file->GetFileName(), "pic.bmp");
+  file->WriteStringProperty("filename", "a.bmp 2");
+  EXPECT_EQ(file->GetFileName(), "a.bmp");
+}
+
+TEST(ObjectTest, ATypeNameAloneDoesNotMakeAnObjectOfThatClass) {
+  GetStatusLog().Reset();
+  SymbolTable table(nullptr, nullptr);
+  table.AddPredefinedSymbols();
+  const std::int32_t slot = table.AddSymbol("fake");
+  Ref<Object> fake(new Object);
+  fake->AddTypeName("Byte Array");
+  table.AssignObject(slot, fake.Get());
+  EXPECT_NE(table.GetObject(slot, "Byte Array"), nullptr);
+  EXPECT_EQ(table.GetObjectOf<ByteArray>(slot, "Byte Array"), nullptr);
+  EXPECT_EQ(GetStatusLog().ErrorCount(), 1);
+  GetStatusLog().Reset();
+}
+
+TEST(ArrayTest, ElementsStayInsideTheirBlock) {
+  GetStatusLog().Reset();
+  Ref<ByteArray> bytes(new ByteArray);
+  const std::int32_t sizes[] = {3, 4};
+  ASSERT_TRUE(bytes->SetDimensions(sizes));
+  const std::int32_t last[] = {2, 3}, outside[] = {3, 0};
+  EXPECT_EQ(bytes->ElementOffset(last, true), 11);
+  EXPECT_TRUE(bytes->SetNumberElement(last, 300.0f));
+  float value = 0;
+  EXPECT_TRUE(bytes->GetNumberElement(last, value));
+  EXPECT_EQ(value, 44.0f);
+  EXPECT_FALSE(bytes->GetNumberElement(outside, value));
+  EXPECT_EQ(bytes->GetByteAt(100, 100), 0);
+  Ref<FloatArray> huge(new FloatArray);
+  const std::int32_t big[] = {65536, 65536};
+  EXPECT_FALSE(huge->SetDimensions(big));  // beyond 32 bits: an allocation that cannot be met
+  EXPECT_EQ(huge->GetValueAt(5, 5), 0.0f);
+  GetStatusLog().Reset();
+}
+
+}  // namespace
+}  // namespace vantora
