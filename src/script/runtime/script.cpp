@@ -342,6 +342,7 @@ void Script::InstallLocalTable() {
     sparedTables_.pop_back();
   } else {
     local = std::make_unique<SymbolTable>(this, table_->Names());
+    local->TrackDefinitions();
   }
   table_->CopyForInstance(*local, true);
   table_ = local.get();

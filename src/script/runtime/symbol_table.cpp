@@ -135,6 +135,7 @@ bool SymbolTable::AssignNumberSlow(std::int32_t slot, float value) {
     entry = Resolve(slot);
   }
   if (entry && (entry->kind == SymbolKind::kNumber || entry->kind == SymbolKind::kUndefined)) {
+    if (entry->kind == SymbolKind::kUndefined && tracking_) defined_.push_back(slot);
     entry->kind = SymbolKind::kNumber;
     entry->number = value;
     return true;
@@ -156,6 +157,7 @@ bool SymbolTable::AssignObject(std::int32_t slot, Object* object) {
     entry = Resolve(slot);
   }
   if (entry && (entry->kind == SymbolKind::kObject || entry->kind == SymbolKind::kUndefined)) {
+    if (entry->kind == SymbolKind::kUndefined && tracking_) defined_.push_back(slot);
     entry->kind = SymbolKind::kObject;
     entry->object = object;  // takes the new reference before it drops the old one
     return true;
@@ -275,6 +277,7 @@ void SymbolTable::CopyForInstance(SymbolTable& target, bool keepLinks) const {
     return;
   }
   target.preparedFrom_ = keepLinks ? this : nullptr;
+  target.defined_.clear();
   target.preparedVersion_ = version_;
   if (target.names_ != names_) target.names_ = names_;
   target.entries_.resize(entries_.size());
@@ -317,6 +320,25 @@ void SymbolTable::ClearSymbol(std::int32_t slot) {
 }
 
 void SymbolTable::ReleaseAll() {
+  if (tracking_) {
+    // Only the listed slots, and x, y and z, can hold values here.
+    std::vector<std::int32_t> defined = std::move(defined_);
+    defined_.clear();
+    for (std::int32_t slot : {kSlotX, kSlotY, kSlotZ}) defined.push_back(slot);
+    for (auto it = defined.rbegin(); it != defined.rend(); ++it) {
+      if (static_cast<std::size_t>(*it) >= entries_.size()) continue;
+      Entry& entry = entries_[static_cast<std::size_t>(*it)];
+      if (entry.link || entry.kind == SymbolKind::kProcedure) continue;
+      if (entry.object) {
+        Ref<Object> released = std::move(entry.object);
+      }
+      entry.kind = SymbolKind::kUndefined;
+      entry.number = 0.0f;
+    }
+    defined.clear();
+    defined_ = std::move(defined);
+    return;
+  }
   for (std::size_t i = entries_.size(); i-- > 0;) {
     Entry* entry = &entries_[i];
     if (entry->kind == SymbolKind::kUndefined && !entry->link) continue;

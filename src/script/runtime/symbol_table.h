@@ -117,8 +117,7 @@ class SymbolTable {
   bool AssignNumber(std::int32_t slot, float value) {
     if (static_cast<std::size_t>(slot) < entries_.size()) {
       Entry& entry = entries_[static_cast<std::size_t>(slot)];
-      if (!entry.link && (entry.kind == SymbolKind::kNumber || entry.kind == SymbolKind::kUndefined)) {
-        entry.kind = SymbolKind::kNumber;
+      if (!entry.link && entry.kind == SymbolKind::kNumber) {
         entry.number = value;
         return true;
       }
@@ -152,6 +151,7 @@ class SymbolTable {
   void DumpVariables(std::string_view heading);
 
   std::int32_t Size() const { return static_cast<std::int32_t>(entries_.size()); }
+  void TrackDefinitions() { tracking_ = true; }
   Entry& EntryAt(std::int32_t slot) { return entries_[static_cast<std::size_t>(slot)]; }
 
  private:
@@ -162,6 +162,10 @@ class SymbolTable {
   static void ReportWrongType(const Object& object, std::string_view requiredType);
 
   Script* owner_;
+  // A local table lists the slots it gives a value, so that emptying it at the end of its run does not
+  // walk every name of the script.
+  bool tracking_ = false;
+  std::vector<std::int32_t> defined_;
   // Counts changes of procedures and of the number of entries, so that a local table made from this one
   // before, and emptied since, can be used again without copying.
   std::uint32_t version_ = 0;

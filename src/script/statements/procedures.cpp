@@ -65,6 +65,21 @@ enum class CallKind { kOwn, kInclude };
 void Call(Script& script, CallKind kind) {
   const ArgumentFrame& frame = script.Frame();
   const auto resultCount = static_cast<std::size_t>(frame.groupVariables[0]);
+  if (resultCount == 0) {
+    // The common case needs no list of result variables.
+    static const std::vector<std::int32_t> kNone;
+    const std::int32_t procedure = frame.variables[0];
+    Script* owner = nullptr;
+    const std::int32_t line = kind == CallKind::kOwn ? script.Table().ResolveProcedure(procedure, owner)
+                                                     : script.Table().ResolveBaseProcedure(procedure, owner);
+    if (line < 0 || !owner) return;
+    Ref<Script> keep(owner);
+    SwapArgumentFrames(script, *owner);
+    owner->RunProcedure(line);
+    SwapArgumentFrames(script, *owner);
+    AssignReturnValues(script, kNone);
+    return;
+  }
   const std::vector<std::int32_t> results(frame.variables.begin(),
                                           frame.variables.begin() + static_cast<std::ptrdiff_t>(resultCount));
   const std::int32_t procedure = frame.variables[resultCount];
