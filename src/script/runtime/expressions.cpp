@@ -132,8 +132,10 @@ bool NumberExpr::Evaluate(Script& script, float& out, bool tolerate) const {
         break;
     }
   }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
   for (const Op& op : ops) {
     float& a = reg[op.a];
     const float b = op.immediate ? op.value : reg[op.b];
@@ -229,7 +231,9 @@ bool NumberExpr::Evaluate(Script& script, float& out, bool tolerate) const {
     }
   }
   out = reg[result];
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
   return true;
 }
 

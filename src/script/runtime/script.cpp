@@ -16,6 +16,8 @@ namespace {
 WorldTransforms* world = nullptr;
 Script* globalScript = nullptr;
 std::int32_t callDepth = 0;
+std::int64_t stepLimit = 0;
+std::int64_t stepsLeft = 0;
 
 std::int32_t AddIndexed(std::vector<String>& list, std::unordered_map<std::string, std::int32_t>& index,
                         std::string_view text) {
@@ -63,6 +65,17 @@ std::int32_t CompiledProgram::AddPropertyWord(std::string_view word) {
 }
 
 void SetWorldTransforms(WorldTransforms* transforms) { world = transforms; }
+
+void SetStepLimit(std::int64_t steps) {
+  stepLimit = steps;
+  stepsLeft = steps;
+}
+
+bool CountStep() {
+  if (stepLimit == 0 || --stepsLeft > 0) return true;
+  GetStatusLog().RequestAbort();
+  return false;
+}
 WorldTransforms* GetWorldTransforms() { return world; }
 
 Script::Script(std::shared_ptr<const LanguageTables> language)
@@ -265,6 +278,7 @@ void Script::RunLines() {
     const CompiledLine& line = program_->lines[static_cast<std::size_t>(currentLine_)];
     log.SetLine(currentLine_);
     step_ = 1;
+    if (stepLimit != 0 && !CountStep()) break;
     const Command& command = *line.handlers;
     bool run = true;
     if (line.direct) {

@@ -266,6 +266,12 @@ Script* GetCurrentScript();
 bool CreateGlobalScript(std::shared_ptr<const LanguageTables> language, std::string_view fileName);
 void DestroyGlobalScript();
 
+// A limit of executed lines, program-wide, after which every run is aborted; 0, the default, is none. The
+// fuzz targets use it to end scripts that loop for ever.
+void SetStepLimit(std::int64_t steps);
+// Counts one step; false (after the abort) when the limit is reached.
+bool CountStep();
+
 // Nested procedure runs, program-wide, are limited so that scripts cannot overflow the stack.
 inline constexpr std::int32_t kMaxCallDepth = 2500;
 

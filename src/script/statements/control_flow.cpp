@@ -202,7 +202,7 @@ void CmdFor(Script& script) {
   const bool bodyless = script.Current().blockEndLine == script.CurrentLine();
   script.PushBlock(Script::BlockType::kLoop, ForLoopEnd, true) = std::move(loop);
   if (bodyless) {
-    while (ForStep(script) && !ScriptsMustStop()) {
+    while (ForStep(script) && !ScriptsMustStop() && CountStep()) {
     }
   }
 }
