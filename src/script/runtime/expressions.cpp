@@ -63,6 +63,110 @@ bool EvaluateIndices(Script& script, const std::vector<NumberExpr>& expressions,
 
 }  // namespace
 
+namespace {
+
+// Applies one function or operator to the register a (and b); false when it reported and the scripts must stop.
+inline bool Apply(const NumberExpr::Op& op, float& a, float b) {
+  switch (op.code) {
+    case OpCode::kNegate:
+      a = -a;
+      break;
+    case OpCode::kNot:
+      a = a == 0.0f ? 1.0f : 0.0f;
+      break;
+    case OpCode::kFunction:
+      a = Checked(op.function ? op.function(a) : 0.0);
+      if (ScriptsMustStop()) return false;
+      break;
+    case OpCode::kPower:
+      if (b < 0.0f || (a < 0.0f && b < 1.0f)) {
+        ReportError("Negative power");
+        a = 0.0f;
+        if (ScriptsMustStop()) return false;
+      } else {
+        a = Checked(std::pow(double{a}, double{b}));
+      }
+      break;
+    case OpCode::kRoundUp:
+      a = RoundToDigits(a, b, true);
+      break;
+    case OpCode::kRoundDown:
+      a = RoundToDigits(a, b, false);
+      break;
+    case OpCode::kMultiply:
+      a = Checked(a * b);
+      break;
+    case OpCode::kDivide:
+      if (b == 0.0f) {
+        ReportError("Divide by zero");  // the result is the left operand
+        if (ScriptsMustStop()) return false;
+      } else {
+        a = Checked(a / b);
+      }
+      break;
+    case OpCode::kRemainder:
+      if (b == 0.0f) {
+        a = 0.0f;
+      } else if (std::fabs(a) < 16777216.0f && std::fabs(b) < 16777216.0f &&
+                 static_cast<float>(static_cast<std::int32_t>(a)) == a &&
+                 static_cast<float>(static_cast<std::int32_t>(b)) == b) {
+        // Whole operands: the quotient of two such numbers is never rounded across a whole number, so
+        // this is the exact remainder, with the sign of a.
+        const double quotient = static_cast<double>(static_cast<std::int64_t>(double{a} / double{b}));
+        a = static_cast<float>(double{a} - double{b} * quotient);
+      } else {
+        a = static_cast<float>(std::fmod(double{a}, double{b}));
+      }
+      break;
+    case OpCode::kAdd:
+      a = Checked(a + b);
+      break;
+    case OpCode::kSubtract:
+      a = Checked(a - b);
+      break;
+    case OpCode::kShiftLeft:
+      a = static_cast<float>(
+          static_cast<std::int16_t>(static_cast<std::uint16_t>(Word(a) << (TruncateToLow32(b) & 31))));
+      break;
+    case OpCode::kShiftRight:
+      a = static_cast<float>(static_cast<std::int16_t>(Word(a) >> (TruncateToLow32(b) & 31)));
+      break;
+    case OpCode::kBitAnd:
+      a = static_cast<float>(static_cast<std::int16_t>(Word(a) & Word(b)));
+      break;
+    case OpCode::kBitOr:
+      a = static_cast<float>(static_cast<std::int16_t>(Word(a) | Word(b)));
+      break;
+    case OpCode::kEqual:
+      a = a == b ? 1.0f : 0.0f;
+      break;
+    case OpCode::kNotEqual:
+      a = a != b ? 1.0f : 0.0f;
+      break;
+    case OpCode::kLess:
+      a = a < b ? 1.0f : 0.0f;
+      break;
+    case OpCode::kGreater:
+      a = a > b ? 1.0f : 0.0f;
+      break;
+    case OpCode::kLessEqual:
+      a = a <= b ? 1.0f : 0.0f;
+      break;
+    case OpCode::kGreaterEqual:
+      a = a >= b ? 1.0f : 0.0f;
+      break;
+    case OpCode::kAnd:
+      a = a != 0.0f && b != 0.0f ? 1.0f : 0.0f;
+      break;
+    case OpCode::kOr:
+      a = a != 0.0f || b != 0.0f ? 1.0f : 0.0f;
+      break;
+  }
+  return true;
+}
+
+}  // namespace
+
 void NumberExpr::Finish() {
   std::vector<bool> needed(loads.size(), false);
   std::vector<bool> written(loads.size(), false);
@@ -79,6 +183,8 @@ void NumberExpr::Finish() {
   if (!loads.empty()) needed[result] = true;
   reads.clear();
   constants.clear();
+  variableAndConstant_ = loads.size() == 2 && ops.size() == 1 && loads[0].kind == LoadKind::kVariable &&
+                         ops[0].a == 0 && ops[0].immediate && result == 0;
   for (std::size_t i = 0; i < loads.size(); ++i) {
     if (loads[i].kind != LoadKind::kConstant) {
       reads.push_back(static_cast<std::uint16_t>(i));
@@ -89,6 +195,14 @@ void NumberExpr::Finish() {
 }
 
 bool NumberExpr::Evaluate(Script& script, float& out, bool tolerate) const {
+  if (variableAndConstant_) {
+    // The commonest shape: a variable and a constant, as in "i < 10" or "n % 3".
+    float a;
+    if (!ReadVariable(script.Table(), script, loads[0].slot, tolerate, a)) return false;
+    if (!Apply(ops[0], a, ops[0].value)) return false;
+    out = a;
+    return true;
+  }
   if (ops.empty() && loads.size() == 1) {
     const Load& load = loads[0];
     if (load.kind == LoadKind::kConstant) {
@@ -137,98 +251,7 @@ bool NumberExpr::Evaluate(Script& script, float& out, bool tolerate) const {
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
   for (const Op& op : ops) {
-    float& a = reg[op.a];
-    const float b = op.immediate ? op.value : reg[op.b];
-    switch (op.code) {
-      case OpCode::kNegate:
-        a = -a;
-        break;
-      case OpCode::kNot:
-        a = a == 0.0f ? 1.0f : 0.0f;
-        break;
-      case OpCode::kFunction:
-        a = Checked(op.function ? op.function(a) : 0.0);
-        if (ScriptsMustStop()) return false;
-        break;
-      case OpCode::kPower:
-        if (b < 0.0f || (a < 0.0f && b < 1.0f)) {
-          ReportError("Negative power");
-          a = 0.0f;
-          if (ScriptsMustStop()) return false;
-        } else {
-          a = Checked(std::pow(double{a}, double{b}));
-        }
-        break;
-      case OpCode::kRoundUp:
-        a = RoundToDigits(a, b, true);
-        break;
-      case OpCode::kRoundDown:
-        a = RoundToDigits(a, b, false);
-        break;
-      case OpCode::kMultiply:
-        a = Checked(a * b);
-        break;
-      case OpCode::kDivide:
-        if (b == 0.0f) {
-          ReportError("Divide by zero");  // the result is the left operand
-          if (ScriptsMustStop()) return false;
-        } else {
-          a = Checked(a / b);
-        }
-        break;
-      case OpCode::kRemainder:
-        if (b == 0.0f) {
-          a = 0.0f;
-        } else if (a == std::trunc(a) && b == std::trunc(b) && std::fabs(a) < 1e15f && std::fabs(b) < 1e15f) {
-          a = static_cast<float>(static_cast<std::int64_t>(a) % static_cast<std::int64_t>(b));
-        } else {
-          a = static_cast<float>(std::fmod(double{a}, double{b}));
-        }
-        break;
-      case OpCode::kAdd:
-        a = Checked(a + b);
-        break;
-      case OpCode::kSubtract:
-        a = Checked(a - b);
-        break;
-      case OpCode::kShiftLeft:
-        a = static_cast<float>(
-            static_cast<std::int16_t>(static_cast<std::uint16_t>(Word(a) << (TruncateToLow32(b) & 31))));
-        break;
-      case OpCode::kShiftRight:
-        a = static_cast<float>(static_cast<std::int16_t>(Word(a) >> (TruncateToLow32(b) & 31)));
-        break;
-      case OpCode::kBitAnd:
-        a = static_cast<float>(static_cast<std::int16_t>(Word(a) & Word(b)));
-        break;
-      case OpCode::kBitOr:
-        a = static_cast<float>(static_cast<std::int16_t>(Word(a) | Word(b)));
-        break;
-      case OpCode::kEqual:
-        a = a == b ? 1.0f : 0.0f;
-        break;
-      case OpCode::kNotEqual:
-        a = a != b ? 1.0f : 0.0f;
-        break;
-      case OpCode::kLess:
-        a = a < b ? 1.0f : 0.0f;
-        break;
-      case OpCode::kGreater:
-        a = a > b ? 1.0f : 0.0f;
-        break;
-      case OpCode::kLessEqual:
-        a = a <= b ? 1.0f : 0.0f;
-        break;
-      case OpCode::kGreaterEqual:
-        a = a >= b ? 1.0f : 0.0f;
-        break;
-      case OpCode::kAnd:
-        a = a != 0.0f && b != 0.0f ? 1.0f : 0.0f;
-        break;
-      case OpCode::kOr:
-        a = a != 0.0f || b != 0.0f ? 1.0f : 0.0f;
-        break;
-    }
+    if (!Apply(op, reg[op.a], op.immediate ? op.value : reg[op.b])) return false;
   }
   out = reg[result];
 #if defined(__GNUC__) && !defined(__clang__)

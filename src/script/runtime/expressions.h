@@ -81,6 +81,7 @@ struct NumberExpr {
   std::vector<std::uint16_t> reads;
   std::vector<std::pair<std::uint16_t, float>> constants;
   void Finish();
+  bool variableAndConstant_ = false;
 
   // False when an operand failed (it has reported), or an operator reported and the scripts must stop.
   bool Evaluate(Script& script, float& out, bool tolerate = false) const;

@@ -17,11 +17,15 @@ void TakeBranch(Script& script, std::int32_t indentation) {
   script.SetElsePending(indentation, false);
 }
 
+}  // namespace
+
 void WhileLoopEnd(Script& script) {
   script.SetCurrentLine(script.InnermostBlockStart());
   script.PopBlock();
   script.SetStep(0);
 }
+
+namespace {
 
 // One step of the loop variables, the last varying fastest; false when the first has passed its finish.
 bool ForStep(Script& script) {

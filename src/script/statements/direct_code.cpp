@@ -80,7 +80,24 @@ bool While(Script& script, const CompiledLine& line) {
   float value;
   if (!line.plan.steps[0].number.Evaluate(script, value)) return false;
   script.LeaveFrame(-1, &value, -1, nullptr);
-  CmdWhile(script);
+  const bool bodyless = line.blockEndLine == script.CurrentLine();
+  if (value != 0.0f) {
+    if (bodyless) {
+      script.SetStep(0);  // an empty body: the condition is tested again
+    } else {
+      script.PushBlock(Script::BlockType::kLoop, WhileLoopEnd, true);
+    }
+  } else {
+    script.SetCurrentLine(line.blockEndLine);
+    if (!bodyless) script.EndBlock();
+  }
+  return true;
+}
+
+bool Evaluate(Script& script, const CompiledLine& line) {
+  float value;
+  if (!line.plan.steps[0].number.Evaluate(script, value)) return false;
+  script.LeaveFrame(-1, &value, -1, nullptr);
   return true;
 }
 
@@ -98,6 +115,7 @@ DirectCode DirectCodeFor(const Command& command, const BindPlan& plan) {
   if (command.handler == CmdElseIf && is(0, element::kNumber) && nestedOnly) return ElseIf;
   if (command.handler == CmdElse && (steps.empty() || (steps.size() == 1 && is(0, element::kNested)))) return Else;
   if (command.handler == CmdWhile && steps.size() == 1 && is(0, element::kNumber)) return While;
+  if (!command.handler && !command.compileStep && steps.size() == 1 && is(0, element::kNumber)) return Evaluate;
   return nullptr;
 }
 

@@ -41,6 +41,7 @@ void CmdIf(Script& script);
 void CmdElseIf(Script& script);
 void CmdElse(Script& script);
 void CmdWhile(Script& script);
+void WhileLoopEnd(Script& script);  // the end handler of a while block
 void CmdFor(Script& script);
 void CmdContinue(Script& script);
 void CmdBreak(Script& script);
