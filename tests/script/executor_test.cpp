@@ -130,3 +130,17 @@ TEST(ExecutorTest, OutsideCallsKeepTheFrameOfTheLineTheyInterrupt) {
 
 }  // namespace
 }  // namespace vantora::testing
+
+namespace vantora::testing {
+namespace {
+
+TEST(ExecutorTest, TwoThousandNestedCallsRun) {
+  ScriptTest test;
+  ASSERT_TRUE(
+      test.Run("d = call f: 1999\nreturn\nlocal f: n\n\tif n == 0 then return 0\n\tr = call f: n - 1\n"
+               "\treturn r + 1\n"));
+  EXPECT_EQ(test.Number("d"), 1999.0f);
+}
+
+}  // namespace
+}  // namespace vantora::testing

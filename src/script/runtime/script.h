@@ -273,6 +273,6 @@ void SetStepLimit(std::int64_t steps);
 bool CountStep();
 
 // Nested procedure runs, program-wide, are limited so that scripts cannot overflow the stack.
-inline constexpr std::int32_t kMaxCallDepth = 2500;
+inline constexpr std::int32_t kMaxCallDepth = 2000;
 
 }  // namespace vantora
