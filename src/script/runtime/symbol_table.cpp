@@ -322,21 +322,23 @@ void SymbolTable::ClearSymbol(std::int32_t slot) {
 void SymbolTable::ReleaseAll() {
   if (tracking_) {
     // Only the listed slots, and x, y and z, can hold values here.
-    std::vector<std::int32_t> defined = std::move(defined_);
-    defined_.clear();
-    for (std::int32_t slot : {kSlotX, kSlotY, kSlotZ}) defined.push_back(slot);
-    for (auto it = defined.rbegin(); it != defined.rend(); ++it) {
-      if (static_cast<std::size_t>(*it) >= entries_.size()) continue;
-      Entry& entry = entries_[static_cast<std::size_t>(*it)];
-      if (entry.link || entry.kind == SymbolKind::kProcedure) continue;
+    auto clear = [&](std::int32_t slot) {
+      if (static_cast<std::size_t>(slot) >= entries_.size()) return;
+      Entry& entry = entries_[static_cast<std::size_t>(slot)];
+      if (entry.link || entry.kind == SymbolKind::kProcedure) return;
       if (entry.object) {
         Ref<Object> released = std::move(entry.object);
       }
       entry.kind = SymbolKind::kUndefined;
       entry.number = 0.0f;
+    };
+    // A release may run code that defines more: take the list as it is each time.
+    while (!defined_.empty()) {
+      const std::int32_t slot = defined_.back();
+      defined_.pop_back();
+      clear(slot);
     }
-    defined.clear();
-    defined_ = std::move(defined);
+    for (std::int32_t slot : {kSlotZ, kSlotY, kSlotX}) clear(slot);
     return;
   }
   for (std::size_t i = entries_.size(); i-- > 0;) {

@@ -1,6 +1,9 @@
 // Procedures, calls, return and exit, script objects and include. Parameters travel in the caller's frame
 // as a list of typed arguments; a call runs the procedure in its owner on that frame, and what the run
 // leaves in the frame (a return list, or whatever its last line bound) comes back as the results.
+#include <algorithm>
+#include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -50,7 +53,7 @@ void EnterProcedure(Script& script) {
   script.SpareFrame(std::move(call));
 }
 
-void AssignReturnValues(Script& script, const std::vector<std::int32_t>& results) {
+void AssignReturnValues(Script& script, std::span<const std::int32_t> results) {
   if (ScriptsMustStop()) return;
   const ArgumentFrame& frame = script.Frame();
   if (frame.argumentKinds.size() != results.size()) {
@@ -65,23 +68,17 @@ enum class CallKind { kOwn, kInclude };
 void Call(Script& script, CallKind kind) {
   const ArgumentFrame& frame = script.Frame();
   const auto resultCount = static_cast<std::size_t>(frame.groupVariables[0]);
-  if (resultCount == 0) {
-    // The common case needs no list of result variables.
-    static const std::vector<std::int32_t> kNone;
-    const std::int32_t procedure = frame.variables[0];
-    Script* owner = nullptr;
-    const std::int32_t line = kind == CallKind::kOwn ? script.Table().ResolveProcedure(procedure, owner)
-                                                     : script.Table().ResolveBaseProcedure(procedure, owner);
-    if (line < 0 || !owner) return;
-    Ref<Script> keep(owner);
-    SwapArgumentFrames(script, *owner);
-    owner->RunProcedure(line);
-    SwapArgumentFrames(script, *owner);
-    AssignReturnValues(script, kNone);
-    return;
+  // The result variables, kept before the call replaces the frame; a few need no allocation.
+  std::array<std::int32_t, 8> few{};
+  std::vector<std::int32_t> many;
+  std::span<const std::int32_t> results;
+  if (resultCount <= few.size()) {
+    std::copy_n(frame.variables.begin(), resultCount, few.begin());
+    results = std::span<const std::int32_t>(few.data(), resultCount);
+  } else {
+    many.assign(frame.variables.begin(), frame.variables.begin() + static_cast<std::ptrdiff_t>(resultCount));
+    results = many;
   }
-  const std::vector<std::int32_t> results(frame.variables.begin(),
-                                          frame.variables.begin() + static_cast<std::ptrdiff_t>(resultCount));
   const std::int32_t procedure = frame.variables[resultCount];
   Script* owner = nullptr;
   const std::int32_t line = kind == CallKind::kOwn ? script.Table().ResolveProcedure(procedure, owner)
