@@ -115,11 +115,7 @@ const String& Script::PropertyWord(std::int32_t index) const {
 
 bool Script::LoadFromFile(std::string_view fileName) {
   const auto source = ReadWholeFileText(fileName);
-  if (!source) {
-    BeginError("Cannot read file ");
-    AppendAndShow(fileName);
-    return false;
-  }
+  if (!source) return false;  // the file layer has said why
   return CompileText(fileName, *source);
 }
 
@@ -207,11 +203,7 @@ Ref<Script> Script::LoadSubScript(std::string_view fileName) {
     fresh->cache_ = cache_;
     fresh->SetName(fileName);
     const auto source = ReadWholeFileText(fileName);
-    if (!source) {
-      BeginError("Cannot read file ");
-      AppendAndShow(fileName);
-      return {};
-    }
+    if (!source) return {};
     if (!fresh->Compile(fileName, *source)) return {};
     cache_->Add(fileName, fresh.Get(), true);
     compiled = fresh.Get();
