@@ -140,6 +140,7 @@ TEST_F(VocabularyTest, ConstantsAndDeviceCounts) {
   EXPECT_LT(tables.FindFunction("time"), 0);
 
   const auto counted = BuildVocabulary({.midiOutputs = 2, .waveOutputs = 1});
+  EXPECT_EQ(host_.shown, "");  // every template compiles without complaint
   EXPECT_EQ(counted->ConstantValue(counted->FindConstant("MIDI_DEVICE")), 2.0f);
   EXPECT_EQ(counted->ConstantValue(counted->FindConstant("SOUND_DEVICE")), 1.0f);
 }
