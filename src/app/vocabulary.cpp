@@ -186,7 +186,7 @@ constexpr Entry kTable[] = {
     Cmd("@ = object !", CmdAssignObject),
     Cmd("@@ = !", CmdAssignObject),
     Cmd("$@ = &", CmdAssignString),
-    Cmd("%@global_variable = &", CmdAssignGlobal),
+    Cmd("%@global_variable = &", CmdAssignGlobal).Outside(),
     Group(),
     Cmd("@object_handle = new struct", CmdNewStructure),
     Cmd("@object_handle = new structure", CmdNewStructure),
@@ -251,7 +251,7 @@ constexpr Entry kTable[] = {
     CompileTime("@procedure: {@<,@>}", CmdProcedure, nullptr, CmdProcedureEntry),
     CompileTime("local @procedure: {@<,@>}", CmdLocalProcedure, nullptr, CmdLocalProcedureEntry),
     Cmd("{@<,@>=} call /@procedure {:*}", CmdCall),
-    Cmd("@script_handle = new script &filename", CmdNewScript),
+    Cmd("@script_handle = new script &filename", CmdNewScript).Outside(),
     Cmd("@script_handle = get script", CmdGetScript),
     Cmd("@script_handle = project script", CmdProjectScript),
     Cmd("{@<,@>=} @script_handle call /@procedure {:*}", CmdScriptCall),
@@ -264,7 +264,7 @@ constexpr Entry kTable[] = {
     CompileTime("case &<;&>", CmdCase, EvaluateArgumentsStep, nullptr),
     CompileTime("default", CmdDefault, EvaluateArgumentsStep, nullptr),
     Group(),
-    CompileTime("include &script_file", CmdInclude, EvaluateArgumentsStep, nullptr),
+    CompileTime("include &script_file", CmdInclude, EvaluateArgumentsStep, nullptr).Outside(),
     Cmd("{@<,@>=} call include /@procedure {:*}", CmdCallInclude),
     Fn("WARNING", kValue, {.value = ValueWarning}),
     Fn("WARNING_STRING", kTextValue, {.textValue = ValueWarningString}),
@@ -275,7 +275,7 @@ constexpr Entry kTable[] = {
     Todo("save &filename object !handle"),
     Todo("load &filename byte @array_handle"),
     Todo("save &filename byte !array_handle"),
-    Cmd("save &filename string &", CmdSaveString),
+    Cmd("save &filename string &", CmdSaveString).Outside(),
     Group(),
     Todo("search @array for &string replace &string (mode #mode=0)"),
     Todo("@position = search @array for &string at #position (mode #mode=0)"),
@@ -522,7 +522,7 @@ constexpr Entry kTable[] = {
     Todo("copy &filename to &filename"),
     Todo("expand &filename to &filename"),
     Todo("unzip &filename to &filename"),
-    Cmd("delete &filename", CmdDeleteFile),
+    Cmd("delete &filename", CmdDeleteFile).Outside(),
     Todo("rename &filename to &filename"),
     Todo("new directory &directory"),
     Todo("set project directory &directory"),
@@ -789,7 +789,7 @@ void StatementNotAvailable(Script&) {
 
 template <std::size_t I>
 constexpr Handler FallbackHandler() {
-  if constexpr (kTable[I].kind == Kind::kCommand && !kTable[I].available) {
+  if constexpr (kTable[I].kind == Kind::kCommand && (!kTable[I].available || kTable[I].outside)) {
     return &StatementNotAvailable<I>;
   } else {
     return nullptr;
@@ -846,19 +846,22 @@ bool IsWordChar(char c) { return IsLetter(c) || (c >= '0' && c <= '9') || c == '
 
 std::span<const VocabularyEntry> Vocabulary() { return kTable; }
 
-std::shared_ptr<const LanguageTables> BuildVocabulary(DeviceCounts devices) {
+std::shared_ptr<const LanguageTables> BuildVocabulary(const VocabularySettings& settings) {
   auto tables = std::make_shared<LanguageTables>();
   for (std::size_t i = 0; i < kEntries; ++i) {
     const Entry& entry = kTable[i];
     switch (entry.kind) {
-      case Kind::kCommand:
-        tables->RegisterCommand(entry.text, entry.compileStep, entry.argumentStep,
-                                entry.available ? entry.handler : kFallbackHandlers[i], entry.precondition);
+      case Kind::kCommand: {
+        const bool disarmed = settings.disarmed && entry.outside;
+        tables->RegisterCommand(entry.text, disarmed ? nullptr : entry.compileStep, entry.argumentStep,
+                                entry.available && !disarmed ? entry.handler : kFallbackHandlers[i],
+                                entry.precondition);
         break;
+      }
       case Kind::kConstant: {
         float value = entry.value;
-        if (entry.device == Device::kMidiOutputs) value = static_cast<float>(devices.midiOutputs);
-        if (entry.device == Device::kWaveOutputs) value = static_cast<float>(devices.waveOutputs);
+        if (entry.device == Device::kMidiOutputs) value = static_cast<float>(settings.midiOutputs);
+        if (entry.device == Device::kWaveOutputs) value = static_cast<float>(settings.waveOutputs);
         tables->RegisterConstant(entry.text, value);
         break;
       }
@@ -904,7 +907,7 @@ std::string StatementName(std::string_view text) {
       name.append(text.substr(start, i - start));
     }
   }
-  return name;
+  return name.empty() ? std::string(text) : name;  // a statement of sigils alone is named by its form
 }
 
 }  // namespace vantora

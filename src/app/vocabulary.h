@@ -35,6 +35,7 @@ struct VocabularyEntry {
   Handler compileStep = nullptr;
   ArgumentStep argumentStep = nullptr;
   bool available = true;  // false: the statement or function reports that it is not available
+  bool outside = false;   // reads or writes files or settings, starts programs or reaches the network
   float value = 0.0f;
   Device device = Device::kNone;
   std::int32_t type = 0;
@@ -55,25 +56,35 @@ struct VocabularyEntry {
     entry.bareShadowedBy = earlier;
     return entry;
   }
+  constexpr VocabularyEntry Outside() const {
+    VocabularyEntry entry = *this;
+    entry.outside = true;
+    return entry;
+  }
 };
 
 // The whole table, sections and group marks included.
 std::span<const VocabularyEntry> Vocabulary();
 
-struct DeviceCounts {
+struct VocabularySettings {
+  // The values of "MIDI_DEVICE" and "SOUND_DEVICE", asked of the machine by whoever builds the tables.
   std::int32_t midiOutputs = 0;
   std::int32_t waveOutputs = 0;
+  // Every statement that reaches outside the script reports that it is not available instead, and
+  // "include" reads no file: for running texts from anywhere, as the fuzz target does.
+  bool disarmed = false;
 };
 
 // The language tables, registered from the table in its order.
-std::shared_ptr<const LanguageTables> BuildVocabulary(DeviceCounts devices = {});
+std::shared_ptr<const LanguageTables> BuildVocabulary(const VocabularySettings& settings = {});
 
 // The reference listing that the registration writes when one is asked for: section headings, one line
 // per registration and the empty lines between groups. Nothing in the program asks for it.
 std::vector<std::string> WriteReferenceListing();
 // The listing line of one command template.
 std::string TemplateListingText(std::string_view templateText);
-// The words that name a statement in messages: the template's words outside its groups.
+// The words that name a statement in messages: the template's words outside its groups, or the template
+// itself when it has none.
 std::string StatementName(std::string_view templateText);
 
 }  // namespace vantora

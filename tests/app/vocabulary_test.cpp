@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -361,6 +362,32 @@ TEST_F(VocabularyTest, StatementsStillToComeReportTheirNameAndStopTheScript) {
   }
 }
 
+TEST_F(VocabularyTest, DisarmedStatementsReachNothingOutside) {
+  const testing::TempDir folder;
+  folder.Write("keep.txt", "kept");
+  folder.Write("included.sxt", "exit\n");
+  SetProjectDirectoryFromFile(host::ToDosPath((folder.Path() / "test.sxt").string()));
+  const auto disarmed = BuildVocabulary({.disarmed = true});
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"delete \"keep.txt\"", "delete"},
+      {"save \"new.txt\" string \"x\"", "save string"},
+      {"s = new script \"included.sxt\"", "new script"},
+      {"%key = \"x\"", "%@global_variable = &"},
+      {"include \"included.sxt\"", "include"},
+  };
+  for (const auto& [source, name] : cases) {
+    host_.shown.clear();
+    GetStatusLog().Reset();
+    script_ = Ref<Script>(new Script(disarmed));
+    ASSERT_TRUE(script_->CompileText("test.sxt", source)) << source << host_.shown;
+    script_->Run();
+    EXPECT_EQ(host_.shown, "Error: test.sxt: Line 1:\r\nCommand not available in this version: " + name + "\r\n|")
+        << source;
+  }
+  EXPECT_EQ(folder.Read("keep.txt"), "kept");
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "new.txt"));
+}
+
 TEST_F(VocabularyTest, BoundStatementsRun) {
   EXPECT_TRUE(Run("x = 2\nrandomize 7\nbreak mode 0\nx++\nx = abs -3 + strlen \"ab\"\n$t = \"a\", CRLF"));
   EXPECT_EQ(host_.shown, "");
@@ -372,6 +399,7 @@ TEST(StatementName, IsTheTemplatesWordsOutsideItsGroups) {
   EXPECT_EQ(StatementName("@array_handle = new object[]<[]>"), "new object");
   EXPECT_EQ(StatementName("!list_handle insert @! at #position"), "insert at");
   EXPECT_EQ(StatementName("decompose"), "decompose");
+  EXPECT_EQ(StatementName("@array_handle[]<[]> = @!"), "@array_handle[]<[]> = @!");
 }
 
 // ---- The reference listing ----
