@@ -1,9 +1,17 @@
-// The order of this table is part of the language: a line runs the first template that matches it, the
-// keyword numbers follow from it, and the reference listing lists it. Commands whose handlers live in parts
-// of the program still to come are bound to CmdNotAvailable, which reports instead of doing nothing.
+// The table below is the language's vocabulary in its binding order, section by section as the reference
+// listing shows it; each group of entries is one group of the listing. An entry without a handler of its
+// own is either a statement that only evaluates its arguments ("#value", "case", "default", "include") or
+// one marked Todo, whose handler belongs to a part of the program still to come: it reports "Command not
+// available in this version: " with its name. Functions and system values still to come report likewise.
+//
+// Where a template can never be reached because an earlier one takes every line written for it, the entry
+// names the earlier one (ShadowedBy, or BareShadowedBy when only the lines without its groups are taken);
+// the template-selection test holds the table to it.
 #include "app/vocabulary.h"
 
-#include <span>
+#include <array>
+#include <cstddef>
+#include <utility>
 
 #include "core/status_log.h"
 #include "script/runtime/functions.h"
@@ -14,8 +22,13 @@ namespace vantora {
 
 namespace {
 
-// The preconditions of commands that need the presentation. This build opens no window, shows no project
-// and selects no screen, so each refuses with its message.
+using Entry = VocabularyEntry;
+using Kind = VocabularyEntry::Kind;
+using Device = VocabularyEntry::Device;
+
+// The four guards of commands that need the presentation. This build opens no graphics window, shows no
+// presentation and plays no project, so each refuses with its message; the presentation replaces them with
+// its own state when it arrives.
 bool RequireGraphicsWindow() {
   ReportError("Graphics window required");
   return false;
@@ -33,42 +46,57 @@ bool RequireProject() {
   return false;
 }
 
-struct Entry {
-  enum class Kind { kCommand, kConstant, kFunction } kind;
-  const char* text;
-  Handler handler = nullptr;
-  Precondition precondition = nullptr;
-  Handler compileStep = nullptr;
-  ArgumentStep argumentStep = EvaluateArgumentsStep;
-  float value = 0.0f;
-  std::int32_t type = 0;
-  FunctionHandlers functions{};
-  const char* word = nullptr;
-};
+constexpr Precondition kWindow = RequireGraphicsWindow;
+constexpr Precondition kPresentation = RequirePresentationWindow;
+constexpr Precondition kScreen = RequireSelectedScreen;
+constexpr Precondition kProject = RequireProject;
 
-constexpr Handler kTodo = CmdNotAvailable;
+constexpr Entry Section(const char* title) { return {.kind = Kind::kSection, .text = title}; }
+constexpr Entry Group() { return {.kind = Kind::kGroup}; }
+constexpr Entry Listing(const char* text) { return {.kind = Kind::kListingLine, .text = text}; }
 
-Entry Cmd(const char* text, Handler handler = kTodo, Precondition precondition = nullptr) {
-  return {Entry::Kind::kCommand, text, handler, precondition};
+// A command bound to its handler, with the standard argument step.
+constexpr Entry Cmd(const char* text, Handler handler, Precondition precondition = nullptr) {
+  return {.text = text, .handler = handler, .precondition = precondition, .argumentStep = EvaluateArgumentsStep};
 }
-// A command checked and run at compile time, whose run-time line does what the handler says.
-Entry CompileStep(const char* text, Handler compileStep, Handler handler, ArgumentStep argumentStep) {
-  return {Entry::Kind::kCommand, text, handler, nullptr, compileStep, argumentStep};
+// A command whose handler is still to come.
+constexpr Entry Todo(const char* text, Precondition precondition = nullptr) {
+  return {.text = text, .precondition = precondition, .argumentStep = EvaluateArgumentsStep, .available = false};
 }
-Entry Gfx(const char* text, Handler handler = kTodo) { return Cmd(text, handler, RequireGraphicsWindow); }
-Entry Pres(const char* text, Handler handler = kTodo) { return Cmd(text, handler, RequirePresentationWindow); }
-Entry Screen(const char* text) { return Cmd(text, kTodo, RequireSelectedScreen); }
-Entry Proj(const char* text) { return Cmd(text, kTodo, RequireProject); }
-Entry Const(const char* name, float value) {
-  return {Entry::Kind::kConstant, name, nullptr, nullptr, nullptr, nullptr, value};
+// A command with a step of its own at compile time.
+constexpr Entry CompileTime(const char* text, Handler compileStep, ArgumentStep argumentStep, Handler handler) {
+  return {.text = text, .handler = handler, .compileStep = compileStep, .argumentStep = argumentStep};
 }
-Entry Fn(const char* name, std::int32_t type, FunctionHandlers functions = {}, const char* word = nullptr) {
-  return {Entry::Kind::kFunction, name, nullptr, nullptr, nullptr, nullptr, 0.0f, type, functions, word};
-}
-Entry Math(const char* name, double (*function)(double)) { return Fn(name, 210, {.ofNumber = function}); }
 
-const Entry kVocabulary[] = {
-    // General Constants
+constexpr Entry Const(const char* name, float value) { return {.kind = Kind::kConstant, .text = name, .value = value}; }
+constexpr Entry DeviceCount(const char* name, Device device) {
+  return {.kind = Kind::kConstant, .text = name, .device = device};
+}
+
+constexpr Entry Fn(const char* name, std::int32_t type, FunctionHandlers handlers, const char* word = nullptr) {
+  return {.kind = Kind::kFunction, .text = name, .type = type, .functions = handlers, .word = word};
+}
+constexpr Entry Math(const char* name, double (*function)(double)) {
+  return Fn(name, token::kNumberFunction, {.ofNumber = function});
+}
+// A function or system value whose handler is still to come.
+constexpr Entry FnTodo(const char* name, std::int32_t type, const char* word = nullptr) {
+  return {.kind = Kind::kFunction, .text = name, .available = false, .type = type, .word = word};
+}
+
+constexpr std::int32_t kObjectFn = token::kObjectFunction;    // 205
+constexpr std::int32_t kNumberFn = token::kNumberFunction;    // 210
+constexpr std::int32_t kPointFn = token::kTwoNumberFunction;  // 211
+constexpr std::int32_t kTextFn = token::kTextFunction;        // 212
+constexpr std::int32_t kTwoTextFn = token::kTwoTextFunction;  // 213
+constexpr std::int32_t kValue = token::kNumberValue;          // 214
+constexpr std::int32_t kTextOfText = token::kTextOfText;      // 220
+constexpr std::int32_t kTextValue = token::kTextValue;        // 221
+constexpr std::int32_t kTextEdit = token::kTextEdit;          // 222
+constexpr std::int32_t kTextOfNumber = token::kTextOfNumber;  // 223
+
+constexpr Entry kTable[] = {
+    Section("General Constants"),
     Const("PI", 3.141592f),
     Const("PI_2", 1.570796f),
     Const("ON", 1),
@@ -76,7 +104,8 @@ const Entry kVocabulary[] = {
     Const("TRUE", 1),
     Const("FALSE", 0),
     Const("ERROR", -1),
-    // Mathematical Functions
+
+    Section("Mathematical Functions"),
     Math("abs", FuncAbs),
     Math("mod", FuncMod),
     Math("frac", FuncFrac),
@@ -93,48 +122,84 @@ const Entry kVocabulary[] = {
     Math("sqrt", FuncSqrt),
     Math("log", FuncLog),
     Math("ln", FuncLn),
-    // String Functions
+
+    Section("String Functions"),
     Math("isdigit", FuncIsdigit),
     Math("isalpha", FuncIsalpha),
     Math("toupper", FuncToupper),
     Math("tolower", FuncTolower),
-    Fn("strval", 212, {.ofText = FuncStrval}),
-    Fn("strlen", 212, {.ofText = FuncStrlen}),
-    Fn("strcmp", 213, {.ofTwoTexts = FuncStrcmp}),
-    Fn("stricmp", 213, {.ofTwoTexts = FuncStricmp}),
-    Fn("strstr", 213, {.ofTwoTexts = FuncStrstr}),
-    Fn("valid", 205),
-    Fn("stroff", 222, {.editText = FuncStroff}),
-    Fn("strcnt", 222, {.editText = FuncStrcnt}),
-    Fn("strchr", 223, {.textOfNumber = FuncStrchr}),
-    Fn("TIME", 221, {.textValue = FuncTime}),
-    Fn("DATE", 221, {.textValue = FuncDate}),
-    Fn("CRLF", 221, {.textValue = FuncCrlf}),
-    // General Syntax
-    {Entry::Kind::kCommand, "", nullptr, nullptr, nullptr, nullptr},
-    {Entry::Kind::kCommand, "#value", nullptr},
+    Fn("strval", kTextFn, {.ofText = FuncStrval}),
+    Fn("strlen", kTextFn, {.ofText = FuncStrlen}),
+    Fn("strcmp", kTwoTextFn, {.ofTwoTexts = FuncStrcmp}),
+    Fn("stricmp", kTwoTextFn, {.ofTwoTexts = FuncStricmp}),
+    Fn("strstr", kTwoTextFn, {.ofTwoTexts = FuncStrstr}),
+    Fn("valid", kObjectFn, {}),  // the number evaluator answers it itself
+    Fn("stroff", kTextEdit, {.editText = FuncStroff}),
+    Fn("strcnt", kTextEdit, {.editText = FuncStrcnt}),
+    Fn("strchr", kTextOfNumber, {.textOfNumber = FuncStrchr}),
+    Fn("TIME", kTextValue, {.textValue = FuncTime}),
+    Fn("DATE", kTextValue, {.textValue = FuncDate}),
+    Fn("CRLF", kTextValue, {.textValue = FuncCrlf}),
+
+    Section("Operators"),
+    Listing("numeric expression: <value> && <value>"),
+    Listing("numeric expression: <value> || <value>"),
+    Listing("numeric expression: <value> < <value>"),
+    Listing("numeric expression: <value> > <value>"),
+    Listing("numeric expression: <value> <= <value>"),
+    Listing("numeric expression: <value> >= <value>"),
+    Listing("numeric expression: <value> == <value>"),
+    Listing("numeric expression: <value> != <value>"),
+    Listing("numeric expression: <value> & <value>"),
+    Listing("numeric expression: <value> | <value>"),
+    Listing("numeric expression: <value> << <value>"),
+    Listing("numeric expression: <value> >> <value>"),
+    Listing("numeric expression: <value> + <value>"),
+    Listing("numeric expression: <value> - <value>"),
+    Listing("numeric expression: <value> * <value>"),
+    Listing("numeric expression: <value> / <value>"),
+    Listing("numeric expression: <value> % <value>"),
+    Listing("numeric expression: <value> ^ <value>"),
+    Listing("numeric expression: <value> ~ <value>"),
+    Listing("numeric expression: <value> _ <value>"),
+    Listing("numeric expression: -<value>"),
+    Listing("numeric expression: !<value>"),
+    Group(),
+    Listing("numeric expression: \"string\" == \"string\""),
+    Listing("numeric expression: \"string\" != \"string\""),
+    Listing("numeric expression: \"string\" ~= \"string\""),
+    Listing("numeric expression: \"string\" !~ \"string\""),
+
+    Section("General Syntax"),
+    {.text = ""},  // command 0: what blank lines match
+    {.text = "#value", .argumentStep = EvaluateArgumentsStep},
+    Listing("value++"),
+    Listing("value--"),
     Cmd("break mode #mode", CmdBreakMode),
     Cmd("message &", CmdMessage),
     Cmd("debug &", CmdDebug),
     Cmd("error &", CmdError),
+    Group(),
     Cmd("@ = @", CmdAssignVariable),
     Cmd("@<,@> = #<,#>", CmdAssignNumbers),
     Cmd("@ = @!", CmdAssignObject),
     Cmd("@ = object !", CmdAssignObject),
     Cmd("@@ = !", CmdAssignObject),
     Cmd("$@ = &", CmdAssignString),
-    Cmd("%@global_variable = &", CmdAssignGlobal),
+    Cmd("%@global_variable = &", CmdAssignGlobal).Outside(),
+    Group(),
     Cmd("@object_handle = new struct", CmdNewStructure),
     Cmd("@object_handle = new structure", CmdNewStructure),
     Cmd("@array_handle = new byte[]<[]>", CmdNewByteArray),
     Cmd("@array_handle = new word[]<[]>", CmdNewWordArray),
     Cmd("@array_handle = new float[]<[]>", CmdNewFloatArray),
-    Cmd("@array_handle = new object[]<[]>"),
+    Todo("@array_handle = new object[]<[]>"),
     Cmd("@array_handle[]<[]> = #<,#>", CmdAssignArrayNumbers),
-    Cmd("@array_handle[]<[]> = @!"),
-    Cmd("@array_handle[]<[]> = object !"),
-    Cmd("@@array_handle[]<[]> = !"),
-    Cmd("$@array_handle<[]> = &<;&>", CmdAssignArrayStrings),
+    Todo("@array_handle[]<[]> = @!"),
+    Todo("@array_handle[]<[]> = object !"),
+    Todo("@@array_handle[]<[]> = !"),
+    // Without an index the line is a plain string assignment.
+    Cmd("$@array_handle<[]> = &<;&>", CmdAssignArrayStrings).BareShadowedBy("$@ = &"),
     Cmd("@. = #", CmdSetPropertyNumber),
     Cmd("@@. = !", CmdSetPropertyObject),
     Cmd("@. = @!", CmdSetPropertyObject),
@@ -145,196 +210,228 @@ const Entry kVocabulary[] = {
     Cmd("@object_handle = copy !", CmdCopyObject),
     Cmd("free @object_handle<,@object_handle>", CmdFree),
     Cmd("free all", CmdFreeAll),
-    Cmd("@list_handle = new list"),
-    Cmd("@list_handle = new float list"),
-    Cmd("@list_handle = new object list"),
-    Cmd("!list_handle add !"),
-    Cmd("!list_handle push #"),
-    Cmd("!list_handle push @!"),
-    Cmd("!list_handle push object !"),
-    Cmd("@ = !list_handle pop"),
-    Cmd("@ = !list_handle get #position"),
-    Cmd("@ = !list_handle find &object_name"),
-    Cmd("@position = !list_handle find #"),
-    Cmd("@position = !list_handle find @!object"),
-    Cmd("@position = !list_handle find object !object"),
-    Cmd("!list_handle insert # at #position"),
-    Cmd("!list_handle insert @! at #position"),
-    Cmd("!list_handle insert object ! at #position"),
-    Cmd("!list_handle assign # at #position"),
-    Cmd("!list_handle assign @! at #position"),
-    Cmd("!list_handle assign object ! at #position"),
-    Cmd("!list_handle remove #position"),
-    Cmd("!list_handle remove @!"),
-    Cmd("!list_handle remove object !"),
-    Cmd("!list_handle remove all"),
-    Cmd("@ = !list_handle loop @counter_variable {type &object_type}{mode #mode}"),
+    Group(),
+    Todo("@list_handle = new list"),
+    Todo("@list_handle = new float list"),
+    Todo("@list_handle = new object list"),
+    Todo("!list_handle add !"),
+    Todo("!list_handle push #"),
+    Todo("!list_handle push @!"),
+    Todo("!list_handle push object !"),
+    Todo("@ = !list_handle pop"),
+    Todo("@ = !list_handle get #position"),
+    // Also takes "find #" on a Float List: when the list is one and the argument a number expression, the
+    // handler finds that number.
+    Todo("@ = !list_handle find &object_name"),
+    Todo("@position = !list_handle find #").ShadowedBy("@ = !list_handle find &object_name"),
+    Todo("@position = !list_handle find @!object"),
+    Todo("@position = !list_handle find object !object"),
+    Todo("!list_handle insert # at #position"),
+    Todo("!list_handle insert @! at #position"),
+    Todo("!list_handle insert object ! at #position"),
+    Todo("!list_handle assign # at #position"),
+    Todo("!list_handle assign @! at #position"),
+    Todo("!list_handle assign object ! at #position"),
+    Todo("!list_handle remove #position"),
+    Todo("!list_handle remove @!"),
+    Todo("!list_handle remove object !"),
+    Todo("!list_handle remove all"),
+    Todo("@ = !list_handle loop @counter_variable {type &object_type}{mode #mode}"),
     Const("LIST_TREE", 1),
     Const("LIST_DOWN", 2),
     Cmd("if #condition {then ^}", CmdIf),
     Cmd("else if #condition {then ^}", CmdElseIf),
     Cmd("else {^}", CmdElse),
+    Group(),
     Cmd("while #condition", CmdWhile),
     Cmd("for @<,@> = #start<,#start>/ to #finish<,#finish>/ {step #step<,#step>/}", CmdFor),
     Cmd("continue", CmdContinue),
     Cmd("break", CmdBreak),
-    CompileStep("@procedure: {@<,@>}", CmdProcedure, CmdProcedureEntry, nullptr),
-    CompileStep("local @procedure: {@<,@>}", CmdLocalProcedure, CmdLocalProcedureEntry, nullptr),
+    Group(),
+    CompileTime("@procedure: {@<,@>}", CmdProcedure, nullptr, CmdProcedureEntry),
+    CompileTime("local @procedure: {@<,@>}", CmdLocalProcedure, nullptr, CmdLocalProcedureEntry),
     Cmd("{@<,@>=} call /@procedure {:*}", CmdCall),
-    Cmd("@script_handle = new script &filename", CmdNewScript),
+    Cmd("@script_handle = new script &filename", CmdNewScript).Outside(),
     Cmd("@script_handle = get script", CmdGetScript),
     Cmd("@script_handle = project script", CmdProjectScript),
     Cmd("{@<,@>=} @script_handle call /@procedure {:*}", CmdScriptCall),
     Cmd("return {*}", CmdReturn),
     Cmd("exit", CmdExit),
+    Group(),
     Cmd("switch #<,#>", CmdSwitchNumber),
     Cmd("switch &<;&>", CmdSwitchString),
-    CompileStep("case #<,#>", CmdCase, nullptr, EvaluateArgumentsStep),
-    CompileStep("case &<;&>", CmdCase, nullptr, EvaluateArgumentsStep),
-    CompileStep("default", CmdDefault, nullptr, EvaluateArgumentsStep),
-    CompileStep("include &script_file", CmdInclude, nullptr, EvaluateArgumentsStep),
+    CompileTime("case #<,#>", CmdCase, EvaluateArgumentsStep, nullptr),
+    CompileTime("case &<;&>", CmdCase, EvaluateArgumentsStep, nullptr),
+    CompileTime("default", CmdDefault, EvaluateArgumentsStep, nullptr),
+    Group(),
+    CompileTime("include &script_file", CmdInclude, EvaluateArgumentsStep, nullptr).Outside(),
     Cmd("{@<,@>=} call include /@procedure {:*}", CmdCallInclude),
-    Fn("WARNING", 214, {.value = ValueWarning}),
-    Fn("WARNING_STRING", 221, {.textValue = ValueWarningString}),
-    // Text and Data Files
-    Cmd("load &filename structure @structure"),
-    Cmd("load &filename object list @object_list"),
-    Cmd("save &filename object !handle"),
-    Cmd("load &filename byte @array_handle"),
-    Cmd("save &filename byte !array_handle"),
-    Cmd("save &filename string &", CmdSaveString),
-    Cmd("search @array for &string replace &string (mode #mode=0)"),
-    Cmd("@position = search @array for &string at #position (mode #mode=0)"),
-    Cmd("@array insert &string remove #count at #position"),
-    Cmd("@position = parse @[]<[]> for & (mode #mode=0)"),
-    Cmd("@position = parse @[]<[]> {delimiter &break} to $@result_string"),
-    Cmd("@array = parse database @text delimiter &column; &row (fieldwidth #width=32)"),
+    Fn("WARNING", kValue, {.value = ValueWarning}),
+    Fn("WARNING_STRING", kTextValue, {.textValue = ValueWarningString}),
+
+    Section("Text and Data Files"),
+    Todo("load &filename structure @structure"),
+    Todo("load &filename object list @object_list"),
+    Todo("save &filename object !handle"),
+    Todo("load &filename byte @array_handle"),
+    Todo("save &filename byte !array_handle"),
+    Cmd("save &filename string &", CmdSaveString).Outside(),
+    Group(),
+    Todo("search @array for &string replace &string (mode #mode=0)"),
+    Todo("@position = search @array for &string at #position (mode #mode=0)"),
+    Todo("@array insert &string remove #count at #position"),
+    Todo("@position = parse @[]<[]> for & (mode #mode=0)"),
+    Todo("@position = parse @[]<[]> {delimiter &break} to $@result_string"),
+    Todo("@array = parse database @text delimiter &column; &row (fieldwidth #width=32)"),
+    Group(),
     Const("CASE_SENSITIVE", 0),
     Const("CASE_INSENSITIVE", 1),
     Const("WHOLE_WORD_ONLY", 2),
-    // Bitmaps and Palettes
-    Gfx("@bitmap_handle = window bitmap"),
-    Gfx("load &filename bitmap @bitmap_handle (frame #anim_frame=0)"),
-    Gfx("save &filename bitmap !bitmap_handle (mode #anim_mode=0){background !bitmap_handle}"),
-    Gfx("save &filename bitmap !bitmap_handle {sound !sound_handle}"),
+
+    Section("Bitmaps and Palettes"),
+    Todo("@bitmap_handle = window bitmap", kWindow),
+    Todo("load &filename bitmap @bitmap_handle (frame #anim_frame=0)", kWindow),
+    Todo("save &filename bitmap !bitmap_handle (mode #anim_mode=0){background !bitmap_handle}", kWindow),
+    Todo("save &filename bitmap !bitmap_handle {sound !sound_handle}", kWindow)
+        .BareShadowedBy("save &filename bitmap !bitmap_handle (mode #anim_mode=0){background !bitmap_handle}"),
     Const("SAVE_SIMPLE", 0),
     Const("SAVE_DELTA", 1),
     Const("SAVE_OVERLAY", 2),
     Const("SAVE_SPRITE", 3),
-    Gfx("bitmap !bitmap_handle transparency #red,#green,#blue"),
-    Gfx("display bitmap !bitmap_handle (at #xpos=0,#ypos=0)(mode #display_mode=0)"),
+    Group(),
+    Todo("bitmap !bitmap_handle transparency #red,#green,#blue", kWindow),
+    Todo("display bitmap !bitmap_handle (at #xpos=0,#ypos=0)(mode #display_mode=0)", kWindow),
     Const("DISPLAY_PALETTE", 0),
     Const("DISPLAY_REMAP", 1),
     Const("DISPLAY_DIRECT", 2),
-    Gfx("project bitmap !bitmap_handle (at #xpos=0,#ypos=0){wipe &transition}"),
-    Gfx("capture bitmap @bitmap_handle (area #xpos=0,#ypos=0,#xlen=0,#ylen=0)(mode #capture_mode=0)"),
+    Group(),
+    Todo("project bitmap !bitmap_handle (at #xpos=0,#ypos=0){wipe &transition}", kWindow),
+    Todo("capture bitmap @bitmap_handle (area #xpos=0,#ypos=0,#xlen=0,#ylen=0)(mode #capture_mode=0)", kWindow),
     Const("COPY", 0),
     Const("PAL", 1),
     Const("RGB16", 2),
     Const("RGB24", 3),
-    Gfx("subtract bitmap !bitmap_handle color #red,#green,#blue (at #xpos=0,#ypos=0)"),
-    Gfx("remap bitmap !bitmap_handle"),
-    Gfx("compose bitmap !bitmap_handle"),
-    Gfx("compose palette !palette_handle"),
-    Gfx("compose color #red,#green,#blue"),
-    Gfx("decompose"),
-    Gfx("flip # bitmap !bitmap_handle"),
+    Group(),
+    Todo("subtract bitmap !bitmap_handle color #red,#green,#blue (at #xpos=0,#ypos=0)", kWindow),
+    Todo("remap bitmap !bitmap_handle", kWindow),
+    Todo("compose bitmap !bitmap_handle", kWindow),
+    Todo("compose palette !palette_handle", kWindow),
+    Todo("compose color #red,#green,#blue", kWindow),
+    Todo("decompose", kWindow),
+    Group(),
+    Todo("flip # bitmap !bitmap_handle", kWindow),
     Const("FLIP_X", 0),
     Const("FLIP_Y", 1),
-    Gfx("load &filename palette @palette_handle"),
-    Gfx("display palette !palette_handle"),
-    Gfx("capture palette @palette_handle"),
-    Gfx("analyze (area #xpos=0,#ypos=0,#xlen=0,#ylen=0)(bias #bias=10 color #red=255,#green=255,#blue=255)"),
-    Gfx("optimize #colors (foreground #colors=0)"),
-    Gfx("antidither #strength (area #xpos=0,#ypos=0,#xlen=0,#ylen=0)"),
-    Gfx("antialias #strength (area #xpos=0,#ypos=0,#xlen=0,#ylen=0)"),
-    // Sprites
-    Gfx("@sprite_handle = new sprite"),
-    Gfx("sprite !sprite_handle bitmap !bitmap_handle at #xpos,#ypos (depth #zpos=0)"),
-    Gfx("@other_sprite = sprite !sprite_handle collision #mode loop @counter"),
-    Gfx("@other_element = element !element_handle collision #mode loop @counter"),
-    Gfx("update sprites"),
+    Group(),
+    Todo("load &filename palette @palette_handle", kWindow),
+    Todo("display palette !palette_handle", kWindow),
+    Todo("capture palette @palette_handle", kWindow),
+    Todo("analyze (area #xpos=0,#ypos=0,#xlen=0,#ylen=0)(bias #bias=10 color #red=255,#green=255,#blue=255)", kWindow),
+    Todo("optimize #colors (foreground #colors=0)", kWindow),
+    Todo("antidither #strength (area #xpos=0,#ypos=0,#xlen=0,#ylen=0)", kWindow),
+    Todo("antialias #strength (area #xpos=0,#ypos=0,#xlen=0,#ylen=0)", kWindow),
+
+    Section("Sprites"),
+    Todo("@sprite_handle = new sprite", kWindow),
+    Todo("sprite !sprite_handle bitmap !bitmap_handle at #xpos,#ypos (depth #zpos=0)", kWindow),
+    Todo("@other_sprite = sprite !sprite_handle collision #mode loop @counter", kWindow),
+    Todo("@other_element = element !element_handle collision #mode loop @counter", kWindow),
+    Todo("update sprites", kWindow),
     Const("SPRITE_INTERNAL", 3),
     Const("SPRITE_EXTERNAL", 4),
-    // Splines
-    Cmd("@spline_handle = new spline #x,#y; #x,#y <;#x,#y>"),
-    Cmd("@spline_handle = new spline !x_array, !y_array size #points"),
-    // Sounds
-    Cmd("load &filename sound @sound_handle"),
-    Cmd("save &filename sound !sound_handle"),
-    Cmd("play sound !sound_handle"),
-    Cmd("wait sound {!sound_handle}"),
-    Cmd("stop sound {!sound_handle}"),
-    Cmd("sound volume #percent"),
-    Const("MIDI_DEVICE", 0),
-    Const("SOUND_DEVICE", 0),
-    Fn("SOUND_SAMPLE", 214),
-    // Graphics Window
-    Cmd("activate vantora"),
-    Gfx("clear window (color #red=0,#green=0,#blue=0)"),
-    Gfx("show window mode #"),
+
+    Section("Splines"),
+    Todo("@spline_handle = new spline #x,#y; #x,#y <;#x,#y>"),
+    Todo("@spline_handle = new spline !x_array, !y_array size #points"),
+
+    Section("Sounds"),
+    Todo("load &filename sound @sound_handle"),
+    Todo("save &filename sound !sound_handle"),
+    Todo("play sound !sound_handle"),
+    Todo("wait sound {!sound_handle}"),
+    Todo("stop sound {!sound_handle}"),
+    Todo("sound volume #percent"),
+    Group(),
+    DeviceCount("MIDI_DEVICE", Device::kMidiOutputs),
+    DeviceCount("SOUND_DEVICE", Device::kWaveOutputs),
+    FnTodo("SOUND_SAMPLE", kValue),
+
+    Section("Graphics Window"),
+    Todo("activate vantora"),
+    Todo("clear window (color #red=0,#green=0,#blue=0)", kWindow),
+    Todo("show window mode #", kWindow),
     Const("SW_MINIMIZE", 6),
     Const("SW_NORMAL", 1),
     Const("SW_SHOW", 5),
     Const("SW_HIDE", 0),
-    Gfx("mouse mode #mode"),
-    Pres("mouse cursor &cursor_name"),
-    Gfx("mouse position #xpos,#ypos"),
-    Fn("in_window", 211),
-    Gfx("bound @x,@y window"),
-    Gfx("wrap @x,@y window"),
-    Fn("GRAPHICS_WINDOW", 214),
-    Fn("APPLICATION_WINDOW", 214),
-    Fn("GRAPHICS_WINDOW_XMAX", 214),
-    Fn("GRAPHICS_WINDOW_YMAX", 214),
-    Fn("GRAPHICS_WINDOW_BITS", 214),
-    Fn("GRAPHICS_DEVICE", 214),
-    Fn("GRAPHICS_DEVICE_XMAX", 214),
-    Fn("GRAPHICS_DEVICE_YMAX", 214),
-    Fn("GRAPHICS_DEVICE_BITS", 214),
-    Fn("VIDEO_FOR_WINDOWS", 214),
-    Gfx("update mode #mode"),
-    Gfx("update area #xpos,#ypos,#xlen,#ylen"),
-    Gfx("update window"),
+    Group(),
+    Todo("mouse mode #mode", kWindow),
+    Todo("mouse cursor &cursor_name", kPresentation),
+    Todo("mouse position #xpos,#ypos", kWindow),
+    Group(),
+    FnTodo("in_window", kPointFn),
+    Todo("bound @x,@y window", kWindow),
+    Todo("wrap @x,@y window", kWindow),
+    Group(),
+    FnTodo("GRAPHICS_WINDOW", kValue),
+    FnTodo("APPLICATION_WINDOW", kValue),
+    FnTodo("GRAPHICS_WINDOW_XMAX", kValue),
+    FnTodo("GRAPHICS_WINDOW_YMAX", kValue),
+    FnTodo("GRAPHICS_WINDOW_BITS", kValue),
+    FnTodo("GRAPHICS_DEVICE", kValue),
+    FnTodo("GRAPHICS_DEVICE_XMAX", kValue),
+    FnTodo("GRAPHICS_DEVICE_YMAX", kValue),
+    FnTodo("GRAPHICS_DEVICE_BITS", kValue),
+    FnTodo("VIDEO_FOR_WINDOWS", kValue),
+    Group(),
+    Todo("update mode #mode", kWindow),
+    Todo("update area #xpos,#ypos,#xlen,#ylen", kWindow),
+    Todo("update window", kWindow),
     Const("INVALIDATE", 1),
     Const("REFRESH", 2),
-    Cmd("open window &title size #,# mode #"),
-    Gfx("open window at #xpos,#ypos size #xlen,#ylen"),
-    Gfx("close window"),
-    Gfx("capture window"),
-    Gfx("release window"),
-    // Multimedia System
-    Pres("@screen = screen loop @counter"),
-    Pres("@element = element !screen loop @counter"),
-    Pres("$@property = property !object loop @counter"),
-    Proj("@project = get project"),
-    Cmd("@screen = new screen"),
-    Screen("@screen = get screen"),
-    Pres("@screen = get screen &screen"),
-    Pres("select screen !screen"),
-    Pres("select screen &screen"),
-    Pres("goto screen !screen"),
-    Pres("goto screen &screen"),
-    Pres("display screen !screen"),
-    Pres("display screen &screen"),
-    Pres("overlay screen !screen"),
-    Pres("overlay screen &screen"),
-    Pres("undisplay screen &screen"),
-    Pres("undisplay screen !screen"),
-    Cmd("@element = new element &type"),
-    Screen("@element = get element"),
-    Screen("@element = get element &element"),
-    Screen("@element = get display element &element"),
-    Pres("display element !element"),
-    Pres("display element &element"),
-    Pres("undisplay element !element"),
-    Pres("undisplay element &element"),
-    Pres("undisplay all"),
-    Pres("control screen &screen mode #mode"),
-    Pres("control screen !screen mode #mode"),
-    Pres("control element !element mode #mode"),
-    Pres("control element &element mode #mode"),
-    Pres("control all mode #mode"),
+    Group(),
+    Todo("open window &title size #,# mode #"),
+    Todo("open window at #xpos,#ypos size #xlen,#ylen", kWindow),
+    Todo("close window", kWindow),
+    Todo("capture window", kWindow),
+    Todo("release window", kWindow),
+
+    Section("Multimedia System"),
+    Todo("@screen = screen loop @counter", kPresentation),
+    Todo("@element = element !screen loop @counter", kPresentation),
+    Todo("$@property = property !object loop @counter", kPresentation),
+    Group(),
+    Todo("@project = get project", kProject),
+    Todo("@screen = new screen"),
+    Todo("@screen = get screen", kScreen),
+    Todo("@screen = get screen &screen", kPresentation),
+    Todo("select screen !screen", kPresentation),
+    Todo("select screen &screen", kPresentation),
+    Todo("goto screen !screen", kPresentation),
+    Todo("goto screen &screen", kPresentation),
+    Todo("display screen !screen", kPresentation),
+    Todo("display screen &screen", kPresentation),
+    Todo("overlay screen !screen", kPresentation),
+    Todo("overlay screen &screen", kPresentation),
+    // The handler of the "&" form runs the "!" form when its argument is one object term holding an object.
+    Todo("undisplay screen &screen", kPresentation),
+    Todo("undisplay screen !screen", kPresentation).ShadowedBy("undisplay screen &screen"),
+    Group(),
+    Todo("@element = new element &type"),
+    Todo("@element = get element", kScreen),
+    Todo("@element = get element &element", kScreen),
+    Todo("@element = get display element &element", kScreen),
+    Todo("display element !element", kPresentation),
+    Todo("display element &element", kPresentation),
+    Todo("undisplay element !element", kPresentation),
+    Todo("undisplay element &element", kPresentation),
+    Todo("undisplay all", kPresentation),
+    Group(),
+    Todo("control screen &screen mode #mode", kPresentation),  // runs the "!" form as "undisplay screen" does
+    Todo("control screen !screen mode #mode", kPresentation).ShadowedBy("control screen &screen mode #mode"),
+    Todo("control element !element mode #mode", kPresentation),
+    Todo("control element &element mode #mode", kPresentation),
+    Todo("control all mode #mode", kPresentation),
     Const("CM_PLAY", 1),
     Const("CM_STOP", 2),
     Const("CM_SHOW", 3),
@@ -343,208 +440,237 @@ const Entry kVocabulary[] = {
     Const("CM_DISABLE", 6),
     Const("CM_UNDISPLAY", 7),
     Const("CM_REMOVE", 8),
-    Pres("show element &element"),
-    Pres("hide element &element"),
-    Pres("enable element &element mode #state"),
-    Pres("enable all mode #state"),
-    Pres("play element &element"),
-    Pres("stop element &element"),
-    Pres("stop all"),
-    Pres("element !element set &property color #red,#green,#blue"),
-    Screen("element &element set &property color #red,#green,#blue"),
-    Pres("element !element (position #xpos=-1,#ypos=-1)(size #xlen=0,#ylen=0)"),
-    Screen("element &element (position #xpos=-1,#ypos=-1)(size #xlen=0,#ylen=0)"),
-    Cmd("@state = element !element collision #x,#y"),
-    Cmd("@state = element &element collision #x,#y"),
-    Pres("textbox &element = &"),
-    Pres("textbox !element = &"),
-    Pres("editbox &element = &"),
-    Pres("editbox !element = &"),
-    Pres("combobox &element = &"),
-    Pres("combobox &element add &"),
-    Pres("combobox &element reset"),
-    Pres("menubox &element add &"),
-    Pres("progress &element position #level,#maximum"),
-    Pres("slider &element position #value"),
-    Pres("{@position = }listbox &element add &"),
-    Pres("listbox &element select & (mode #state=1)"),
-    Pres("listbox &element select position #position (mode #state=1)"),
-    Pres("listbox &element reset"),
-    Pres("listbox &element tabs #<,#>"),
-    Pres("@state = listbox &element position #position"),
-    Pres("$@item = listbox &element loop @counter"),
-    Pres("display hypertext &element link &link"),
-    Pres("display hypertext &element page #number"),
-    Pres("search hypertext &element"),
-    Pres("print hypertext &element (page #number=-1)"),
-    Pres("html &element display &contents"),
-    Pres("html &element add &contents"),
-    Pres("html &element update"),
-    Pres("html &element reset"),
-    Pres("html &element fragment &fragment"),
-    Pres("html &element previous"),
-    Pres("html &element next"),
-    Pres("html &element line #number"),
-    Pres("html &element print"),
-    Fn("get_url", 220),
-    Cmd("whack add &url"),
-    Cmd("whack save &directory"),
-    Cmd("whack reset"),
-    Cmd("whack html &filename to &filename"),
-    Fn("available", 212, {}, "element"),
-    Fn("visible", 212, {}, "element"),
-    Fn("playing", 212, {}, "element"),
-    Fn("any_playing", 214),
-    Fn("getedit", 220, {}, "element"),
-    Fn("getcombo", 220, {}, "element"),
-    Fn("getscreen", 221),
-    Fn("getrange", 220, {}, "element"),
-    Fn("code", 210),
-    Cmd("set condition &condition_codes"),
-    Pres("element action &action_commands"),
-    Pres("update screen"),
-    Pres("set focus &element"),
-    Pres("next focus"),
-    Pres("previous focus"),
-    Pres("reset focus"),
-    Proj("load project &project"),
-    Proj("unload screen &screen_name"),
-    Cmd("preload &filename"),
-    Cmd("unload &filename"),
-    Cmd("open archive &archive_file"),
-    Cmd("close archive &archive_file"),
-    // Files and Directories
-    Cmd("copy &filename to &filename"),
-    Cmd("expand &filename to &filename"),
-    Cmd("unzip &filename to &filename"),
-    Cmd("delete &filename", CmdDeleteFile),
-    Cmd("rename &filename to &filename"),
-    Cmd("new directory &directory"),
-    Cmd("set project directory &directory"),
-    Cmd("set current directory &directory"),
-    Cmd("$@directory = project directory"),
-    Cmd("$@directory = current directory"),
-    Cmd("$@directory = windows directory"),
-    Cmd("$@directory = system directory"),
-    Cmd("$@directory = vantora directory"),
-    Cmd("$@filename = vantora install"),
-    Cmd("copy directory &directory to &directory"),
-    Cmd("$@filename = directory &file_spec loop @counter_variable"),
-    Cmd("delete directory &directory"),
-    Fn("exec_exist", 212, {}, "executable"),
-    Fn("file_exist", 212, {}, "filename"),
-    Fn("file_length", 212, {}, "filename"),
-    Fn("file_date", 212, {}, "filename"),
-    Fn("dir_exist", 212, {}, "directory"),
-    Fn("disk_space", 212, {}, "directory"),
-    Fn("frame_pos", 212, {}, "element"),
-    Fn("get_path", 220, {}, "filename"),
-    Fn("get_ext", 220, {}, "filename"),
-    Fn("remove_path", 220, {}, "filename"),
-    Fn("remove_ext", 220, {}, "filename"),
-    Fn("short_name", 220, {}, "filename"),
-    // Internet
-    Fn("SOCKETS", 214),
-    Fn("web_server", 212),
-    Fn("server_exist", 212),
-    Cmd("set timeout #seconds"),
-    Cmd("upload &filename to &url"),
-    Cmd("download &url to &filename"),
-    Cmd("email from &address to &address message &message"),
-    Cmd("@server_response = get url &url"),
-    Cmd("@server_response = post url &url message &message"),
-    Cmd("ftp &username; &password"),
-    Cmd("netcache retain &url"),
-    Cmd("netcache update &url"),
-    Cmd("netcache remove &url"),
-    Cmd("netcache remove all"),
-    Cmd("netscape url &url"),
-    Cmd("netscape activate"),
-    Cmd("netscape exit"),
-    // Operating System
-    Fn("VERSION", 221),
-    Fn("OPERATING_SYSTEM", 221),
-    Cmd("execute document &filename"),
-    Cmd("execute &command_line (mode #mode=0)"),
+    Group(),
+    Todo("show element &element", kPresentation),
+    Todo("hide element &element", kPresentation),
+    Todo("enable element &element mode #state", kPresentation),
+    Todo("enable all mode #state", kPresentation),
+    Todo("play element &element", kPresentation),
+    Todo("stop element &element", kPresentation),
+    Todo("stop all", kPresentation),
+    Group(),
+    Todo("element !element set &property color #red,#green,#blue", kPresentation),
+    Todo("element &element set &property color #red,#green,#blue", kScreen),
+    Todo("element !element (position #xpos=-1,#ypos=-1)(size #xlen=0,#ylen=0)", kPresentation),
+    Todo("element &element (position #xpos=-1,#ypos=-1)(size #xlen=0,#ylen=0)", kScreen),
+    Todo("@state = element !element collision #x,#y"),
+    Todo("@state = element &element collision #x,#y"),
+    Group(),
+    Todo("textbox &element = &", kPresentation),  // runs the "!" form as "undisplay screen" does
+    Todo("textbox !element = &", kPresentation).ShadowedBy("textbox &element = &"),
+    Todo("editbox &element = &", kPresentation),  // likewise
+    Todo("editbox !element = &", kPresentation).ShadowedBy("editbox &element = &"),
+    Todo("combobox &element = &", kPresentation),
+    Todo("combobox &element add &", kPresentation),
+    Todo("combobox &element reset", kPresentation),
+    Todo("menubox &element add &", kPresentation),
+    Todo("progress &element position #level,#maximum", kPresentation),
+    Todo("slider &element position #value", kPresentation),
+    Group(),
+    Todo("{@position = }listbox &element add &", kPresentation),
+    Todo("listbox &element select & (mode #state=1)", kPresentation),
+    Todo("listbox &element select position #position (mode #state=1)", kPresentation),
+    Todo("listbox &element reset", kPresentation),
+    Todo("listbox &element tabs #<,#>", kPresentation),
+    Todo("@state = listbox &element position #position", kPresentation),
+    Todo("$@item = listbox &element loop @counter", kPresentation),
+    Group(),
+    Todo("display hypertext &element link &link", kPresentation),
+    Todo("display hypertext &element page #number", kPresentation),
+    Todo("search hypertext &element", kPresentation),
+    Todo("print hypertext &element (page #number=-1)", kPresentation),
+    Group(),
+    Todo("html &element display &contents", kPresentation),
+    Todo("html &element add &contents", kPresentation),
+    Todo("html &element update", kPresentation),
+    Todo("html &element reset", kPresentation),
+    Todo("html &element fragment &fragment", kPresentation),
+    Todo("html &element previous", kPresentation),
+    Todo("html &element next", kPresentation),
+    Todo("html &element line #number", kPresentation),
+    Todo("html &element print", kPresentation),
+    FnTodo("get_url", kTextOfText),
+    Group(),
+    Todo("whack add &url"),
+    Todo("whack save &directory"),
+    Todo("whack reset"),
+    Todo("whack html &filename to &filename"),
+    FnTodo("available", kTextFn, "element"),
+    FnTodo("visible", kTextFn, "element"),
+    FnTodo("playing", kTextFn, "element"),
+    FnTodo("any_playing", kValue),
+    FnTodo("getedit", kTextOfText, "element"),
+    FnTodo("getcombo", kTextOfText, "element"),
+    FnTodo("getscreen", kTextValue),
+    FnTodo("getrange", kTextOfText, "element"),
+    FnTodo("code", kNumberFn),
+    Todo("set condition &condition_codes"),
+    Todo("element action &action_commands", kPresentation),
+    Todo("update screen", kPresentation),
+    Todo("set focus &element", kPresentation),
+    Todo("next focus", kPresentation),
+    Todo("previous focus", kPresentation),
+    Todo("reset focus", kPresentation),
+    Todo("load project &project", kProject),
+    Todo("unload screen &screen_name", kProject),
+    Todo("preload &filename"),
+    Todo("unload &filename"),
+    Todo("open archive &archive_file"),
+    Todo("close archive &archive_file"),
+
+    Section("Files and Directories"),
+    Todo("copy &filename to &filename"),
+    Todo("expand &filename to &filename"),
+    Todo("unzip &filename to &filename"),
+    Cmd("delete &filename", CmdDeleteFile).Outside(),
+    Todo("rename &filename to &filename"),
+    Todo("new directory &directory"),
+    Todo("set project directory &directory"),
+    Todo("set current directory &directory"),
+    Todo("$@directory = project directory"),
+    Todo("$@directory = current directory"),
+    Todo("$@directory = windows directory"),
+    Todo("$@directory = system directory"),
+    Todo("$@directory = vantora directory"),
+    Todo("$@filename = vantora install"),
+    Todo("copy directory &directory to &directory"),
+    Todo("$@filename = directory &file_spec loop @counter_variable"),
+    Todo("delete directory &directory"),
+    Group(),
+    FnTodo("exec_exist", kTextFn, "executable"),
+    FnTodo("file_exist", kTextFn, "filename"),
+    FnTodo("file_length", kTextFn, "filename"),
+    FnTodo("file_date", kTextFn, "filename"),
+    FnTodo("dir_exist", kTextFn, "directory"),
+    FnTodo("disk_space", kTextFn, "directory"),
+    FnTodo("frame_pos", kTextFn, "element"),
+    Group(),
+    FnTodo("get_path", kTextOfText, "filename"),
+    FnTodo("get_ext", kTextOfText, "filename"),
+    FnTodo("remove_path", kTextOfText, "filename"),
+    FnTodo("remove_ext", kTextOfText, "filename"),
+    FnTodo("short_name", kTextOfText, "filename"),
+
+    Section("Internet"),
+    FnTodo("SOCKETS", kValue),
+    FnTodo("web_server", kTextFn),  // one handler serves both
+    FnTodo("server_exist", kTextFn),
+    Todo("set timeout #seconds"),
+    Group(),
+    Todo("upload &filename to &url"),
+    Todo("download &url to &filename"),
+    Todo("email from &address to &address message &message"),
+    Todo("@server_response = get url &url"),
+    Todo("@server_response = post url &url message &message"),
+    Todo("ftp &username; &password"),
+    Group(),
+    Todo("netcache retain &url"),
+    Todo("netcache update &url"),
+    Todo("netcache remove &url"),
+    Todo("netcache remove all"),
+    Group(),
+    Todo("netscape url &url"),
+    Todo("netscape activate"),
+    Todo("netscape exit"),
+
+    Section("Operating System"),
+    FnTodo("VERSION", kTextValue),
+    FnTodo("OPERATING_SYSTEM", kTextValue),
+    Group(),
+    Todo("execute document &filename"),
+    Todo("execute &command_line (mode #mode=0)"),
     Const("EXEC_ONLY_ONE", 1),
     Const("EXEC_DIALOG", 2),
     Const("EXEC_WAIT", 4),
-    Cmd("wait process &application"),
-    Cmd("activate process &application"),
-    Cmd("terminate process &application"),
-    Cmd("help &filename"),
-    Cmd("help &filename search"),
-    Cmd("help &filename link #topic_number"),
-    Fn("TIMER", 214),
-    Cmd("delay #hundredths"),
-    Cmd("set profile string &filename;&section;&item = &"),
-    Cmd("$@ = profile string &filename;&section;&item"),
-    Cmd("restart system"),
+    Todo("wait process &application"),
+    Todo("activate process &application"),
+    Todo("terminate process &application"),
+    Group(),
+    Todo("help &filename"),
+    Todo("help &filename search"),
+    Todo("help &filename link #topic_number"),
+    Group(),
+    FnTodo("TIMER", kValue),
+    Todo("delay #hundredths"),
+    Todo("set profile string &filename;&section;&item = &"),
+    Todo("$@ = profile string &filename;&section;&item"),
+    Todo("restart system"),
     Cmd("randomize #seed", CmdRandomize),
-    Cmd("sendkeys &keys"),
-    Cmd("register &mimetype; &extension; &pathname"),
-    Cmd("register vantora"),
-    Cmd("registry &key = &value"),
-    Cmd("$@value = registry &key"),
-    // Dialogs
-    Cmd("$@filename = dialog &title load &filename"),
-    Cmd("$@filename = dialog &title save &filename"),
-    Cmd("$@directory = dialog &title directory &directory"),
-    Cmd("@file_array = dialog &title load multiple"),
-    Cmd("$@result_string = dialog &title string &"),
-    Cmd("@result_variable = dialog &title yesnocancel &"),
-    Cmd("@result_variable = dialog &title yesno &"),
-    Cmd("@result_variable = dialog &title okcancel &"),
-    Cmd("dialog &title ok &"),
-    // Connectivity
-    Gfx("{$@return_string = }MCI &command_string"),
-    Cmd("dde &server;&topic execute &"),
-    Cmd("dde &server;&topic;&item string &"),
-    Cmd("$@return_string = dde &server;&topic;&item"),
-    Cmd("program manager &command"),
-    Cmd("@dll_handle = new dll &filename"),
-    Cmd("{@result_variable = }dll @dll_handle call &function"),
-    Cmd("{@result_variable = }dll @dll_handle call &function window"),
-    Cmd("{@result_variable = }dll @dll_handle call &function: **"),
+    Todo("sendkeys &keys"),
+    Group(),
+    Todo("register &mimetype; &extension; &pathname"),
+    Todo("register vantora"),
+    Todo("registry &key = &value"),
+    Todo("$@value = registry &key"),
+
+    Section("Dialogs"),
+    Todo("$@filename = dialog &title load &filename"),
+    Todo("$@filename = dialog &title save &filename"),
+    Todo("$@directory = dialog &title directory &directory"),
+    Todo("@file_array = dialog &title load multiple"),
+    Group(),
+    Todo("$@result_string = dialog &title string &"),
+    Todo("@result_variable = dialog &title yesnocancel &"),
+    Todo("@result_variable = dialog &title yesno &"),
+    Todo("@result_variable = dialog &title okcancel &"),
+    Todo("dialog &title ok &"),
+
+    Section("Connectivity"),
+    Todo("{$@return_string = }MCI &command_string", kWindow),
+    Group(),
+    Todo("dde &server;&topic execute &"),
+    Todo("dde &server;&topic;&item string &"),
+    Todo("$@return_string = dde &server;&topic;&item"),
+    Todo("program manager &command"),
+    Group(),
+    Todo("@dll_handle = new dll &filename"),
+    Todo("{@result_variable = }dll @dll_handle call &function"),
+    Todo("{@result_variable = }dll @dll_handle call &function window"),
+    Todo("{@result_variable = }dll @dll_handle call &function: **"),
     Const("TYPE_FLOAT", 1),
     Const("TYPE_SHORT", 2),
     Const("TYPE_LONG", 3),
     Const("TYPE_PTR", 4),
-    Cmd("setup database &driver"),
-    Cmd("install database &driver"),
-    Cmd("@odbc_handle = new database &filename {;&username;&password}"),
-    Cmd("@odbc_handle = new database dialog"),
-    Cmd("{@array_variable = }database @odbc_handle query & (fieldwidth #width=32)"),
-    // Fonts
-    Cmd("install font &font_filename"),
-    // Printer
-    Fn("PRINTER_XRES", 214),
-    Fn("PRINTER_YRES", 214),
-    Gfx("print window"),
-    Gfx("print window dialog"),
-    Cmd("@print_handle = new printer"),
-    Cmd("@print_handle = new printer dialog"),
-    Cmd("printer @print_handle area #xpos_mm,#ypos_mm,#xlen_mm,#ylen_mm"),
-    Cmd("printer @print_handle font &face size #height_mm (,#weight=400)(,#italic=0)"),
-    Cmd("printer @print_handle bitmap @bitmap_handle"),
-    Cmd("printer @print_handle print & (mode #mode=0)"),
-    Cmd("printer @print_handle line #x,#y to #x,#y (pen_width #width=0)"),
-    Cmd("printer @print_handle frame"),
-    Cmd("printer @print_handle page"),
+    Group(),
+    Todo("setup database &driver"),  // one handler serves both
+    Todo("install database &driver"),
+    Todo("@odbc_handle = new database &filename {;&username;&password}"),
+    Todo("@odbc_handle = new database dialog"),
+    Todo("{@array_variable = }database @odbc_handle query & (fieldwidth #width=32)"),
+
+    Section("Fonts"),
+    Todo("install font &font_filename"),
+
+    Section("Printer"),
+    FnTodo("PRINTER_XRES", kValue),
+    FnTodo("PRINTER_YRES", kValue),
+    Todo("print window", kWindow),
+    Todo("print window dialog", kWindow),
+    Todo("@print_handle = new printer"),
+    Todo("@print_handle = new printer dialog"),
+    Todo("printer @print_handle area #xpos_mm,#ypos_mm,#xlen_mm,#ylen_mm"),
+    Todo("printer @print_handle font &face size #height_mm (,#weight=400)(,#italic=0)"),
+    Todo("printer @print_handle bitmap @bitmap_handle"),
+    Todo("printer @print_handle print & (mode #mode=0)"),
+    Todo("printer @print_handle line #x,#y to #x,#y (pen_width #width=0)"),
+    Todo("printer @print_handle frame"),
+    Todo("printer @print_handle page"),
     Const("PRINT_CENTRE", 1),
     Const("PRINT_RIGHT", 2),
     Const("PRINT_NORMAL", 400),
     Const("PRINT_BOLD", 700),
-    // Input
-    Pres("active input"),
-    Fn("LAST_KEYPRESS", 214),
-    Fn("LAST_MESSAGE", 214),
-    Fn("LAST_WPARAM", 214),
-    Fn("LAST_LPARAM", 214),
-    Fn("LAST_MOUSE_XPOS", 214),
-    Fn("LAST_MOUSE_YPOS", 214),
-    Gfx("peek message @message,@wparam,@loword,@hiword"),
-    Gfx("get message @message,@wparam,@loword,@hiword"),
+
+    Section("Input"),
+    Todo("active input", kPresentation),
+    FnTodo("LAST_KEYPRESS", kValue),
+    FnTodo("LAST_MESSAGE", kValue),
+    FnTodo("LAST_WPARAM", kValue),
+    FnTodo("LAST_LPARAM", kValue),
+    FnTodo("LAST_MOUSE_XPOS", kValue),
+    FnTodo("LAST_MOUSE_YPOS", kValue),
+    Group(),
+    Todo("peek message @message,@wparam,@loword,@hiword", kWindow),
+    Todo("get message @message,@wparam,@loword,@hiword", kWindow),
     Const("WM_CHAR", 258),
     Const("WM_KEYUP", 257),
     Const("WM_KEYDOWN", 256),
@@ -555,11 +681,13 @@ const Entry kVocabulary[] = {
     Const("WM_RBUTTONDOWN", 516),
     Const("WM_LBUTTONDBLCLK", 515),
     Const("WM_RBUTTONDBLCLK", 518),
-    Cmd("clear messages"),
+    Todo("clear messages"),
+    Group(),
     Const("MK_CONTROL", 8),
     Const("MK_LBUTTON", 1),
     Const("MK_RBUTTON", 2),
     Const("MK_SHIFT", 4),
+    Group(),
     Const("VK_SPACE", 32),
     Const("VK_RETURN", 13),
     Const("VK_ESCAPE", 27),
@@ -582,69 +710,204 @@ const Entry kVocabulary[] = {
     Const("VK_F10", 121),
     Const("VK_F11", 122),
     Const("VK_F12", 123),
-    // Graphics Instructions
-    Gfx("pixel #x,#y color #r,#g,#b"),
-    Gfx("pixel #x,#y to #x,#y color #r,#g,#b (width #width=1)"),
-    Gfx("polygon #x,#y <;#x,#y> color #r,#g,#b"),
-    Gfx("polygon #x,#y ;#x,#y ;#x,#y ;#x,#y bitmap @bitmap"),
-    // Conversions
-    Cmd("@angle,@radius = polar #x,#y"),
-    Cmd("@x_angle,@y_angle,@radius = polar #x,#y,#z"),
-    Cmd("@x,@y = angle #angle radius #r"),
-    Cmd("@x,@y,@z = angle #x_angle,#y_angle radius #r"),
-    // 3D Instructions
-    Gfx("shift ~,#"),
-    Gfx("rotate ~,#"),
-    Gfx("position #x,#y,#z (mode #origin)"),
-    Gfx("direction #x,#y,#z (mode #origin)"),
+
+    Section("Graphics Instructions"),
+    Todo("pixel #x,#y color #r,#g,#b", kWindow),
+    Todo("pixel #x,#y to #x,#y color #r,#g,#b (width #width=1)", kWindow),
+    Todo("polygon #x,#y <;#x,#y> color #r,#g,#b", kWindow),
+    Todo("polygon #x,#y ;#x,#y ;#x,#y ;#x,#y bitmap @bitmap", kWindow),
+
+    Section("Conversions"),
+    Todo("@angle,@radius = polar #x,#y"),
+    Todo("@x_angle,@y_angle,@radius = polar #x,#y,#z"),
+    Todo("@x,@y = angle #angle radius #r"),
+    Todo("@x,@y,@z = angle #x_angle,#y_angle radius #r"),
+
+    Section("3D Instructions"),
+    Todo("shift ~,#", kWindow),
+    Todo("rotate ~,#", kWindow),
+    Todo("position #x,#y,#z (mode #origin)", kWindow),
+    Todo("direction #x,#y,#z (mode #origin)", kWindow),
     Const("POS_ABSOLUTE", 0),
     Const("POS_RELATIVE", 1),
-    Gfx("@x,@y,@z = get position"),
-    Gfx("@x,@y,@z = get direction"),
-    Gfx("set camera"),
-    Gfx("camera projection #x,#y,#z"),
-    Gfx("pixel @x,@y = coordinate @x,@y,@z"),
-    Gfx("ambient light #r,#g,#b"),
-    Gfx("@light_handle = new light (color #r=255,#g=255,#b=255)(radius #radius)(angle #angle)"),
-    Gfx("atmosphere #r,#g,#b radius #start_radius,#end_radius"),
-    Gfx("@polygon_handle = new polygon #x,#y,#z ;#x,#y,#z ;#x,#y,#z <;#x,#y,#z> material !material_handle"),
-    Gfx("@material_handle = new material (color #r=128,#g=128,#b=128)"),
-    Gfx("mesh @list_handle: @x,@y = #u1,#v1 to #u2,#v2 (div #du=1,#dv=1)(sub #ddu=1,#ddv=1) material @m"),
-    Gfx("mesh @list_handle: @x,@y,@z = 0,0,0 to 0,0,0 (div #dx=1,#dy=1,#dz=1)(sub #sx=1,#sy=1,#sz=1) material @m"),
-    Gfx("machine #state"),
-    Gfx("texture !polygon_handle bitmap !bitmap_handle"),
-    Gfx("texture !list_handle bitmap !bitmap_handle planar ~ (tile #x=1,#y=1)"),
-    Gfx("texture !list_handle bitmap !bitmap_handle cylinder ~ (tile #x=1,#y=1)"),
-    Gfx("texture !list_handle bitmap !bitmap_handle sphere ~ (tile #x=1,#y=1)"),
-    Gfx("load &object mesh @list_handle material @m"),
-    Gfx("position mesh @list_handle (mode #m=0)"),
-    Gfx("render window 0,0 size 0,0"),
-    Gfx("render background color #red,#green,#blue"),
-    Gfx("render {mesh @list_handle} mode 0"),
+    Todo("@x,@y,@z = get position", kWindow),
+    Todo("@x,@y,@z = get direction", kWindow),
+    Group(),
+    Todo("set camera", kWindow),
+    Todo("camera projection #x,#y,#z", kWindow),
+    Todo("pixel @x,@y = coordinate @x,@y,@z", kWindow),
+    Group(),
+    Todo("ambient light #r,#g,#b", kWindow),
+    Todo("@light_handle = new light (color #r=255,#g=255,#b=255)(radius #radius)(angle #angle)", kWindow),
+    Todo("atmosphere #r,#g,#b radius #start_radius,#end_radius", kWindow),
+    Group(),
+    Todo("@polygon_handle = new polygon #x,#y,#z ;#x,#y,#z ;#x,#y,#z <;#x,#y,#z> material !material_handle", kWindow),
+    Todo("@material_handle = new material (color #r=128,#g=128,#b=128)", kWindow),
+    // The two mesh statements are accepted and evaluate their arguments, and have no effect.
+    Cmd("mesh @list_handle: @x,@y = #u1,#v1 to #u2,#v2 (div #du=1,#dv=1)(sub #ddu=1,#ddv=1) material @m", nullptr,
+        kWindow),
+    Cmd("mesh @list_handle: @x,@y,@z = 0,0,0 to 0,0,0 (div #dx=1,#dy=1,#dz=1)(sub #sx=1,#sy=1,#sz=1) material @m",
+        nullptr, kWindow),
+    Todo("machine #state", kWindow),
+    Group(),
+    Todo("texture !polygon_handle bitmap !bitmap_handle", kWindow),
+    Todo("texture !list_handle bitmap !bitmap_handle planar ~ (tile #x=1,#y=1)", kWindow),
+    Todo("texture !list_handle bitmap !bitmap_handle cylinder ~ (tile #x=1,#y=1)", kWindow),
+    Todo("texture !list_handle bitmap !bitmap_handle sphere ~ (tile #x=1,#y=1)", kWindow),
+    Group(),
+    Todo("load &object mesh @list_handle material @m", kWindow),
+    Todo("position mesh @list_handle (mode #m=0)", kWindow),
+    Todo("render window 0,0 size 0,0", kWindow),
+    Todo("render background color #red,#green,#blue", kWindow),
+    Todo("render {mesh @list_handle} mode 0", kWindow),
     Const("RENDER_BOUND", 0),
     Const("RENDER_WIRE", 1),
     Const("RENDER_QUICK", 2),
     Const("RENDER_PHOTO", 3),
 };
 
+constexpr std::size_t kEntries = std::size(kTable);
+
+// What a statement or function still to come does: it reports, naming itself, and gives 0 or no text.
+void ReportNotAvailable(std::string_view what, std::string_view name) {
+  BeginError(what);
+  AppendAndShow(name);
+}
+void ReportStatementNotAvailable(std::string_view templateText) {
+  ReportNotAvailable("Command not available in this version: ", StatementName(templateText));
+}
+double ReportFunctionNotAvailable(std::string_view name) {
+  ReportNotAvailable("Function not available in this version: ", name);
+  return 0.0;
+}
+
+// One handler per such entry, so that it names its own statement even behind "then".
+template <std::size_t I>
+void StatementNotAvailable(Script&) {
+  ReportStatementNotAvailable(kTable[I].text);
+}
+
+template <std::size_t I>
+constexpr Handler FallbackHandler() {
+  if constexpr (kTable[I].kind == Kind::kCommand && (!kTable[I].available || kTable[I].outside)) {
+    return &StatementNotAvailable<I>;
+  } else {
+    return nullptr;
+  }
+}
+
+template <std::size_t I>
+constexpr FunctionHandlers FallbackFunction() {
+  FunctionHandlers h;
+  if constexpr (kTable[I].kind == Kind::kFunction && !kTable[I].available) {
+    constexpr std::int32_t type = kTable[I].type;
+    constexpr const char* name = kTable[I].text;
+    if constexpr (type == kNumberFn) {
+      h.ofNumber = [](double) { return ReportFunctionNotAvailable(name); };
+    } else if constexpr (type == kPointFn) {
+      h.ofTwoNumbers = [](double, double) { return ReportFunctionNotAvailable(name); };
+    } else if constexpr (type == kTextFn) {
+      h.ofText = [](std::string_view) { return ReportFunctionNotAvailable(name); };
+    } else if constexpr (type == kTwoTextFn) {
+      h.ofTwoTexts = [](std::string_view, std::string_view) { return ReportFunctionNotAvailable(name); };
+    } else if constexpr (type == kValue) {
+      h.value = [] { return ReportFunctionNotAvailable(name); };
+    } else if constexpr (type == kTextOfText) {
+      h.textOfText = [](String&, std::string_view) { ReportFunctionNotAvailable(name); };
+    } else if constexpr (type == kTextValue) {
+      h.textValue = [](String&) { ReportFunctionNotAvailable(name); };
+    } else if constexpr (type == kTextEdit) {
+      h.editText = [](String&, std::int32_t) { ReportFunctionNotAvailable(name); };
+    } else if constexpr (type == kTextOfNumber) {
+      h.textOfNumber = [](String&, float) { ReportFunctionNotAvailable(name); };
+    } else {
+      static_assert(type == kNumberFn, "a function still to come needs a handler shape");
+    }
+  }
+  return h;
+}
+
+template <std::size_t... I>
+constexpr auto MakeFallbackHandlers(std::index_sequence<I...>) {
+  return std::array<Handler, sizeof...(I)>{FallbackHandler<I>()...};
+}
+template <std::size_t... I>
+constexpr auto MakeFallbackFunctions(std::index_sequence<I...>) {
+  return std::array<FunctionHandlers, sizeof...(I)>{FallbackFunction<I>()...};
+}
+
+constexpr auto kFallbackHandlers = MakeFallbackHandlers(std::make_index_sequence<kEntries>{});
+constexpr auto kFallbackFunctions = MakeFallbackFunctions(std::make_index_sequence<kEntries>{});
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsWordChar(char c) { return IsLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
+
 }  // namespace
 
-std::shared_ptr<const LanguageTables> BuildVocabulary() {
+std::span<const VocabularyEntry> Vocabulary() { return kTable; }
+
+std::shared_ptr<const LanguageTables> BuildVocabulary(const VocabularySettings& settings) {
   auto tables = std::make_shared<LanguageTables>();
-  for (const Entry& entry : kVocabulary) {
+  for (std::size_t i = 0; i < kEntries; ++i) {
+    const Entry& entry = kTable[i];
     switch (entry.kind) {
-      case Entry::Kind::kCommand:
-        tables->RegisterCommand(entry.text, entry.compileStep, entry.argumentStep, entry.handler, entry.precondition);
+      case Kind::kCommand: {
+        const bool disarmed = settings.disarmed && entry.outside;
+        tables->RegisterCommand(entry.text, disarmed ? nullptr : entry.compileStep, entry.argumentStep,
+                                entry.available && !disarmed ? entry.handler : kFallbackHandlers[i],
+                                entry.precondition);
         break;
-      case Entry::Kind::kConstant:
-        tables->RegisterConstant(entry.text, entry.value);
+      }
+      case Kind::kConstant: {
+        float value = entry.value;
+        if (entry.device == Device::kMidiOutputs) value = static_cast<float>(settings.midiOutputs);
+        if (entry.device == Device::kWaveOutputs) value = static_cast<float>(settings.waveOutputs);
+        tables->RegisterConstant(entry.text, value);
         break;
-      case Entry::Kind::kFunction:
-        tables->RegisterTypedFunction(entry.text, entry.type, entry.functions, entry.word ? entry.word : "");
+      }
+      case Kind::kFunction:
+        if (entry.type == kNumberFn && entry.available) {
+          tables->RegisterNumericFunction(entry.text, entry.functions.ofNumber);
+        } else {
+          tables->RegisterTypedFunction(entry.text, entry.type,
+                                        entry.available ? entry.functions : kFallbackFunctions[i],
+                                        entry.word ? entry.word : "");
+        }
+        break;
+      case Kind::kSection:
+      case Kind::kGroup:
+      case Kind::kListingLine:
         break;
     }
   }
   return tables;
+}
+
+std::string StatementName(std::string_view text) {
+  std::string name;
+  int depth = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '(' || c == '{' || c == '<') ++depth;
+    if ((c == ')' || c == '}' || c == '>') && depth > 0) --depth;
+    if (!IsLetter(c) || i + 1 >= text.size() || !IsWordChar(text[i + 1]) || (i > 0 && IsWordChar(text[i - 1]))) {
+      // Names after a sigil belong to the listing, not to the statement.
+      if (c == '#' || c == '@' || c == '!' || c == '~' || c == '&') {
+        ++i;
+        while (i < text.size() && IsWordChar(text[i])) ++i;
+        continue;
+      }
+      ++i;
+      continue;
+    }
+    const std::size_t start = i;
+    while (i < text.size() && IsWordChar(text[i])) ++i;
+    if (depth == 0) {
+      if (!name.empty()) name += ' ';
+      name.append(text.substr(start, i - start));
+    }
+  }
+  return name.empty() ? std::string(text) : name;  // a statement of sigils alone is named by its form
 }
 
 }  // namespace vantora
