@@ -90,9 +90,10 @@ Script::Script(std::shared_ptr<const LanguageTables> language)
 
 Script::~Script() {
   if (table_ != ownTable_.get()) table_ = ownTable_.get();
-  for (auto it = localTables_.rbegin(); it != localTables_.rend(); ++it) (*it)->ReleaseAll();
+  // Tables of included scripts may die before this one, so a dying table follows no links.
+  for (auto it = localTables_.rbegin(); it != localTables_.rend(); ++it) (*it)->ReleaseOwn();
   localTables_.clear();
-  ownTable_->ReleaseAll();
+  ownTable_->ReleaseOwn();
   while (!blocks_.empty()) PopBlock();
   included_.clear();
   if (globalScript == this) globalScript = nullptr;

@@ -354,6 +354,18 @@ void SymbolTable::ReleaseAll() {
   }
 }
 
+void SymbolTable::ReleaseOwn() {
+  for (Entry& entry : entries_) {
+    if (entry.link || entry.kind == SymbolKind::kProcedure) continue;
+    if (entry.object) {
+      Ref<Object> released = std::move(entry.object);
+    }
+    entry.kind = SymbolKind::kUndefined;
+    entry.number = 0.0f;
+  }
+  defined_.clear();
+}
+
 void SymbolTable::DumpVariables(std::string_view heading) {
   if (entries_.empty()) return;
   AppendToMessage(heading);

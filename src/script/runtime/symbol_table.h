@@ -147,6 +147,9 @@ class SymbolTable {
   void ClearSymbol(std::int32_t slot);
   // "free all": every variable is released and undefined; procedures, own or linked, stay.
   void ReleaseAll();
+  // Releases only the values this table holds itself, following no link: for a table that is being
+  // destroyed, whose linked tables may already be gone.
+  void ReleaseOwn();
   // The variable dump: a heading and one message per variable.
   void DumpVariables(std::string_view heading);
 
