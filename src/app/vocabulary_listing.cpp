@@ -72,7 +72,7 @@ std::string TemplateListingText(std::string_view text) {
     } else if (c == '#') {
       ++i;
       if (i < text.size() && IsLetter(text[i])) {
-        out += "<" + name() + ">";
+        ((out += '<') += name()) += '>';
         if (i < text.size() && text[i] == '=') {
           ++i;
           if (i < text.size() && text[i] == '-') ++i;
@@ -90,7 +90,7 @@ std::string TemplateListingText(std::string_view text) {
       const bool afterDollar = i > 0 && text[i - 1] == '$';
       ++i;
       if (i < text.size() && IsLetter(text[i])) {
-        out += "<" + name() + ">";
+        ((out += '<') += name()) += '>';
       } else {
         out += c == '!'      ? "<object_expression>"
                : c == '~'    ? "<axis>"
@@ -113,7 +113,7 @@ std::string TemplateListingText(std::string_view text) {
       i += 2;
     } else if (c == '&') {
       ++i;
-      out += "\"" + (i < text.size() && IsLetter(text[i]) ? name() : std::string("string expression")) + "\"";
+      ((out += '"') += (i < text.size() && IsLetter(text[i]) ? name() : std::string("string expression"))) += '"';
     } else if (c == '*') {
       out += next == '*' ? "<TYPE @object; TYPE string; or TYPE number;> ..." : "<@object; string; or number;> ...";
       i += next == '*' ? 2 : 1;
