@@ -24,6 +24,16 @@ class Structure : public Object {
   const std::vector<Field>& Fields() const { return fields_; }
 
   Ref<Object> Clone() override;
+  // Structure files: one "[Structure]" section. Saving writes numbers as whole numbers and leaves object
+  // fields out; loading reads the first section when it is titled "Structure", and names the structure
+  // after the file.
+  bool LoadFromFile(std::string_view fileName) override;
+  bool SaveToFile(std::string_view fileName) override;
+  // The section as saved, also as an element of a saved list.
+  String WriteText() const;
+  // Reads "name", "$field" (a text, every backslash-n a line break) and number fields up to the next
+  // section.
+  void ReadDefinition(const char*& cursor) override;
   bool GetNumberProperty(std::string_view name, float& out) override;
   bool GetObjectProperty(std::string_view name, Object*& out) override;
   bool GetStringProperty(std::string_view name, String& out) override;

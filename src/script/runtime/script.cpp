@@ -115,7 +115,7 @@ const String& Script::PropertyWord(std::int32_t index) const {
 // Compiling.
 
 bool Script::LoadFromFile(std::string_view fileName) {
-  const auto source = ReadWholeFileText(fileName);
+  const auto source = ReadScriptSource(fileName);
   if (!source) return false;  // the file layer has said why
   return CompileText(fileName, *source);
 }
@@ -203,7 +203,7 @@ Ref<Script> Script::LoadSubScript(std::string_view fileName) {
     Ref<Script> fresh(new Script(language_));
     fresh->cache_ = cache_;
     fresh->SetName(fileName);
-    const auto source = ReadWholeFileText(fileName);
+    const auto source = ReadScriptSource(fileName);
     if (!source) return {};
     if (!fresh->Compile(fileName, *source)) return {};
     cache_->Add(fileName, fresh.Get(), true);

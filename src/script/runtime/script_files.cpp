@@ -1,6 +1,8 @@
 #include "script/runtime/script_files.h"
 
 #include "core/file_access.h"
+#include "core/file_name.h"
+#include "core/scrambler.h"
 #include "core/settings_cache.h"
 
 namespace vantora {
@@ -9,6 +11,15 @@ std::optional<std::string> ReadWholeFileText(std::string_view name) {
   const auto file = ReadWholeFile(name);
   if (!file) return std::nullopt;
   return file->Text();
+}
+
+std::optional<std::string> ReadScriptSource(std::string_view name) {
+  auto source = ReadWholeFileText(name);
+  if (!source) return std::nullopt;
+  const String extension = GetPathExtension(name);
+  if (extension.Length() == 3 && TextsEqualNoCase(extension, "sxm"))
+    ApplyFixedScramble({reinterpret_cast<std::uint8_t*>(source->data()), source->size()});
+  return source;
 }
 
 bool AppendFileText(std::string_view name, std::string_view text) { return WriteWholeFile(name, text, false); }

@@ -13,6 +13,9 @@ namespace vantora {
 // The bytes of a file named as scripts name files (relative names from the project directory); nothing
 // when it cannot be read (the file layer has reported why).
 std::optional<std::string> ReadWholeFileText(std::string_view name);
+// The source of a script file: a file with the extension "sxm" is stored scrambled with the fixed byte and
+// comes back plain.
+std::optional<std::string> ReadScriptSource(std::string_view name);
 // Appends, creating the file when missing; false when it cannot be written.
 bool AppendFileText(std::string_view name, std::string_view text);
 // Creates or empties the file and writes the text.

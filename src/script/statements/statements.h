@@ -80,5 +80,16 @@ void ValueWarningString(String& out);
 // Files, as far as a script needs them to show results.
 void CmdSaveString(Script& script);
 void CmdDeleteFile(Script& script);
+void CmdSaveObject(Script& script);  // "save ... object" and "save ... byte"
+void CmdLoadStructure(Script& script);
+void CmdLoadByteArray(Script& script);
+
+// Text in byte arrays: search, parse, insert and remove, search and replace, tables.
+void CmdSearch(Script& script);
+void CmdParseFor(Script& script);
+void CmdParseTo(Script& script);
+void CmdInsertRemove(Script& script);
+void CmdSearchReplace(Script& script);
+void CmdParseDatabase(Script& script);
 
 }  // namespace vantora

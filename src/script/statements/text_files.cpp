@@ -15,6 +15,12 @@ void CmdSaveString(Script& script) {
   }
 }
 
+void CmdSaveObject(Script& script) {
+  const ArgumentFrame& frame = script.Frame();
+  // The file layer reports a file that cannot be written.
+  if (Object* object = frame.CheckObjectType(0)) object->SaveToFile(frame.strings[0]);
+}
+
 void CmdDeleteFile(Script& script) { DeleteNamedFile(script.Frame().strings[0]); }
 
 }  // namespace vantora
