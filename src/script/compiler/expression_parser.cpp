@@ -1,5 +1,6 @@
 #include "script/compiler/expression_parser.h"
 
+#include "core/status_log.h"
 #include "script/runtime/script.h"
 #include "script/runtime/terms.h"
 
@@ -563,6 +564,42 @@ std::int32_t ExpressionParser::Arguments(std::int32_t at, std::vector<ArgumentIt
     if (!(token::Is(separator, token::kSeparator, ',') || token::Is(separator, token::kSeparator, ';'))) return at;
     ++at;
   }
+}
+
+namespace {
+
+// Tokenises the text and checks it as one construct; the end of the check, or -1 after the syntax message.
+template <typename Check>
+bool ParseRunTimeText(std::string_view text, Script& script, std::string_view message, Check check) {
+  CompileContext context{script.Language(), script.Program(), script.Table(), script};
+  TokenList tokens;
+  std::int32_t indentation = 0;
+  if (!TokenizeLine(text, tokens, indentation, context)) return false;
+  ExpressionParser parser(tokens, context);
+  const std::int32_t end = check(parser);
+  if (end < 0 || tokens[static_cast<std::size_t>(end)].kind != token::kEnd) {
+    BeginError(message);
+    AppendAndShow(text);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseNumberExpression(std::string_view text, float& out, Script& script) {
+  out = 0.0f;
+  NumberExpr expression;
+  const bool parsed = ParseRunTimeText(
+      text, script, "Number syntax: ", [&](ExpressionParser& parser) { return parser.Number(0, &expression); });
+  return parsed && expression.Evaluate(script, out, true);
+}
+
+bool ParseStringExpression(std::string_view text, String& out, Script& script) {
+  StringExpr expression;
+  const bool parsed = ParseRunTimeText(
+      text, script, "String syntax: ", [&](ExpressionParser& parser) { return parser.Text(0, &expression); });
+  return parsed && expression.Evaluate(script, out, true);
 }
 
 }  // namespace vantora

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "script/compiler/compiler.h"
@@ -44,5 +45,12 @@ class ExpressionParser {
   CompileContext& context_;
   std::int32_t depth_ = 0;
 };
+
+// Expressions given as text at run time (display conditions, action strings, "let"), read in the script's
+// names with undefined variables taken as 0 or the empty text. Anything but exactly one expression reports
+// "Number syntax: " or "String syntax: " with the text. False also when the evaluation failed; the text is
+// appended to out.
+bool ParseNumberExpression(std::string_view text, float& out, Script& script);
+bool ParseStringExpression(std::string_view text, String& out, Script& script);
 
 }  // namespace vantora
