@@ -50,6 +50,23 @@ TEST(RunTimeExpressionTest, TextsAreReadInTheScriptsNames) {
             "Error: String syntax: \"a\" \"b\"\r\n|Error: Number syntax: 1 +\r\n|Error: Number syntax: \r\n|");
 }
 
+TEST(StringExpressionTest, AnExpressionTakesInEveryFollowingItem) {
+  ScriptTest test;
+  // Also as the argument of a function or a call; parentheses or ";" end it.
+  ASSERT_TRUE(
+      test.Run("$s = \"abc\"\na = strlen $s, \"xy\", 7\nb = (strlen $s) + 1\nn = call f: \"a\", 10\n"
+               "switch \"p\", 1; \"q\"\n\tcase \"p1\"; \"q\"\n\t\tc = 1\nreturn\nf: t\n\treturn strlen $t\n"));
+  EXPECT_EQ(test.Shown(), "");
+  EXPECT_EQ(test.Number("a"), 6.0f);
+  EXPECT_EQ(test.Number("b"), 4.0f);
+  EXPECT_EQ(test.Number("n"), 3.0f);
+  EXPECT_EQ(test.Number("c"), 1.0f);
+  ScriptTest bad;
+  EXPECT_FALSE(bad.Compile("a = strlen(\"abc\")\n"));
+  EXPECT_EQ(bad.Shown(),
+            "Error: test.sxt: Line 1:\r\nSyntax error: Cannot recognize instruction\r\n|Reserved words: strlen\r\n|");
+}
+
 TEST(StructureTextTest, EveryLineBreakIsWrittenSoTheSectionReadsBack) {
   Ref<Structure> structure(new Structure);
   structure->SetName("dir/one\ntwo.txt");
