@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/clock.h"
+#include "platform/window_system.h"
 
 namespace vantora::host {
 
@@ -64,6 +65,8 @@ void TickThread::Run() {
     }
     if (stopping_.load(std::memory_order_relaxed)) return;
     callback_(kTimerId, kTimerMessage, 0, 0, 0);
+    // About once a tick, what was drawn meanwhile is due to be shown.
+    NotePresentTick();
   }
 }
 

@@ -1,0 +1,84 @@
+// Inside the window layer: the record kept for each window, shared by the queue, the surface drawing and the
+// toolkit glue. Not for use outside src/platform/.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display_types.h"
+#include "platform/screen_surface.h"
+#include "platform/window_system.h"
+
+namespace vantora::host::windows {
+
+// The retained image: rows top-down, 0xFFRRGGBB (the form the toolkit shows without conversion).
+struct SurfaceBuffer {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::vector<std::uint32_t> pixels;
+
+  Rect Bounds() const { return {0, 0, width, height}; }
+  std::uint32_t* Row(std::int32_t y) { return pixels.data() + static_cast<std::size_t>(y) * width; }
+  const std::uint32_t* Row(std::int32_t y) const { return pixels.data() + static_cast<std::size_t>(y) * width; }
+  void Resize(std::int32_t newWidth, std::int32_t newHeight);
+};
+
+constexpr std::uint32_t kOpaque = 0xFF000000u;
+constexpr std::uint32_t ToPixel(Rgb c) {
+  return kOpaque | (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
+}
+constexpr Rgb FromPixel(std::uint32_t p) {
+  return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p)};
+}
+
+struct DrawingState {
+  Pen pen;
+  Brush brush;
+  FontSpec font;
+  Rgb textColour{0, 0, 0};
+  Rgb backColour{255, 255, 255};
+  bool opaqueText = true;
+  Point position;
+};
+
+class HostWidget;  // the toolkit's side, defined in window_system.cpp
+
+struct WindowRecord {
+  WindowId id = 0;
+  WindowKind kind = WindowKind::kChild;
+  WindowId parent = 0;
+  std::vector<WindowId> children;
+  Rect bounds;  // client area, in the parent's client coordinates or on the screen
+  std::string title;
+  bool visible = false;
+  bool enabled = true;
+  bool doubleClicks = false;
+  bool destroying = false;
+  WindowProc procedure;
+  std::int64_t data = 0;
+  SurfaceBuffer surface;
+  Region update;              // waiting for WM_PAINT
+  Region dirty;               // drawn, not yet presented
+  std::vector<Region> clips;  // one per BeginPaint still open; the innermost clips
+  std::uint64_t paintsBegun = 0;
+  DrawingState drawing;
+  HostWidget* widget = nullptr;
+};
+
+// A window by handle, held for the length of a call so that a procedure may destroy it meanwhile. Null for none.
+std::shared_ptr<WindowRecord> Find(WindowId window);
+// Marks an area of the surface as drawn: it is presented with the next batch.
+void MarkDrawn(WindowRecord& record, const Rect& area);
+// The rectangles that drawing on the window may touch: the surface, cut to the innermost paint clip.
+std::vector<Rect> DrawableRects(const WindowRecord& record);
+// Starts the toolkit if it is not running; false when it cannot start.
+bool StartToolkit();
+// The toolkit's top-level window (a QWidget) holding the window, for a box to stay above; null for none.
+void* ToolkitFrameOf(WindowId window);
+// While a message box is open, input to the program's windows is held back.
+void EnterModalBox();
+void LeaveModalBox();
+
+}  // namespace vantora::host::windows
