@@ -33,7 +33,7 @@ struct Box {
   }
 };
 
-std::int32_t BytesPerPixel(PictureFormat format) {
+constexpr std::int32_t BytesPerPixel(PictureFormat format) {
   switch (format) {
     case PictureFormat::kIndexed8:
       return 1;
@@ -80,14 +80,32 @@ struct CopyJob {
   }
 };
 
+// A row span of each format as surface pixels, stepping pointers; the three- and four-byte forms load whole
+// words (little-endian blue, green, red is already the surface's order), the last pixel bytewise so that no read
+// passes the row.
+template <PictureFormat F>
+void ConvertSpan(const std::uint8_t* in, std::uint32_t* out, std::int64_t count, const Palette& palette) {
+  if constexpr (F == PictureFormat::kBgr24 || F == PictureFormat::kBgra32) {
+    constexpr int kStep = F == PictureFormat::kBgr24 ? 3 : 4;
+    for (std::int64_t i = 0; i + 1 < count; ++i, in += kStep) {
+      std::uint32_t word;
+      std::memcpy(&word, in, 4);
+      out[i] = kOpaque | (word & 0x00FFFFFFu);
+    }
+    if (count > 0) out[count - 1] = ReadPixel<F>(in, 0, palette);
+  } else {
+    for (std::int64_t i = 0; i < count; ++i) out[i] = ReadPixel<F>(in, i, palette);
+  }
+}
+
 template <PictureFormat F>
 void CopyPlain(const CopyJob& job, const Box& area) {
   const std::int64_t dx = job.source.left - job.destination.left;
   const std::int64_t dy = job.source.top - job.destination.top;
   for (std::int64_t y = area.top; y < area.bottom; ++y) {
-    const std::uint8_t* row = job.PictureRow(y + dy);
-    std::uint32_t* out = job.surface.Row(static_cast<std::int32_t>(y));
-    for (std::int64_t x = area.left; x < area.right; ++x) out[x] = ReadPixel<F>(row, x + dx, job.palette);
+    const std::uint8_t* row = job.PictureRow(y + dy) + (area.left + dx) * BytesPerPixel(F);
+    std::uint32_t* out = job.surface.Row(static_cast<std::int32_t>(y)) + area.left;
+    ConvertSpan<F>(row, out, area.right - area.left, job.palette);
   }
 }
 
