@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -79,6 +80,7 @@ struct WindowSystem {
 
   QApplication* app = nullptr;
   QTimer* waitTimer = nullptr;
+  QObject* mouseFilter = nullptr;
   std::atomic<bool> anyDirty{false};
 };
 
@@ -343,6 +345,7 @@ void SyncModifiers(Qt::KeyboardModifiers modifiers) {
 // The toolkit's window. It only records: input becomes messages, exposure is drawn from the surface.
 class HostWidget : public QWidget {
  public:
+  WindowId Id() const { return id_; }
   HostWidget(WindowId id, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), id_(id) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -362,13 +365,11 @@ class HostWidget : public QWidget {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     for (const QRect& rect : event->region()) painter.drawImage(rect, image, rect);
   }
-  void mouseMoveEvent(QMouseEvent* event) override {
-    SyncModifiers(event->modifiers());
-    RecordMouseMove(id_, Floor(event->globalPosition()));
-  }
-  void mousePressEvent(QMouseEvent* event) override { Button(event, true); }
-  void mouseDoubleClickEvent(QMouseEvent* event) override { Button(event, true); }
-  void mouseReleaseEvent(QMouseEvent* event) override { Button(event, false); }
+  // Mouse input is taken where the toolkit window receives it (MouseFilter), before positions are rounded.
+  void mouseMoveEvent(QMouseEvent* event) override { event->accept(); }
+  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+  void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
+  void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
   void keyPressEvent(QKeyEvent* event) override { Key(event, true); }
   void keyReleaseEvent(QKeyEvent* event) override { Key(event, false); }
   void closeEvent(QCloseEvent* event) override {
@@ -396,14 +397,6 @@ class HostWidget : public QWidget {
   bool focusNextPrevChild(bool) override { return false; }
 
  private:
-  void Button(QMouseEvent* event, bool pressed) {
-    SyncModifiers(event->modifiers());
-    // The toolkit reports a quick second press twice (press and double-click) or once; the time tells.
-    const auto stamp = event->timestamp();
-    if (pressed && stamp != 0 && stamp == lastPressStamp_) return;
-    if (pressed) lastPressStamp_ = stamp;
-    RecordMouseButton(id_, ButtonOf(event->button()), pressed, Floor(event->globalPosition()));
-  }
   void Key(QKeyEvent* event, bool pressed) {
     const std::uint32_t virtualKey = VirtualKeyOf(*event);
     if (virtualKey == 0) return;
@@ -413,6 +406,53 @@ class HostWidget : public QWidget {
   }
 
   WindowId id_;
+};
+
+// Mouse input at the level of the toolkit's top-level windows, where positions are still exact: on a scaled
+// desktop the widgets get them rounded to whole units, which may name the next pixel. The event goes on to the
+// widgets as usual.
+class MouseFilter : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+        type != QEvent::MouseButtonDblClick) {
+      return false;
+    }
+    auto* window = qobject_cast<QWindow*>(watched);
+    auto* top = window ? TopWidgetOf(window) : nullptr;
+    if (!top) return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    SyncModifiers(mouse->modifiers());
+    const Point local = Floor(mouse->position());
+    QWidget* under = top->childAt(local.x, local.y);
+    while (under && under != top && !dynamic_cast<HostWidget*>(under)) under = under->parentWidget();
+    auto* host = dynamic_cast<HostWidget*>(under ? under : top);
+    if (!host) return false;
+    const Point topOrigin = ScreenOrigin(static_cast<HostWidget*>(top)->Id());
+    const Point global{topOrigin.x + local.x, topOrigin.y + local.y};
+    if (type == QEvent::MouseMove) {
+      RecordMouseMove(host->Id(), global);
+      return false;
+    }
+    const bool pressed = type != QEvent::MouseButtonRelease;
+    // The toolkit may report a quick second press twice (press and double-click); the time tells.
+    const auto stamp = mouse->timestamp();
+    if (pressed && stamp != 0 && stamp == lastPressStamp_) return false;
+    if (pressed) lastPressStamp_ = stamp;
+    RecordMouseButton(host->Id(), ButtonOf(mouse->button()), pressed, global);
+    return false;
+  }
+
+ private:
+  static QWidget* TopWidgetOf(QWindow* window) {
+    for (auto& [id, record] : System().windows) {
+      if (record->widget && record->widget->isWindow() && record->widget->windowHandle() == window) {
+        return record->widget;
+      }
+    }
+    return nullptr;
+  }
   std::uint64_t lastPressStamp_ = 0;
 };
 
@@ -569,6 +609,7 @@ bool StartToolkit() {
   sys.waitTimer = new QTimer;
   sys.waitTimer->setSingleShot(true);
   sys.waitTimer->setTimerType(Qt::PreciseTimer);
+  sys.mouseFilter = new MouseFilter;
   return true;
 }
 
@@ -610,7 +651,11 @@ WindowId CreateHostWindow(const WindowSpec& spec) {
   if (spec.kind == WindowKind::kFramed) flags = Qt::Window | Qt::MSWindowsFixedSizeDialogHint;
   if (spec.kind == WindowKind::kCover || spec.kind == WindowKind::kFull) flags = Qt::Window | Qt::FramelessWindowHint;
   record->widget = new HostWidget(record->id, parent ? parent->widget : nullptr, flags);
-  if (spec.kind != WindowKind::kChild) record->widget->setWindowTitle(FromWindows1252(spec.title));
+  if (spec.kind != WindowKind::kChild) {
+    record->widget->setWindowTitle(FromWindows1252(spec.title));
+    record->widget->winId();  // makes the toolkit window, whose mouse input is read
+    if (QWindow* handle = record->widget->windowHandle()) handle->installEventFilter(sys.mouseFilter);
+  }
   PlaceWidget(*record);
   ApplyCursor();
 
@@ -1208,6 +1253,8 @@ void ShutdownWindowSystem() {
   }
   delete sys.waitTimer;
   sys.waitTimer = nullptr;
+  delete sys.mouseFilter;
+  sys.mouseFilter = nullptr;
   delete sys.app;
   sys.app = nullptr;
 }
