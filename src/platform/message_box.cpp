@@ -53,10 +53,6 @@ QMessageBox::Icon IconOf(std::uint32_t style) {
   }
 }
 
-bool IsInput(std::uint32_t message) {
-  return (message >= kWmKeyFirst && message <= kWmKeyLast) || (message >= kWmMouseFirst && message <= kWmMouseLast);
-}
-
 }  // namespace
 
 int RefusingAnswer(std::uint32_t style) {
@@ -103,29 +99,11 @@ int ShowMessageBox(WindowId owner, std::string_view text, std::string_view capti
   });
   box->show();
 
-  // Our own loop: timers, paints and posted messages go on; input to the program's windows waits.
-  windows::EnterModalBox();
-  std::optional<Message> quit;
-  while (answer == 0) {
-    while (answer == 0) {
-      const std::optional<Message> message = PeekHostMessage({}, PeekMode::kRemove);
-      if (!message) break;
-      if (IsInput(message->message)) continue;
-      if (message->message == kWmQuit) {
-        // The box ends as refused, and the quit is left for the loop outside.
-        quit = message;
-        answer = refusing;
-        break;
-      }
-      TranslateHostMessage(*message);
-      DispatchHostMessage(*message);
-    }
-    if (answer == 0) WaitForMessage();
-  }
-  windows::LeaveModalBox();
+  // Our own loop: timers, paints and posted messages go on; input to the program's windows waits. A quit ends
+  // the box as refused.
+  if (!RunModalLoop(0, [&answer] { return answer != 0; })) answer = refusing;
   box->disconnect();
   delete box;
-  if (quit) PostHostMessage(0, kWmQuit, quit->wParam, quit->lParam);
   return answer;
 }
 

@@ -71,7 +71,7 @@ struct WindowSystem {
   std::array<bool, 256> keysDown{};
   Point cursor;
   PressRecord lastPress;
-  int modalBoxes = 0;
+  std::vector<WindowId> modalRoots;  // innermost last; 0 holds back input to every window
 
   std::int32_t substitutedDepth = 0;
   std::int32_t cursorCount = 0;
@@ -160,7 +160,9 @@ void QueueInput(Message message) {
 
 bool AcceptsInput(WindowId window) {
   auto record = Find(window);
-  return record && record->enabled && System().modalBoxes == 0;
+  const auto& roots = System().modalRoots;
+  return record && record->enabled &&
+         (roots.empty() || (roots.back() != 0 && IsSelfOrDescendant(window, roots.back())));
 }
 
 std::uint32_t ButtonKey(MouseButton button) {
@@ -585,9 +587,6 @@ void* ToolkitFrameOf(WindowId window) {
   auto record = Find(window);
   return record && record->widget ? record->widget->window() : nullptr;
 }
-
-void EnterModalBox() { ++System().modalBoxes; }
-void LeaveModalBox() { --System().modalBoxes; }
 
 bool StartToolkit() {
   auto& sys = System();
@@ -1128,6 +1127,36 @@ void WaitForMessage(std::int64_t deadlineNanoseconds) {
 void WakeUp() {
   System().woken.store(true);
   WakeWaiter();
+}
+
+bool RunModalLoop(WindowId modal, const std::function<bool()>& done) {
+  auto& sys = System();
+  sys.modalRoots.push_back(modal);
+  bool ended = true;
+  while (!done()) {
+    bool quit = false;
+    while (auto message = PeekHostMessage({}, PeekMode::kRemove)) {
+      if (message->message == kWmQuit) {
+        // The loop outside sees it too.
+        PostHostMessage(0, kWmQuit, message->wParam, message->lParam);
+        quit = true;
+        break;
+      }
+      const bool input = (message->message >= kWmKeyFirst && message->message <= kWmKeyLast) ||
+                         (message->message >= kWmMouseFirst && message->message <= kWmMouseLast);
+      if (input && !AcceptsInput(message->window)) continue;
+      TranslateHostMessage(*message);
+      DispatchHostMessage(*message);
+      if (done()) break;
+    }
+    if (quit) {
+      ended = false;
+      break;
+    }
+    if (!done()) WaitForMessage();
+  }
+  sys.modalRoots.pop_back();
+  return ended;
 }
 
 // Painting.

@@ -164,6 +164,11 @@ void WaitForMessage(std::int64_t deadlineNanoseconds = kNoDeadline);
 constexpr std::int64_t TickDeadline(std::int64_t origin, std::int64_t tick) { return origin + tick * 10'000'000; }
 // Ends a WaitForMessage early, from any thread.
 void WakeUp();
+// A modal loop, as message boxes and dialogs run it: until done() answers true, messages are translated and
+// dispatched and the loop waits when there is nothing to do; input to windows other than modal and its
+// descendants is dropped (modal 0: to every window of the program). A WM_QUIT ends the loop, answering false,
+// and is posted again for the loop outside. done() is asked after every message.
+bool RunModalLoop(WindowId modal, const std::function<bool()>& done);
 
 // Update regions and painting. Invalidating adds to the window's update region (the whole client area when no
 // rectangle is given); its WM_PAINT then waits in the queue, or UpdateHostWindow sends it at once.

@@ -77,8 +77,5 @@ std::vector<Rect> DrawableRects(const WindowRecord& record);
 bool StartToolkit();
 // The toolkit's top-level window (a QWidget) holding the window, for a box to stay above; null for none.
 void* ToolkitFrameOf(WindowId window);
-// While a message box is open, input to the program's windows is held back.
-void EnterModalBox();
-void LeaveModalBox();
 
 }  // namespace vantora::host::windows

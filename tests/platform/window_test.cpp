@@ -1,6 +1,7 @@
 // Windows, the message queue, timers and the wait, on the off-screen toolkit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -222,6 +223,32 @@ TEST_F(WindowQueue, TimerProceduresRunFromTheDispatch) {
   EXPECT_EQ(calls, 0);
   DispatchHostMessage(*timer);
   EXPECT_EQ(calls, 1);
+}
+
+TEST_F(WindowQueue, AModalLoopKeepsTimersGoingHoldsBackOtherInputAndEndsOnQuit) {
+  const WindowId main = Open(WindowKind::kFramed, {0, 0, 64, 64});
+  const WindowId dialog = Open(WindowKind::kFramed, {100, 0, 164, 64});
+  const WindowId button = Open(WindowKind::kChild, {0, 0, 10, 10}, dialog);
+  Drain();
+  seen_.clear();
+  int ticks = 0;
+  SetHostTimer(0, 0, 1, [&](WindowId, std::uint32_t) {
+    if (++ticks == 3) {
+      InjectMouseButton(main, MouseButton::kLeft, true, {1, 1});
+      InjectMouseButton(button, MouseButton::kLeft, true, {1, 1});
+    }
+  });
+  const bool ended = RunModalLoop(dialog, [&] {
+    return std::any_of(seen_.begin(), seen_.end(), [](const Message& m) { return m.message == kWmLButtonDown; });
+  });
+  EXPECT_TRUE(ended);
+  EXPECT_GE(ticks, 3);
+  ASSERT_EQ(seen_.size(), 1u);
+  EXPECT_EQ(seen_[0].window, button);
+
+  PostQuitMessage(0);
+  EXPECT_FALSE(RunModalLoop(dialog, [] { return false; }));
+  EXPECT_EQ(PeekHostMessage({.first = kWmQuit, .last = kWmQuit})->message, kWmQuit);
 }
 
 TEST_F(WindowQueue, PresentingIsDueAfterATickWithSomethingDrawn) {
