@@ -588,21 +588,29 @@ void* ToolkitFrameOf(WindowId window) {
   return record && record->widget ? record->widget->window() : nullptr;
 }
 
+// The platform the toolkit is told to use: the user's choice when there is one; otherwise off-screen without a
+// display, and with one off-screen as the fallback when it cannot be reached.
+std::string ToolkitPlatform() {
+  const char* chosen = std::getenv("QT_QPA_PLATFORM");
+  if (chosen && *chosen) return chosen;
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* x11 = std::getenv("DISPLAY");
+  return wayland && *wayland ? "wayland;xcb;offscreen" : x11 && *x11 ? "xcb;offscreen" : "offscreen";
+}
+
 bool StartToolkit() {
   auto& sys = System();
   if (sys.app) return true;
-  if (!std::getenv("QT_QPA_PLATFORM")) {
-    // Without a display the windows open off-screen; with one, off-screen is the fallback when it cannot be
-    // reached.
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const char* x11 = std::getenv("DISPLAY");
-    const char* platforms = wayland && *wayland ? "wayland;xcb;offscreen" : x11 && *x11 ? "xcb;offscreen" : "offscreen";
-    setenv("QT_QPA_PLATFORM", platforms, 1);
-  }
-  // The toolkit keeps these for its whole life.
-  static int argc = 1;
+  // Given on the command line the toolkit sees, so that programs started from here inherit nothing. The toolkit
+  // keeps these for its whole life.
+  static std::string platform;
+  platform = ToolkitPlatform();
   static char name[] = "vantora";
-  static char* argv[] = {name, nullptr};
+  static char option[] = "-platform";
+  static char* argv[] = {name, option, platform.data(), nullptr};
+  static int argc = 3;
+  argc = 3;
+  argv[2] = platform.data();
   sys.app = new QApplication(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   sys.waitTimer = new QTimer;
@@ -1259,10 +1267,7 @@ void SubstituteScreenBitsPerPixel(std::int32_t bits) { System().substitutedDepth
 
 bool DisplayAvailable() {
   if (System().app) return !OffScreenPlatform(QGuiApplication::platformName().toStdString());
-  if (const char* platform = std::getenv("QT_QPA_PLATFORM")) return !OffScreenPlatform(platform);
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  const char* x11 = std::getenv("DISPLAY");
-  return (wayland && *wayland) || (x11 && *x11);
+  return !OffScreenPlatform(ToolkitPlatform());
 }
 
 bool ToolkitStarted() { return System().app != nullptr; }

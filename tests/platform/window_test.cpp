@@ -30,6 +30,20 @@ TEST_F(WindowQueue, NothingStartsTheToolkitButAWindow) {
   EXPECT_EQ(ClientRect(window), (Rect{0, 0, 100, 50}));
 }
 
+TEST(WindowToolkit, ADisplayThatCannotBeReachedFallsBackToOffScreen) {
+  testing::ScopedEnv platform("QT_QPA_PLATFORM", "");
+  testing::ScopedEnv display("DISPLAY", ":9999");
+  testing::ScopedEnv wayland("WAYLAND_DISPLAY", "");
+  EXPECT_TRUE(DisplayAvailable());
+  ::testing::internal::CaptureStderr();
+  const WindowId window = CreateHostWindow({.kind = WindowKind::kFramed, .bounds = {0, 0, 8, 8}, .visible = true});
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(window, 0);
+  EXPECT_FALSE(DisplayAvailable());
+  EXPECT_EQ(ShowMessageBox(window, "Gone", "Display", kMbYesNo), kIdNo);
+  ShutdownWindowSystem();
+}
+
 TEST_F(WindowQueue, PostedThenInputThenPaintThenTimer) {
   const WindowId window = Open(WindowKind::kFramed, {0, 0, 64, 64});
   Drain();
