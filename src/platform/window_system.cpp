@@ -82,6 +82,8 @@ struct WindowSystem {
   QTimer* waitTimer = nullptr;
   QObject* mouseFilter = nullptr;
   std::atomic<bool> anyDirty{false};
+  std::atomic<bool> toolkitRunning{false};  // read by the tick thread
+  std::atomic<std::uint32_t> ticksSinceService{0};
 };
 
 WindowSystem& System() {
@@ -617,6 +619,7 @@ bool StartToolkit() {
   sys.waitTimer->setSingleShot(true);
   sys.waitTimer->setTimerType(Qt::PreciseTimer);
   sys.mouseFilter = new MouseFilter;
+  sys.toolkitRunning.store(true);
   return true;
 }
 
@@ -1104,6 +1107,7 @@ bool KillHostTimer(WindowId window, std::uint32_t timerId) {
 void WaitForMessage(std::int64_t deadlineNanoseconds) {
   auto& sys = System();
   PresentNow();
+  sys.ticksSinceService.store(0, std::memory_order_relaxed);
   sys.woken.store(false);  // only a wake-up during this wait counts
   for (;;) {
     PollToolkit();
@@ -1234,10 +1238,19 @@ void PresentNow() {
 void ServiceDisplay() {
   PresentNow();
   PollToolkit();
+  System().ticksSinceService.store(0, std::memory_order_relaxed);
 }
 
 void NotePresentTick() {
-  if (System().anyDirty.load(std::memory_order_relaxed)) detail::presentDueFlag.store(true, std::memory_order_relaxed);
+  auto& sys = System();
+  // Something drawn is shown within a tick; otherwise the desktop is answered (exposure, moves) every few ticks,
+  // also while a script runs without a pause.
+  constexpr std::uint32_t kTicksBetweenServices = 5;
+  const std::uint32_t ticks = sys.ticksSinceService.fetch_add(1, std::memory_order_relaxed) + 1;
+  if (sys.anyDirty.load(std::memory_order_relaxed) ||
+      (sys.toolkitRunning.load(std::memory_order_relaxed) && ticks >= kTicksBetweenServices)) {
+    detail::presentDueFlag.store(true, std::memory_order_relaxed);
+  }
 }
 
 void RequestService() { detail::presentDueFlag.store(true, std::memory_order_relaxed); }
@@ -1289,6 +1302,7 @@ void ShutdownWindowSystem() {
   sys.waitTimer = nullptr;
   delete sys.mouseFilter;
   sys.mouseFilter = nullptr;
+  sys.toolkitRunning.store(false);
   delete sys.app;
   sys.app = nullptr;
 }

@@ -278,6 +278,14 @@ TEST_F(WindowQueue, PresentingIsDueAfterATickWithSomethingDrawn) {
   EXPECT_TRUE(PresentDue());
   ServiceDisplay();
   EXPECT_FALSE(PresentDue());
+  // With nothing drawn, the desktop is still answered every few ticks.
+  int ticks = 0;
+  while (!PresentDue() && ticks < 100) {
+    NotePresentTick();
+    ++ticks;
+  }
+  EXPECT_GT(ticks, 1);
+  EXPECT_LT(ticks, 100);
 }
 
 TEST_F(WindowQueue, AMessageBoxWithoutADisplayAnswersAtOnceWithItsRefusal) {
