@@ -22,6 +22,10 @@
 
 extern char** environ;
 
+// The desktop's message bus library, which the toolkit uses on a real display, keeps a buffer to the end; under
+// the leak checker that is not ours to answer for.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace vantora::host {
 namespace {
 
