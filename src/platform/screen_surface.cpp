@@ -386,7 +386,9 @@ SavedSurfaceArea SaveSurfaceArea(WindowId window, const Rect& area) {
   if (wanted.Empty()) return saved;
   const std::int64_t width = wanted.right - wanted.left;
   const std::int64_t height = wanted.bottom - wanted.top;
-  if (width * height > (std::int64_t{1} << 26)) return {.area = {}};  // larger than any surface can be
+  // Far larger than any surface; what such an area would hold is refused rather than allocated.
+  constexpr std::int64_t kMaxSide = std::int64_t{1} << 15;
+  if (width > kMaxSide || height > kMaxSide || width * height > (std::int64_t{1} << 25)) return {.area = {}};
   saved.pixels.assign(static_cast<std::size_t>(width * height), 0);
   if (!record) return saved;
   const Box inside = wanted.Cut(Box::Of(record->surface.Bounds()));
@@ -405,7 +407,11 @@ bool RestoreSurfaceArea(WindowId window, const SavedSurfaceArea& saved) {
   const Box wanted = Box::Of(saved.area);
   if (wanted.Empty()) return true;
   const std::int64_t width = wanted.right - wanted.left;
-  if (static_cast<std::int64_t>(saved.pixels.size()) != width * (wanted.bottom - wanted.top)) return false;
+  const std::int64_t height = wanted.bottom - wanted.top;
+  if (width > (std::int64_t{1} << 15) || height > (std::int64_t{1} << 15) ||
+      static_cast<std::int64_t>(saved.pixels.size()) != width * height) {
+    return false;
+  }
   for (const Rect& clip : DrawableRects(*record)) {
     const Box part = wanted.Cut(Box::Of(clip));
     if (part.Empty()) continue;

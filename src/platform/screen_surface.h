@@ -122,7 +122,8 @@ FontMetrics MetricsOf(const FontSpec& font);
 // through a buffer.
 bool CopySurfaceArea(WindowId destination, Point at, WindowId source, const Rect& area);
 std::optional<Rgb> SurfacePixel(WindowId window, Point point);
-// The pixels of the area, rows top-down; pixels outside the surface read as black.
+// The pixels of the area, rows top-down; pixels outside the surface read as black. An area of more than 2^25
+// pixels reads as nothing.
 std::vector<Rgb> ReadSurface(WindowId window, const Rect& area);
 
 // An area of a surface kept to be put back later.
