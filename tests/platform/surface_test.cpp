@@ -131,6 +131,8 @@ TEST_F(Surface, APictureShorterThanItsSizeOrAnIndexPastItsColoursIsSafe) {
                                    {INT32_MAX - 4, INT32_MAX - 4, INT32_MAX, INT32_MAX}));
   FillSurfaceRect(window_, {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, kBlue);
   EXPECT_EQ(At(39, 29), kBlue);
+  EXPECT_TRUE(SaveSurfaceArea(window_, {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}).pixels.empty());
+  EXPECT_TRUE(ReadSurface(window_, {0, 0, INT32_MAX, 2}).empty());
 }
 
 TEST_F(Surface, APaintDrawsOnlyInsideItsRectanglesAndMayUpdateAgainInside) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/message_box.h"
 #include "platform/screen_surface.h"
 #include "platform/window_messages.h"
 #include "platform/window_system.h"
@@ -246,6 +247,27 @@ TEST_F(XvfbWindow, OnAScaledDesktopThePictureStaysSharpAndTheMouseLandsOnItsPixe
       EXPECT_EQ(m.window, window);
     }
   }
+}
+
+TEST_F(XvfbWindow, AMessageBoxKeepsTimersGoingAndAnswersWithTheButtonChosen) {
+  if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  OwnXvfb xvfb(kWidth, kHeight);
+  if (xvfb.Display().empty()) GTEST_SKIP() << "no Xvfb could start";
+  testing::ScopedEnv display("DISPLAY", xvfb.Display());
+  testing::ScopedEnv platform("QT_QPA_PLATFORM", "xcb");
+  const WindowId window = CreateHostWindow({.kind = WindowKind::kFull, .title = "Owner", .visible = true});
+  ASSERT_NE(window, 0);
+  Serve(50);
+  int ticks = 0;
+  SetHostTimer(0, 0, 20, [&](WindowId, std::uint32_t) {
+    // Once the box has been up a while, the user picks "No" with the keyboard.
+    if (++ticks == 10) RunXdotool(xvfb.Display(), "search --name \"Escape key\" windowfocus --sync key n");
+  });
+  ::testing::internal::CaptureStderr();
+  const int answer = ShowMessageBox(window, "Do you wish to exit ?", "Escape key", kMbYesNo | kMbIconHand);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Escape key: Do you wish to exit ?\n");
+  EXPECT_EQ(answer, kIdNo);
+  EXPECT_GE(ticks, 10);
 }
 
 }  // namespace
