@@ -403,7 +403,8 @@ class HostWidget : public QWidget {
  private:
   void Key(QKeyEvent* event, bool pressed) {
     const std::uint32_t virtualKey = VirtualKeyOf(*event);
-    if (virtualKey == 0) return;
+    // A held key repeats its press only, as the old system reported it.
+    if (virtualKey == 0 || (!pressed && event->isAutoRepeat())) return;
     std::uint32_t scan = event->nativeScanCode();
     scan = scan >= 8 ? (scan - 8) & 0xFF : 0;  // X key codes are PC scan codes plus 8
     RecordKey(id_, virtualKey, pressed, pressed ? TypedCharacter(*event) : -1, scan, event->isAutoRepeat());
