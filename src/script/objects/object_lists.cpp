@@ -112,27 +112,33 @@ void ObjectArray::RemoveAll() {
 }
 
 Object* ObjectArray::FindByName(std::string_view name) const {
-  // Depth first over the lists, with an explicit stack: a deep tree cannot exhaust the call stack, and a list
-  // already on the stack (one that holds itself, or two that hold each other) is not entered again.
+  // Depth first over the lists, with a stack of its own so that a deep tree cannot exhaust the call stack;
+  // a list already on the stack (one that holds itself, or two that hold each other) is not entered again.
   struct Place {
     const ObjectArray* list;
     std::size_t next;
   };
   std::vector<Place> stack{{this, 0}};
-  while (!stack.empty()) {
+  searching_ = true;
+  Object* found = nullptr;
+  while (!stack.empty() && !found) {
     Place& place = stack.back();
     if (place.next >= place.list->elements_.size()) {
+      place.list->searching_ = false;
       stack.pop_back();
       continue;
     }
     Object* element = place.list->elements_[place.next++].Get();
     if (!element) continue;
-    if (element->HasName(name)) return element;
-    const ObjectArray* nested = AsNestedList(element);
-    if (nested && std::none_of(stack.begin(), stack.end(), [&](const Place& p) { return p.list == nested; }))
+    if (element->HasName(name)) {
+      found = element;
+    } else if (const ObjectArray* nested = AsNestedList(element); nested && !nested->searching_) {
+      nested->searching_ = true;
       stack.push_back({nested, 0});
+    }
   }
-  return nullptr;
+  for (const Place& place : stack) place.list->searching_ = false;
+  return found;
 }
 
 void ObjectArray::StartLoop(std::int32_t mode, std::string_view typeFilter) {
@@ -142,7 +148,7 @@ void ObjectArray::StartLoop(std::int32_t mode, std::string_view typeFilter) {
   loopPosition_ = (mode & kDownward) ? Count() - 1 : 0;
 }
 
-Ref<Object> ObjectArray::StepOwnWalk(std::span<ObjectArray* const> walking) {
+Ref<Object> ObjectArray::StepOwnWalk() {
   if (loopMode_ & kDownward) {
     if (loopPosition_ >= Count()) loopPosition_ = Count() - 1;
     if (loopPosition_ < 0) return {};
@@ -153,7 +159,7 @@ Ref<Object> ObjectArray::StepOwnWalk(std::span<ObjectArray* const> walking) {
   loopPosition_ += (loopMode_ & kDownward) ? -1 : 1;
   if (loopMode_ & kDescend) {
     ObjectArray* nested = AsNestedList(element.Get());
-    if (nested && std::find(walking.begin(), walking.end(), nested) == walking.end()) {
+    if (nested && !nested->walking_) {
       nested->StartLoop(loopMode_, typeFilter_);
       nestedWalk_ = nested;
     }
@@ -162,33 +168,49 @@ Ref<Object> ObjectArray::StepOwnWalk(std::span<ObjectArray* const> walking) {
 }
 
 Ref<Object> ObjectArray::NextInLoop() {
-  // The walks in progress, from this array down to the innermost nested list; kept as a list rather than as
-  // recursion so that deep trees are safe, and so that a list already walking is not descended into again.
+  // The walks in progress, from this array down to the innermost nested list: a list of its own rather
+  // than recursion, so that deep trees are safe. Lists on it are marked, so none is descended into again.
   std::vector<ObjectArray*> walking{this};
+  walking_ = true;
   while (ObjectArray* nested = walking.back()->nestedWalk_.Get()) {
-    if (std::find(walking.begin(), walking.end(), nested) != walking.end()) {
-      walking.back()->nestedWalk_.Reset();  // restarted elsewhere into a cycle: that walk is over
+    if (nested->walking_) {
+      walking.back()->nestedWalk_.Reset();
       break;
     }
+    nested->walking_ = true;
     walking.push_back(nested);
   }
-  Ref<Object> keep;  // the innermost list stays alive while its parent lets go of it
+  // An object from a nested list is yielded only when every list above it lets it through. Nested walks
+  // take their parent's filter, so only the levels where the filter changes need testing.
+  std::vector<std::size_t> filterChanges{0};
+  for (std::size_t i = 1; i < walking.size(); ++i)
+    if (walking[i]->typeFilter_ != walking[i - 1]->typeFilter_) filterChanges.push_back(i);
+  Ref<Object> keep;  // a finished nested list stays alive until the walk has left it
+  Ref<Object> element;
   for (;;) {
     ObjectArray* walker = walking.back();
-    Ref<Object> element = walker->StepOwnWalk(walking);
+    element = walker->StepOwnWalk();
     if (!element) {
-      if (walking.size() == 1) return {};
+      if (walking.size() == 1) break;
+      walker->walking_ = false;
       walking.pop_back();
+      if (filterChanges.back() >= walking.size() && filterChanges.size() > 1) filterChanges.pop_back();
       keep = std::move(walking.back()->nestedWalk_);
       continue;
     }
-    // An object from a nested list is yielded only when every list above it lets it through.
+    const std::size_t depth = walking.size() - 1;
     bool passes = true;
-    for (std::size_t i = 0; i + 1 < walking.size() && passes; ++i)
-      passes = PassesFilter(*element, walking[i]->typeFilter_);
-    if (walker->nestedWalk_) walking.push_back(walker->nestedWalk_.Get());
-    if (passes) return element;
+    for (std::size_t k = 0; k < filterChanges.size() && filterChanges[k] < depth && passes; ++k)
+      passes = PassesFilter(*element, walking[filterChanges[k]]->typeFilter_);
+    if (ObjectArray* nested = walker->nestedWalk_.Get()) {
+      nested->walking_ = true;
+      walking.push_back(nested);
+      if (nested->typeFilter_ != walker->typeFilter_) filterChanges.push_back(walking.size() - 1);
+    }
+    if (passes) break;
   }
+  for (ObjectArray* list : walking) list->walking_ = false;
+  return element;
 }
 
 void ObjectArray::CollectByType(std::string_view typeName, std::vector<Object*>& out) {

@@ -72,8 +72,8 @@ class ObjectArray : public Object {
 
  private:
   // One step of this array's own walk (without its nested walk): the element at the position, or null at
-  // the end. Starts a nested walk on an Object List in descend mode unless it is among the lists walking.
-  Ref<Object> StepOwnWalk(std::span<ObjectArray* const> walking);
+  // the end. Starts a nested walk on an Object List in descend mode unless that list is walking already.
+  Ref<Object> StepOwnWalk();
 
   std::int32_t loopMode_ = 0;
   std::int32_t loopPosition_ = 0;
@@ -81,6 +81,9 @@ class ObjectArray : public Object {
   std::vector<std::int32_t> dimensions_;
   std::vector<Ref<Object>> elements_;
   Ref<ObjectArray> nestedWalk_;  // held, so the body of a loop may drop the nested list
+  // Set while the list is on the way of a walk or a search, which then does not enter it again.
+  bool walking_ = false;
+  mutable bool searching_ = false;
 };
 
 class ObjectList : public ObjectArray {
