@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <random>
 
-#include "../core/status_capture.h"
 #include "graphics/pixels.h"
 #include "graphics_support.h"
 #include "palette_support.h"
+#include "support/status_capture.h"
 
 namespace vantora {
 namespace {
@@ -151,8 +151,8 @@ TEST(OptimisePalette, WithoutAnalysisReportsAndChangesNothing) {
   auto window = OpenWindow(4, 1, PixelFormat::kBgr24, 24);
   const Palette before = *window->GetPalette();
   window->Optimiser().OptimisePalette();
-  ASSERT_EQ(status.shown.size(), 1u);
-  EXPECT_NE(status.shown[0].find("Optimization requires analysis information"), std::string::npos);
+  ASSERT_EQ(status.reports(), 1u);
+  EXPECT_NE(status.TakeLast().find("Optimization requires analysis information"), std::string::npos);
   EXPECT_EQ(*window->GetPalette(), before);
 }
 
