@@ -37,6 +37,8 @@ class PictureWindow {
   // Shows a picture at (x, y) with the named transition; false when no transition can run now, and the caller
   // then draws the picture plainly.
   virtual bool ShowWithTransition(Bitmap& picture, std::int32_t x, std::int32_t y, std::string_view name) = 0;
+  // The colour depth of the display (tests substitute it).
+  virtual std::int32_t ScreenBitsPerPixel() = 0;
 };
 
 // The current graphics window, or null while none is open.
@@ -46,6 +48,10 @@ Bitmap* CurrentWindowPicture();
 void SetCurrentPictureWindow(PictureWindow* window);
 // The clip rectangle of the current window's picture, or null when no window is open.
 const ClipRect* CurrentWindowClipRect();
+
+// The nearest entry of a palette to a colour: components cut to five bits, squared distance, the lowest index
+// wins ties.
+std::uint8_t NearestIndexIn(const Palette& palette, Rgb color);
 
 // The axes of Flip, as the script constants FLIP_X and FLIP_Y give them.
 inline constexpr std::int32_t kFlipX = 0;
@@ -396,6 +402,9 @@ class Bitmap : public Object {
   // Row buffers of the transfers.
   std::vector<std::uint8_t> rowBuffer_;
   std::vector<std::uint8_t> maskRow_;
+
+  // The last "palette" array handed out, kept alive as borrowed objects are.
+  Ref<Object> paletteArray_;
 };
 
 }  // namespace vantora

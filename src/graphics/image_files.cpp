@@ -1,0 +1,74 @@
+#include "graphics/image_files.h"
+
+#include "core/file_name.h"
+#include "core/status_log.h"
+#include "graphics/bmp.h"
+
+namespace vantora {
+
+namespace {
+
+ImageFormats* imageFormats = nullptr;
+
+// The file types of the program's list that open as pictures.
+enum FileType : std::int32_t {
+  kBmp = 2,
+  kFlc = 3,
+  kGif = 4,
+  kJpg = 5,
+  kVdo = 9,
+  kWdo = 10,
+  kFif = 18,
+  kXdo = 19,
+};
+
+Ref<Bitmap> CreatePictureFor(std::int32_t fileType) {
+  switch (fileType) {
+    case kBmp:
+      return Ref<Bitmap>(new BmpBitmap);
+    case kFif:
+      return Ref<Bitmap>(new FifBitmap);
+    case kFlc:
+    case kGif:
+    case kJpg:
+    case kVdo:
+    case kWdo:
+    case kXdo:
+      return imageFormats ? imageFormats->CreatePicture(fileType) : Ref<Bitmap>();
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+void SetImageFormats(ImageFormats* formats) { imageFormats = formats; }
+
+Ref<Bitmap> OpenImageFile(std::string_view name, std::int32_t frame) {
+  if (imageFormats)
+    if (Ref<Bitmap> preloaded = imageFormats->FindPreloadedPicture(name)) return preloaded;
+  Ref<Bitmap> picture = CreatePictureFor(GetFileTypeNumber(name));
+  if (!picture) {
+    BeginError("Unknown file format: ");
+    AppendAndShow(name);
+    return {};
+  }
+  if (!picture->LoadFile(name, frame)) return {};
+  return picture;
+}
+
+void ReleaseImage(Ref<Bitmap>& image) { image.Reset(); }
+
+bool ReportNotSupportedInPlayer(std::string_view, const Bitmap&) {
+  ReportError("Not supported in player");
+  return false;
+}
+
+bool FifBitmap::LoadFile(std::string_view, std::int32_t) { return false; }
+
+bool FifBitmap::SaveFile(std::string_view) {
+  ReportError("Fractal compression not supported in 16 bit version");
+  return false;
+}
+
+}  // namespace vantora

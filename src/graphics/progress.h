@@ -1,0 +1,25 @@
+// How long picture operations (subtraction, colour analysis, palette optimisation) show that they are busy: the
+// presentation plugs in the status line and the project's progress procedure. The procedure is a script and
+// may draw, close windows or free pictures, so a loop that reports keeps its position in locals and checks its
+// pictures again after each report.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace vantora {
+
+class ProgressReporter {
+ public:
+  virtual ~ProgressReporter() = default;
+  virtual void ShowStatus(std::string_view text) = 0;
+  // done of total steps are finished.
+  virtual void ReportProgress(std::int32_t done, std::int32_t total) = 0;
+  virtual void EndBusyStatus() = 0;
+};
+
+// The reporter, or null when nothing shows progress.
+ProgressReporter* GetProgressReporter();
+void SetProgressReporter(ProgressReporter* reporter);
+
+}  // namespace vantora
