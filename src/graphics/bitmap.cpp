@@ -244,7 +244,7 @@ void Bitmap::CopyGeometryFrom(const Bitmap& source) {
   transparentKey_ = source.transparentKey_;
 }
 
-bool Bitmap::CopyTo(Bitmap& target) const {
+bool Bitmap::CopyPictureTo(Bitmap& target) const {
   if (!HasPixels()) {
     // A picture without pixels of its own copies as an empty picture.
     target.ResetFields();
@@ -431,7 +431,7 @@ bool Bitmap::GetObjectProperty(std::string_view name, Object*& out) {
 
 Ref<Object> Bitmap::Clone() {
   Ref<Bitmap> copy(new Bitmap);
-  if (!CopyTo(*copy)) return {};
+  if (!CopyPictureTo(*copy)) return {};
   return copy;
 }
 

@@ -138,7 +138,7 @@ class Bitmap : public Object {
   void CopyGeometryFrom(const Bitmap& source);
   // The target (a new bitmap that holds nothing) gets the geometry and its own copies of pixels and palette.
   // False when this bitmap has no pixels or memory runs out.
-  bool CopyTo(Bitmap& target) const;
+  bool CopyPictureTo(Bitmap& target) const;
 
   // ---- Palette -----------------------------------------------------------------------------------------------
 
@@ -349,6 +349,8 @@ class Bitmap : public Object {
   };
   std::optional<ElementPixel> CheckElementIndex(IndexList indices) const;
   const Palette& SourcePaletteForRows();
+  void CopyRow24Keyed(std::int32_t count, const std::uint8_t* src, std::uint8_t* dst) const;
+  void CopyRow555Keyed(std::int32_t count, const std::uint8_t* src, std::uint8_t* dst) const;
   void TransferRows(Bitmap& source, const PixelRect& area, std::int32_t srcX, std::int32_t srcY);
   std::optional<PixelRect> DrawShownClipped(Bitmap& source, std::int32_t x, std::int32_t y, const PixelRect* clip);
 

@@ -181,6 +181,26 @@ void Bitmap::CopyRow8Transparent(std::int32_t count, const std::uint8_t* src, st
   }
 }
 
+void Bitmap::CopyRow24Keyed(std::int32_t count, const std::uint8_t* src, std::uint8_t* dst) const {
+  const std::uint16_t key = transparentKey_;
+  for (std::int32_t i = 0; i < count; ++i, src += 3, dst += 3)
+    if (KeyOfBgr(src[0], src[1], src[2]) != key) {
+      dst[0] = src[0];
+      dst[1] = src[1];
+      dst[2] = src[2];
+    }
+}
+
+void Bitmap::CopyRow555Keyed(std::int32_t count, const std::uint8_t* src, std::uint8_t* dst) const {
+  // Through the row buffer a word becomes c x 8 + 7, whose top four bits are those of c, and goes back with
+  // its lowest bit dropped.
+  const std::uint16_t key = transparentKey_;
+  for (std::int32_t i = 0; i < count; ++i, src += 2, dst += 2) {
+    const std::uint16_t word = MaskRgb555Key(LoadWord(src) & 0x7FFF);
+    if (word != key) StoreWord(dst, word);
+  }
+}
+
 void Bitmap::ConvertRow(const std::uint8_t* src, std::uint8_t* dst, PixelFormat srcFormat, PixelFormat dstFormat,
                         std::int32_t count) {
   if (count <= 0 || !EnsureRowBuffer(count) || !EnsureMaskRow(count)) return;
@@ -206,6 +226,9 @@ void Bitmap::ConvertRow(const std::uint8_t* src, std::uint8_t* dst, PixelFormat 
     return BufferToRow(dst, dstFormat, count);
   }
   if (srcFormat == F::kIndex8 && dstFormat == F::kIndex8) return CopyRow8Transparent(count, src, dst);
+  // Keyed copies within 24 or 16 bits in one pass; the results equal those through the row buffer.
+  if (srcFormat == F::kBgr24 && dstFormat == F::kBgr24) return CopyRow24Keyed(count, src, dst);
+  if (srcFormat == F::kRgb555 && dstFormat == F::kRgb555) return CopyRow555Keyed(count, src, dst);
   if (srcFormat == F::kBgra32) {
     // The key is tested on the blended colours.
     RowToBuffer24(dst, dstFormat, count);

@@ -170,6 +170,19 @@ TEST(KeyedCopyTest, KeysMatchTheTopFourBits) {
     const Rgb kept = to == PixelFormat::kRgb555 ? Rgb{224, 0, 240} : Rgb{224, 0, 255};
     EXPECT_EQ(target->GetPixelRgb(2, 0), kept);
   }
+  // Within RGB555 the same rule: the key's top four bits skip, and written words lose their lowest bits.
+  Ref<Bitmap> words = MakeBitmap(3, 1, PixelFormat::kRgb555);
+  StoreWord(words->PixelAddress(0, 0), 0x7C1F);
+  StoreWord(words->PixelAddress(1, 0), 0x7C1E);
+  StoreWord(words->PixelAddress(2, 0), 0x801F);
+  words->SetTransparentColor({255, 0, 255});
+  Ref<Bitmap> target555 = MakeBitmap(3, 1, PixelFormat::kRgb555);
+  StoreWord(target555->PixelAddress(0, 0), 0x1234);
+  target555->DrawBitmap(*words, 0, 0);
+  EXPECT_EQ(LoadWord(target555->PixelAddress(0, 0)), 0x1234);
+  EXPECT_EQ(LoadWord(target555->PixelAddress(1, 0)), 0);
+  EXPECT_EQ(LoadWord(target555->PixelAddress(2, 0)), 0x001E);
+
   // Eight-bit sources: by index into 8-bit targets, by colour into others.
   Ref<Bitmap> source = MakeBitmap(2, 1, PixelFormat::kIndex8);
   (*source->GetPalette())[1] = {255, 0, 255};
