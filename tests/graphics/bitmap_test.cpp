@@ -262,6 +262,40 @@ TEST(NearestIndexTest, FiveBitsAndTheLowestIndexOnTies) {
   EXPECT_EQ(NearestIndexIn(palette, {0, 0, 0}), 1);  // entries 1 and 2 are black, as is every later one
 }
 
+TEST(DibHeaderTest, MadeOnceAndImported) {
+  testing::StatusCapture status;
+  Ref<Bitmap> b = MakeBitmap(3, 2, PixelFormat::kIndex8);
+  (*b->GetPalette())[0] = {248, 1, 248};
+  ASSERT_TRUE(b->CreateDibHeader(false));
+  std::span<const std::uint8_t> header = b->DibHeader();
+  ASSERT_EQ(header.size(), 1064u);
+  EXPECT_EQ(header[0], 40);
+  EXPECT_EQ(header[4], 3);
+  EXPECT_EQ(header[14], 8);
+  b->UpdateColorTable(4);
+  EXPECT_EQ(std::vector<int>(header.begin() + 40, header.begin() + 43), (std::vector<int>{255, 1, 255}));
+  b->UpdateColorTable(24);
+  EXPECT_EQ(std::vector<int>(header.begin() + 40, header.begin() + 43), (std::vector<int>{248, 1, 248}));
+
+  // A frame as a video library hands it out: header, 2 colours, pixels.
+  std::vector<std::uint8_t> dib(header.begin(), header.begin() + 40);
+  dib[32] = 2;
+  dib[33] = 0;
+  const std::uint8_t colours[] = {1, 2, 3, 0, 4, 5, 6, 0};
+  dib.insert(dib.end(), std::begin(colours), std::end(colours));
+  dib.insert(dib.end(), {1, 0, 1, 0, 0, 1, 0, 0});
+  Bitmap frame;
+  ASSERT_TRUE(frame.ImportDibHeader(dib));
+  EXPECT_EQ(frame.GetPixelRgb(0, 1), (Rgb{6, 5, 4}));
+  EXPECT_EQ(frame.GetPixelRgb(1, 0), (Rgb{6, 5, 4}));
+  EXPECT_EQ(frame.GetPixelRgb(0, 0), (Rgb{3, 2, 1}));
+  dib.resize(dib.size() - 1);
+  EXPECT_FALSE(Bitmap().ImportDibHeader(dib));
+  dib[14] = 4;
+  EXPECT_FALSE(Bitmap().ImportDibHeader(dib));
+  EXPECT_EQ(status.TakeLast(), "Error: Color format not acceptable");
+}
+
 class ImageFileTest : public ::testing::Test {
  protected:
   testing::StatusCapture status;

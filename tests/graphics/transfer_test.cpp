@@ -306,3 +306,58 @@ TEST(SubtractTest, AProgressProcedureThatDrawsOrClosesIsSafe) {
 
 }  // namespace
 }  // namespace vantora
+
+namespace vantora {
+namespace {
+
+TEST(DisplayTest, TheThreeDisplayModes) {
+  FakeWindow window(4, 1, PixelFormat::kIndex8);
+  Bitmap& picture = window.Picture();
+  Ref<Bitmap> b = MakeBitmap(2, 1, PixelFormat::kIndex8);
+  (*b->GetPalette())[1] = {0, 0, 250};
+  (*b->GetPalette())[2] = {250, 0, 0};
+  *b->PixelAddress(0, 0) = 1;
+  *b->PixelAddress(1, 0) = 2;
+
+  // DISPLAY_PALETTE: the window takes the palette and the indices line up.
+  EXPECT_TRUE(b->DisplayWithPalette(0, 0));
+  EXPECT_EQ(window.palettesSet, 1);
+  EXPECT_EQ(picture.GetPixelRgb(1, 0), (Rgb{250, 0, 0}));
+
+  // DISPLAY_REMAP: the window's palette stays, the picture's colours map to its nearest entries.
+  Palette own{};
+  own[7] = {250, 0, 0};
+  own[8] = {0, 0, 250};
+  *picture.GetPalette() = own;
+  picture.ClearColorCache();
+  EXPECT_TRUE(b->DisplayRemapped(2, 0));
+  EXPECT_EQ(*picture.PixelAddress(2, 0), 8);
+  EXPECT_EQ(*picture.PixelAddress(3, 0), 7);
+
+  // DISPLAY_DIRECT: the indices are copied as they are.
+  EXPECT_TRUE(b->DisplayDirect(0, 0));
+  EXPECT_EQ(*picture.PixelAddress(0, 0), 1);
+  EXPECT_EQ(*picture.PixelAddress(1, 0), 2);
+  EXPECT_EQ(window.invalidated.size(), 3u);
+}
+
+TEST(DisplayTest, OwnCompositingPicturesDrawThemselves) {
+  struct Composited : Bitmap {
+    std::vector<std::int32_t> call;
+    bool DrawIntoWindow(std::int32_t srcX, std::int32_t srcY, std::int32_t x, std::int32_t y, std::int32_t w,
+                        std::int32_t h) override {
+      call = {srcX, srcY, x, y, w, h};
+      return true;
+    }
+  };
+  FakeWindow window(10, 10, PixelFormat::kBgr24);
+  Ref<Composited> picture(new Composited);
+  picture->SetGeometry(6, 4, PixelFormat::kIndex8);  // no pixels of its own
+  picture->SetOwnCompositing(true);
+  window.Picture().DrawBitmap(*picture, -2, 8);
+  EXPECT_EQ(picture->call, (std::vector<std::int32_t>{2, 0, 0, 8, 4, 2}));
+  EXPECT_TRUE(window.invalidated.empty());
+}
+
+}  // namespace
+}  // namespace vantora
