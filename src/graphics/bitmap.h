@@ -53,6 +53,13 @@ const ClipRect* CurrentWindowClipRect();
 // wins ties.
 std::uint8_t NearestIndexIn(const Palette& palette, Rgb color);
 
+// The colour in which the platform draws on a window showing the picture (text, borders, charts): on an
+// 8-bit display an 8-bit picture's colours are palette entries, PALETTEINDEX(i) = 0x010000ii, the index also
+// becoming the drawing index; otherwise RGB(r, g, b) = 0x00BBGGRR.
+std::uint32_t MakeColorRef(Bitmap& picture, Rgb color, std::int32_t displayBitsPerPixel);
+// The same for the picture's current drawing colour.
+std::uint32_t DrawColorRef(const Bitmap& picture, std::int32_t displayBitsPerPixel);
+
 // The axes of Flip, as the script constants FLIP_X and FLIP_Y give them.
 inline constexpr std::int32_t kFlipX = 0;
 inline constexpr std::int32_t kFlipY = 1;

@@ -4,6 +4,25 @@
 
 namespace vantora {
 
+namespace {
+bool UsesPaletteEntries(const Bitmap& picture, std::int32_t displayBitsPerPixel) {
+  return picture.BytesPerPixel() == 1 && displayBitsPerPixel == 8;
+}
+constexpr std::uint32_t RgbRef(Rgb c) { return c.red | c.green << 8 | static_cast<std::uint32_t>(c.blue) << 16; }
+constexpr std::uint32_t PaletteIndexRef(std::uint8_t index) { return 0x01000000u | index; }
+}  // namespace
+
+std::uint32_t MakeColorRef(Bitmap& picture, Rgb color, std::int32_t displayBitsPerPixel) {
+  if (!UsesPaletteEntries(picture, displayBitsPerPixel)) return RgbRef(color);
+  picture.SetDrawIndex(picture.CachedNearestIndex(color));
+  return PaletteIndexRef(picture.DrawIndex());
+}
+
+std::uint32_t DrawColorRef(const Bitmap& picture, std::int32_t displayBitsPerPixel) {
+  return UsesPaletteEntries(picture, displayBitsPerPixel) ? PaletteIndexRef(picture.DrawIndex())
+                                                          : RgbRef(picture.DrawColor());
+}
+
 std::uint16_t Bitmap::SetDrawColor(Rgb color) {
   drawColor_ = color;
   if (bytesPerPixel_ == 1) {

@@ -132,5 +132,16 @@ TEST(PixelCursorTest, ReadsAndWritesEachFormat) {
   EXPECT_EQ(b16->ReadPixelAtCursor(), (Rgb{0, 0, 0}));
 }
 
+TEST(PixelCursorTest, PlatformColours) {
+  Ref<Bitmap> b8 = MakeBitmap(1, 1, PixelFormat::kIndex8);
+  (*b8->GetPalette())[3] = {10, 20, 30};
+  EXPECT_EQ(MakeColorRef(*b8, {10, 20, 30}, 24), 0x001E140Au);
+  EXPECT_EQ(b8->DrawIndex(), 0);
+  EXPECT_EQ(MakeColorRef(*b8, {10, 20, 30}, 8), 0x01000003u);
+  EXPECT_EQ(DrawColorRef(*b8, 8), 0x01000003u);
+  b8->SetDrawColor({1, 2, 3});
+  EXPECT_EQ(DrawColorRef(*b8, 24), 0x00030201u);
+}
+
 }  // namespace
 }  // namespace vantora
