@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "graphics/area_buffer.h"
+#include "graphics/gdi_utils.h"
 #include "graphics/presentation_windows.h"
 #include "graphics_support.h"
 #include "platform/screen_surface.h"
@@ -405,6 +406,45 @@ TEST_F(GraphicsWindowTest, MousePositionsAreClampedToThePicture) {
   MapWindowPoint(x, y, window);
   EXPECT_EQ(x, 0);
   EXPECT_EQ(y, 47);
+}
+
+}  // namespace
+}  // namespace vantora
+
+namespace vantora {
+namespace {
+
+TEST_F(GraphicsWindowTest, ButtonBordersHintsAndSmallHelpers) {
+  GraphicsWindow& window = Open(3);
+  const host::WindowId video = window.WindowHandle();
+  host::FillSurfaceRect(video, {0, 0, 64, 48}, {1, 2, 3});
+  DrawButtonBorder(video, 0, 0, 10, 10, false);
+  EXPECT_EQ(ScreenAt(window, 0, 0), (host::Rgb{1, 2, 3}));
+  EXPECT_EQ(ScreenAt(window, 9, 9), (host::Rgb{1, 2, 3}));
+  EXPECT_EQ(ScreenAt(window, 5, 0), kColorWindowFrame);
+  EXPECT_EQ(ScreenAt(window, 8, 5), kColorButtonShadow);
+  DrawButtonBorder(video, 20, 0, 10, 10, true);
+  EXPECT_EQ(ScreenAt(window, 25, 9), kColorButtonHighlight);
+
+  // A hint 500 wide over a 640-wide window is wrapped to 320 and two lines; at the corner it moves inside.
+  const host::Rect wrapped = PlaceHintRect({0, 0, 640, 480}, {320, 240}, 500, 20);
+  EXPECT_EQ(wrapped.Width(), 320);
+  EXPECT_EQ(wrapped.Height(), 40);
+  const host::Rect corner = PlaceHintRect({0, 0, 640, 480}, {0, 0}, 100, 20);
+  EXPECT_EQ(corner.left, 4);
+  EXPECT_EQ(corner.top, 4);
+
+  EXPECT_EQ(ScaleRect({1, 2, 3, 4}, 2, 1), (host::Rect{2, 4, 6, 8}));
+  const host::FontSpec editor = EditorFont();
+  EXPECT_EQ(editor.face, "Courier");
+  EXPECT_EQ(editor.height, 17);
+  EXPECT_EQ(editor.weight, 400);
+  EXPECT_FALSE(editor.italic);
+
+  FractalBitmap fractal;
+  EXPECT_FALSE(fractal.LoadFile("a.fif", 0));
+  EXPECT_FALSE(fractal.SaveFile("a.fif"));
+  EXPECT_THAT(status_.TakeLast(), HasSubstr("Fractal compression not supported in 16 bit version"));
 }
 
 }  // namespace
