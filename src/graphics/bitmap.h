@@ -21,6 +21,7 @@
 namespace vantora {
 
 class Bitmap;
+class WindowPalette;
 
 // The graphics window as pictures see it: displaying a picture, capturing from the screen and borrowing the
 // window's colours go through these few operations. The window class implements them and the window layer
@@ -39,6 +40,8 @@ class PictureWindow {
   virtual bool ShowWithTransition(Bitmap& picture, std::int32_t x, std::int32_t y, std::string_view name) = 0;
   // The colour depth of the display (tests substitute it).
   virtual std::int32_t ScreenBitsPerPixel() = 0;
+  // The window's palette and shared colour slots (palette_manager.h); null for a window that has none.
+  virtual WindowPalette* Palettes() { return nullptr; }
 };
 
 // The current graphics window, or null while none is open.
@@ -186,6 +189,12 @@ class Bitmap : public Object {
   const RemapTable* OwnRemapTable() const { return ownRemap_.get(); }
   // The palette copy last installed with BuildRemapFromPalette; null before.
   const Palette* PaletteCopy() const { return paletteCopy_.get(); }
+  // Rewrites an 8-bit picture that owns a palette into the current window's palette (palette_manager.cpp).
+  void RemapToDisplayPalette();
+  // Shared palette slots of the current window for this picture's colours, under a palette client handle.
+  void PreparePaletteMapping(std::uint16_t client);
+  void MapUsedColorsToSharedSlots(std::uint16_t client);
+  void MapAllColorsToSharedSlots(std::uint16_t client);
   // The marks of the shared-palette mapping (256 bytes; null until the palette manager makes it).
   std::vector<std::uint8_t>& MarksTable() { return marks_; }
   // A graphics window keeps an RGB555 table for expanding 8-bit pictures into an RGB555 picture.

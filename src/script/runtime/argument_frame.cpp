@@ -20,6 +20,13 @@ void ArgumentFrame::Reset() {
   if (!strings.empty()) strings.clear();
   declaredTypes.clear();
   axes.clear();
+  numberTexts.clear();
+}
+
+const float* ArgumentFrame::NumberOfText(std::size_t n) const {
+  for (const NumberText& text : numberTexts)
+    if (text.string == n) return &text.value;
+  return nullptr;
 }
 
 Object* ArgumentFrame::CheckObjectType(std::size_t n, std::string_view typeName) const {

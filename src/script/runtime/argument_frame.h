@@ -42,6 +42,14 @@ class ArgumentFrame {
   std::vector<String> strings;              // "&"
   std::vector<std::int32_t> declaredTypes;  // "**"
   std::vector<std::int32_t> axes;           // "~": 0, 1, 2 for x, y, z
+  // An "&" written as one number expression also keeps the number, for the handlers that take either.
+  struct NumberText {
+    std::size_t string;
+    float value;
+  };
+  std::vector<NumberText> numberTexts;
+  // The number that the n-th string was written as, when it was one number expression.
+  const float* NumberOfText(std::size_t n) const;
 
   // The n-th object, reporting "Object type ... was given where ... was expected" when a type name is
   // given and the object lacks it.

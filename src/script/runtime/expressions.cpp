@@ -520,7 +520,16 @@ bool BindPlan::Bind(Script& script) const {
       }
       case element::kString: {
         String text;
-        if (!step.text.Evaluate(script, text)) return false;
+        const auto& items = step.text.items;
+        if (items.size() == 1 && items[0].kind == StringItem::Kind::kNumber && items[0].edits.empty()) {
+          // Evaluated here rather than by the string expression, so that the number itself is kept too.
+          float value;
+          if (!items[0].number->Evaluate(script, value)) return false;
+          text.Assign(std::string_view(NumberToText(value)));
+          frame.numberTexts.push_back({frame.strings.size(), value});
+        } else if (!step.text.Evaluate(script, text)) {
+          return false;
+        }
         frame.strings.push_back(std::move(text));
         break;
       }

@@ -68,10 +68,13 @@ class ScriptCache;
 class Script : public Object {
  public:
   enum class BlockType : std::int32_t { kLoop = 1, kCase = 2, kProcedure = 3 };
-  // Per-block state of loops: the for loop's variables and ranges.
+  // Per-block state of loops: the for loop's variables and ranges; a list loop's variables, its count of
+  // passes and the list it walks, held while the loop runs.
   struct BlockFrame {
     std::vector<std::int32_t> variables;
     std::vector<float> starts, finishes, steps;
+    Ref<Object> object;
+    std::int32_t passes = 0;
   };
 
   // A script with the given tables and no program yet.

@@ -36,6 +36,29 @@ void CmdCopyObject(Script& script);
 void CmdFree(Script& script);
 void CmdFreeAll(Script& script);
 
+// Object arrays, object lists and float lists.
+void CmdNewList(Script& script);
+void CmdNewFloatList(Script& script);
+void CmdNewObjectArray(Script& script);
+void CmdLoadObjectList(Script& script);
+void CmdAssignArrayObject(Script& script);
+void CmdListPushNumber(Script& script);
+void CmdListPushObject(Script& script);
+void CmdListPop(Script& script);
+void CmdListGet(Script& script);
+void CmdListInsertNumber(Script& script);
+void CmdListInsertObject(Script& script);
+void CmdListAssignNumber(Script& script);
+void CmdListAssignObject(Script& script);
+void CmdListRemovePosition(Script& script);
+void CmdListRemoveObject(Script& script);
+void CmdListRemoveAll(Script& script);
+// Also finds a number in a Float List, when the argument was written as one number expression.
+void CmdListFindName(Script& script);
+void CmdListFindObject(Script& script);
+void CmdListFindNumber(Script& script);
+void CmdListLoop(Script& script);
+
 // Control flow.
 void CmdIf(Script& script);
 void CmdElseIf(Script& script);
