@@ -78,6 +78,8 @@ GraphicsWindow::GraphicsWindow(std::int32_t width, std::int32_t height, std::int
   ownsCompanion_ = true;
   ownsPalette_ = true;
   if (CompanionFactory()) companion_ = CompanionFactory()(Width(), Height());
+  palettes_ = std::make_unique<WindowPalette>(*this);
+  SetPaletteClient(palettes_->OpenPaletteClient(0));
 }
 
 GraphicsWindow::GraphicsWindow(GraphicsWindow& parent, std::int32_t width, std::int32_t height) {
@@ -90,6 +92,9 @@ GraphicsWindow::GraphicsWindow(GraphicsWindow& parent, std::int32_t width, std::
   screenColours_ = parent.screenColours_;
   companion_ = parent.companion_;
   if (companion_) companion_->PushLevel();
+  palettes_ = std::make_unique<WindowPalette>(*this);
+  if (parent.palettes_) palettes_->ShareFrom(*parent.palettes_);
+  SetPaletteClient(palettes_->OpenPaletteClient(0));
 }
 
 GraphicsWindow::~GraphicsWindow() {
@@ -114,8 +119,7 @@ void GraphicsWindow::ResetWindowFields() {
 bool GraphicsWindow::AttachToWindow(host::WindowId window) {
   window_ = window;
   displayDepth_ = host::ScreenBitsPerPixel();
-  // The top-level window's palette: zeroed here until the palette manager gives it the default colours.
-  if (ownsPalette_) AllocPalette();
+  if (ownsPalette_ && palettes_ && !palettes_->CreateWindowPalette()) return false;
   switch (Format()) {
     case PixelFormat::kIndex8:
       if (displayDepth_ == 8 && GetWindowsKind() == WindowsKind::kWindows3) noWinG_ = true;
@@ -132,6 +136,7 @@ bool GraphicsWindow::AttachToWindow(host::WindowId window) {
     default:
       break;
   }
+  if (palettes_) palettes_->SetDithering(dither_);
   if (Format() != PixelFormat::kNone && Width() > 0) EnsureRowBuffer(Width()), EnsureMaskRow(Width());
   UpdateColorTable(displayDepth_);
   return !ScriptsMustStop();
@@ -173,6 +178,7 @@ void GraphicsWindow::Close() {
     else
       companion_->PopLevel();
   }
+  if (palettes_) palettes_->ReleaseResources();
   SetPaletteClient(0);
   if (companion_) companion_->ClearFrameCache();
   const host::WindowId window = std::exchange(window_, 0);
@@ -232,7 +238,8 @@ void GraphicsWindow::BlitRectToScreen(const host::Rect& rect, bool notify) {
 
 // ---- Palette -------------------------------------------------------------------------------------------------
 
-void GraphicsWindow::RealizeWindowPalette(bool) {
+void GraphicsWindow::RealizeWindowPalette(bool reserved) {
+  if (palettes_) palettes_->RealizeWindowPalette(reserved);
   // One palette shows in the whole chain.
   GraphicsWindow* top = this;
   while (top->parent_) top = top->parent_;
@@ -244,7 +251,12 @@ void GraphicsWindow::TakeColourTable() {
   // palette shows only when the palette is realised again.
   UpdateColorTable(host::ScreenBitsPerPixel());
   const std::span<const std::uint8_t> header = DibHeader();
-  if (header.size() >= 40 + 256 * 4) {
+  // An 8-bit display shows each index as the display's palette entry; a deeper one through the colour table.
+  const Palette* realised = palettes_ ? palettes_->RealizedColors() : nullptr;
+  if (host::ScreenBitsPerPixel() == 8 && realised) {
+    for (std::size_t i = 0; i < 256; ++i)
+      screenColours_[i] = {(*realised)[i].red, (*realised)[i].green, (*realised)[i].blue};
+  } else if (header.size() >= 40 + 256 * 4) {
     for (std::size_t i = 0; i < 256; ++i) {
       const std::uint8_t* q = header.data() + 40 + 4 * i;
       screenColours_[i] = {q[2], q[1], q[0]};
@@ -256,16 +268,18 @@ void GraphicsWindow::TakeColourTable() {
 }
 
 void GraphicsWindow::SetPalette(const Palette& palette) {
-  if (!AllocPalette()) return;
-  *GetPalette() = palette;
-  ClearColorCache();
-  BuildRemapFromPalette(&palette);
+  if (!palettes_ || !HasPixels()) return;
+  palettes_->SetPalette(&palette);
   RealizeWindowPalette(true);
 }
 
-void GraphicsWindow::ReleasePaletteClientSlots(std::uint16_t) {}
+void GraphicsWindow::ReleasePaletteClientSlots(std::uint16_t client) {
+  if (palettes_) palettes_->ReleasePaletteClientSlots(client);
+}
 
-void GraphicsWindow::ReleasePaletteSlots() {}
+void GraphicsWindow::ReleasePaletteSlots() {
+  if (palettes_ && HasPixels()) palettes_->ClearUnusedPaletteEntries();
+}
 
 bool GraphicsWindow::ShowWithTransition(Bitmap&, std::int32_t, std::int32_t, std::string_view) { return false; }
 

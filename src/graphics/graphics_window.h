@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "graphics/bitmap.h"
+#include "graphics/palette_manager.h"
 #include "graphics/update_modes.h"
 #include "platform/display_types.h"
 
@@ -141,6 +142,7 @@ class GraphicsWindow : public Bitmap, public PictureWindow {
   void ReleasePaletteClientSlots(std::uint16_t client) override;
   bool ShowWithTransition(Bitmap& picture, std::int32_t x, std::int32_t y, std::string_view name) override;
   std::int32_t ScreenBitsPerPixel() override;
+  WindowPalette* Palettes() override { return palettes_.get(); }
 
  private:
   void ResetWindowFields();
@@ -153,6 +155,8 @@ class GraphicsWindow : public Bitmap, public PictureWindow {
   void CopyToScreen(host::Rect source, host::Point destination);
 
   host::WindowId window_ = 0;
+  // A top-level window has a slot table of its own; a child shares its parent's.
+  std::unique_ptr<WindowPalette> palettes_;
   GraphicsWindow* parent_ = nullptr;
   Ref<GraphicsWindow> child_;
   std::shared_ptr<WindowCompanion> companion_;

@@ -155,6 +155,20 @@ TEST_F(GraphicsWindowTest, CopiesTakeTheColoursAsLastRealised) {
   EXPECT_EQ(ScreenAt(window, 0, 0), (host::Rgb{1, 2, 3}));
 }
 
+TEST_F(GraphicsWindowTest, AnEightBitDisplayShowsTheDisplaysPaletteAsRealised) {
+  host::SubstituteScreenBitsPerPixel(8);
+  GraphicsWindow& window = Open(1);
+  EXPECT_EQ(window.Palettes()->FirstShareable(), 10);
+  *window.PixelAddress(0, 0) = 3;
+  *window.PixelAddress(4, 0) = 100;
+  window.PaintArea(0, 0, 8, 1, false);
+  const Rgb fixed = StaticSystemPalette()[3], shared = (*window.GetPalette())[100];
+  EXPECT_EQ(ScreenAt(window, 0, 0), (host::Rgb{fixed.red, fixed.green, fixed.blue}));
+  EXPECT_EQ(ScreenAt(window, 4, 0), (host::Rgb{shared.red, shared.green, shared.blue}));
+  ClosePresentationWindow();
+  host::SubstituteScreenBitsPerPixel(0);
+}
+
 TEST_F(GraphicsWindowTest, OutputPathsAndFormatsByGraphicsMode) {
   struct Case {
     std::int32_t mode;
