@@ -93,6 +93,8 @@ class Bitmap : public Object {
   bool AllocPixels();
   // A zero-filled palette of its own; one it owns already is kept.
   bool AllocPalette();
+  // Shows the other bitmap's palette, not owned: a child window and its parent have one palette.
+  void SharePaletteOf(const Bitmap& other) { palette_ = other.palette_, ownsPalette_ = false; }
 
   std::int32_t Width() const { return width_; }
   std::int32_t Height() const { return height_; }
