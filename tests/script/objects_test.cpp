@@ -1,6 +1,9 @@
 // Objects: the property bag, reference counting, text sections and arrays.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "core/status_log.h"
 #include "script/objects/arrays.h"
 #include "script/objects/file_object.h"
@@ -59,6 +62,85 @@ TEST(ObjectTest, SectionsWriteEveryLineBreakSoTheyReadBack) {
   copy->ReadDefinition(cursor);
   EXPECT_EQ(*copy->FindProperty("text"), "a\r\nb\r\nc\r\nd");
   EXPECT_EQ(copy->GetName(), "My\r\nObject");
+}
+
+TEST(ObjectTest, SectionsReadMalformedLinesAsStoredProjectsExpect) {
+  struct Case {
+    const char* text;  // the section's body
+    const char* key;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"width=5\r\n", "width", "5"},
+      {"width  ==  5  \n", "width", "5  "},
+      {"\r\n\r\nkey value\n", "key", "value"},
+      {"  x = 1\r\n", "", "x = 1"},
+      {"abc\r\nkey = v\r\n", "abc\r\nkey", "v"},
+      {"v = a\\nb\r\n", "v", "a\r\nb"},
+      {"v = a\\\\nb\r\n", "v", "a\\\\nb"},
+      {"v = a[b]\r\n", "v", "a[b]"},
+      {"v = 1\r\nv = 2\r\n", "v", "2"},
+  };
+  for (const Case& c : cases) {
+    Ref<Object> object(new Object);
+    const std::string text = std::string("[T]") + c.text;
+    const char* cursor = text.c_str();
+    String title;
+    ASSERT_TRUE(ReadSectionHeader(cursor, title));
+    object->ReadDefinition(cursor);
+    ASSERT_EQ(object->Properties().size(), 1u) << c.text;
+    EXPECT_EQ(object->Properties()[0].first, c.key) << c.text;
+    EXPECT_EQ(object->Properties()[0].second, c.value) << c.text;
+  }
+  // A "[" that starts an entry ends the section; the reader leaves the cursor on it.
+  Ref<Object> object(new Object);
+  const char* cursor = "a = 1\r\n[not a header\r\nb = 2\r\n";
+  object->ReadDefinition(cursor);
+  EXPECT_EQ(*cursor, '[');
+  EXPECT_FALSE(object->HasProperty("b"));
+  String title;
+  EXPECT_FALSE(ReadSectionHeader(cursor, title));  // an unterminated header ends the reading
+}
+
+TEST(ObjectTest, ItemsLinesRectanglesAndChildrenOfTheBag) {
+  Ref<Object> object(new Object);
+  object->AppendNumberItem("n", 1.5f);
+  object->AppendNumberItem("n", 2.0f);
+  object->InsertTextItem("n", 4, "x");
+  EXPECT_EQ(*object->FindProperty("n"), "1.5,2,,,x");
+  EXPECT_EQ(object->GetNumberItem("n", 1), 2.0f);
+  object->SetTextItem("n", 2, "y");
+  EXPECT_TRUE(object->RemovePropertyItem("n", 0));
+  EXPECT_EQ(*object->FindProperty("n"), "2,y,,x");
+  EXPECT_EQ(object->GetTextItem("missing", 0), "");
+  object->WriteStringProperty("lines", "a\\n\\nb\r\nc");
+  EXPECT_EQ(object->GetPropertyLine("lines", 1), String());
+  EXPECT_EQ(object->GetPropertyLine("lines", 2), String("b"));
+  EXPECT_EQ(object->GetPropertyLine("lines", 3), String("c"));
+  EXPECT_EQ(object->GetPropertyLine("lines", 4), std::nullopt);
+  object->WriteStringProperty("one", "a");
+  EXPECT_EQ(object->GetPropertyLine("one", 1), std::nullopt);
+
+  EXPECT_FALSE(object->ContainsPoint(0, 0));  // no rectangle without "xpos" and "xlen"
+  object->SetRectFromSize(10, 20, 30, 40);
+  EXPECT_TRUE(object->ContainsPoint(10, 59));
+  EXPECT_FALSE(object->ContainsPoint(40, 20));
+  EXPECT_TRUE(object->IntersectsRect({40, 60, 50, 70}));  // sharing a corner touches
+  EXPECT_FALSE(object->IntersectsRect({41, 20, 50, 70}));
+
+  Ref<Object> intro(new Object);
+  intro->SetName("Intro");
+  Ref<Object> other(new Object);
+  object->AddChild(intro.Get());
+  object->AddChild(other.Get());
+  object->AddChild(intro.Get());
+  EXPECT_EQ(object->FindChild("intro"), intro.Get());
+  EXPECT_EQ(object->FindLastChildIndex("INTRO"), 2);
+  EXPECT_EQ(intro->ReferenceCount(), 3);
+  object->RemoveChildrenNamed("intro");
+  EXPECT_EQ(object->GetChildCount(), 1);
+  EXPECT_EQ(intro->ReferenceCount(), 1);
+  EXPECT_FALSE(object->HasProperty("Xpos"));
 }
 
 TEST(ObjectTest, FileNamesStopAtABlankAfterTheExtension) {

@@ -1,5 +1,6 @@
 #include "script/objects/arrays.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -10,28 +11,15 @@
 
 namespace vantora {
 
-namespace {
-
-void ReportNoMemory(std::int64_t bytes) {
-  if (IsPlayerMode()) {
-    ReportError("Sorry, not enough memory");
-  } else {
-    ReportError("Cannot allocate " + std::to_string(bytes) + " bytes");
-  }
-}
-
-}  // namespace
-
 Array::Array(std::int32_t elementSize) : elementSize_(elementSize) { AddTypeName("Array"); }
 
 bool Array::Allocate(std::int64_t count) {
-  // Sizes are whole 32-bit counts; a product beyond them is a block that cannot be had.
-  const std::int64_t bytes = count * elementSize_ + 1;
-  if (count > std::numeric_limits<std::int32_t>::max() || bytes > (std::int64_t{1} << 31)) {
-    ReportNoMemory(bytes);
-    return false;
-  }
-  data_.assign(static_cast<std::size_t>(bytes), 0);
+  // Sizes are whole 32-bit counts; a product beyond them, or a block the allocator refuses, is reported as an
+  // allocation that cannot be met.
+  const std::int64_t bytes = RequestedBytes(count, static_cast<std::size_t>(elementSize_));
+  std::vector<std::uint8_t> block;
+  if (!ResizeBlock(block, std::min(bytes, kMaxBlockBytes) + 1)) return false;
+  data_ = std::move(block);
   count_ = static_cast<std::int32_t>(count);
   return true;
 }
@@ -123,13 +111,9 @@ void Array::InitTable(std::int32_t columns, std::int32_t width) {
 bool Array::AddTableRow() {
   if (dimensions_.size() != 3) return false;
   const std::int64_t count = count_ + std::int64_t{dimensions_[1]} * dimensions_[2];
-  if (count > std::numeric_limits<std::int32_t>::max()) {
-    ReportNoMemory(count + 1);
-    return false;
-  }
+  if (!ResizeBlock(data_, count + 1)) return false;  // beyond 32 bits it reports as a block not to be had
   ++dimensions_[0];
   count_ = static_cast<std::int32_t>(count);
-  data_.resize(static_cast<std::size_t>(count_) + 1, 0);
   return true;
 }
 

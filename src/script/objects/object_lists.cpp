@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/memory.h"
 #include "core/number.h"
 #include "core/status_log.h"
 #include "core/text_utils.h"
@@ -41,9 +42,24 @@ ObjectArray::~ObjectArray() {
   RemoveAll();
 }
 
-void ObjectArray::BuildNested(std::span<const std::int32_t> sizes, std::size_t level) {
+bool ObjectArray::BuildNested(std::span<const std::int32_t> sizes, std::size_t level) {
+  if (level == 0) {
+    // Every place of every level is an object of its own. A tree of more than the largest block in objects
+    // is refused as the allocation it is, before the first is made, rather than exhausting the memory.
+    std::int64_t places = 1;
+    std::int64_t objects = 0;
+    for (std::int32_t size : sizes) {
+      places = size < 1 ? 0 : std::min(places * size, kMaxBlockBytes);
+      objects = std::min(objects + places, kMaxBlockBytes);
+    }
+    const std::int64_t bytes = RequestedBytes(objects, sizeof(Structure));
+    if (bytes > kMaxBlockBytes) {
+      ReportAllocationFailure(bytes);
+      return false;
+    }
+  }
   dimensions_.assign(sizes.begin(), sizes.end());
-  if (level >= sizes.size()) return;
+  if (level >= sizes.size()) return true;
   const bool last = level + 1 == sizes.size();
   for (std::int32_t i = 0; i < sizes[level]; ++i) {
     if (last) {
@@ -54,6 +70,7 @@ void ObjectArray::BuildNested(std::span<const std::int32_t> sizes, std::size_t l
       Append(inner.Get());
     }
   }
+  return true;
 }
 
 Object* ObjectArray::At(std::int32_t index) const {

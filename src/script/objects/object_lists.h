@@ -28,7 +28,8 @@ class ObjectArray : public Object {
 
   // Gives the array the whole size list and, for each of sizes[level] places, a new element: an empty
   // structure at the last level, else an array built at the next level. A size below 1 makes no elements.
-  void BuildNested(std::span<const std::int32_t> sizes, std::size_t level);
+  // False, with nothing built, when the objects of the whole tree could not all be had.
+  bool BuildNested(std::span<const std::int32_t> sizes, std::size_t level);
 
   std::int32_t Count() const { return static_cast<std::int32_t>(elements_.size()); }
   Object* At(std::int32_t index) const;

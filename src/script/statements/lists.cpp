@@ -103,8 +103,7 @@ void CmdNewFloatList(Script& script) {
 void CmdNewObjectArray(Script& script) {
   const ArgumentFrame& frame = script.Frame();
   Ref<ObjectArray> array(new ObjectArray);
-  array->BuildNested(frame.indices, 0);
-  script.Table().AssignObject(frame.variables[0], array.Get());
+  if (array->BuildNested(frame.indices, 0)) script.Table().AssignObject(frame.variables[0], array.Get());
 }
 
 void CmdLoadObjectList(Script& script) {
