@@ -8,6 +8,9 @@
 
 #include "core/scrambler.h"
 #include "core/status_log.h"
+#include "presentation/play_state.h"
+#include "script/runtime/language.h"
+#include "script/runtime/script.h"
 
 namespace vantora::testing {
 
@@ -42,5 +45,28 @@ inline std::string ProtectProjectText(std::string_view password, std::string_vie
   }
   return out + secret + rest;
 }
+
+// Enough of the language for conditions and the scripts that set their variables: number assignments and the
+// words "TRUE" and "FALSE".
+std::shared_ptr<const LanguageTables> ConditionLanguage();
+
+// A display state that has only a selected screen's script, for the conditions evaluated in it.
+class ScreenScriptDisplay : public DisplayHost {
+ public:
+  ScreenScriptDisplay() { SetDisplayHost(this); }
+  ~ScreenScriptDisplay() override { SetDisplayHost(nullptr); }
+  std::int32_t DisplayElement(Element&, ElementView*) override { return 0; }
+  void UndisplayElement(Element&, bool) override {}
+  void UndisplayAll(bool, bool) override {}
+  Script* SelectedScreenScript() override { return script; }
+  Script* script = nullptr;
+};
+
+// Play for the life of the guard.
+class Running {
+ public:
+  Running() { SetRunning(true); }
+  ~Running() { SetRunning(false); }
+};
 
 }  // namespace vantora::testing
