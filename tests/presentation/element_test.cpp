@@ -30,11 +30,13 @@ Ref<Element> FileElement(std::vector<Property> properties) {
 class ConditionTest : public ::testing::Test {
  protected:
   ConditionTest() {
-    CreateGlobalScript(ConditionLanguage(), "");
-    GetCurrentScript()->SetNumberVariable("n", 5.0f);
+    // From a file: the global script then owns the cache of the screen scripts compiled after it.
+    CreateGlobalScript(ConditionLanguage(), host::ToDosPath(dir_.Write("main.sxt", "n = 5\n").string()));
+    GetCurrentScript()->Run();
   }
   ~ConditionTest() override { DestroyGlobalScript(); }
   RecordingStatus status_;
+  TempDir dir_;
 };
 
 TEST_F(ConditionTest, ModesAndFixedWordsDecideBeforeAnyEvaluation) {
@@ -103,8 +105,7 @@ TEST_F(ConditionTest, ConditionsReportUnderTheElementsNameAndCountAsFalse) {
 }
 
 TEST_F(ConditionTest, TwoDisplaysOfOneScreenScriptShareNewNames) {
-  TempDir dir;
-  const std::string file = host::ToDosPath(dir.Write("screen.sxt", "a = 1\n").string());
+  const std::string file = host::ToDosPath(dir_.Write("screen.sxt", "a = 1\n").string());
   Ref<Script> first = GetCurrentScript()->LoadSubScript(file);
   Ref<Script> second = GetCurrentScript()->LoadSubScript(file);
   ASSERT_TRUE(first && second) << status_.shown;
