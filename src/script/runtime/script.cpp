@@ -97,13 +97,19 @@ Script::~Script() {
   while (!blocks_.empty()) PopBlock();
   included_.clear();
   if (globalScript == this) globalScript = nullptr;
-  if (cache_ && cache_->Find(GetName()) == this) cache_->Clear();
+  // The cache holds the scripts compiled into it, and they hold the cache: whoever made it clears it.
+  if (cache_ && (ownsCache_ || cache_->Find(GetName()) == this)) cache_->Clear();
+}
+
+void Script::ShareCacheOf(const Script& other) {
+  cache_ = other.cache_;
+  ownsCache_ = false;
 }
 
 Ref<Object> Script::Clone() {
   // A copy shares the language and the cache but has no program and no names.
   Ref<Script> copy(new Script(language_));
-  copy->cache_ = cache_;
+  copy->ShareCacheOf(*this);
   copy->SetName(GetName());
   return copy;
 }
@@ -201,7 +207,7 @@ Ref<Script> Script::LoadSubScript(std::string_view fileName) {
   Script* compiled = cache_->Find(fileName);
   if (!compiled) {
     Ref<Script> fresh(new Script(language_));
-    fresh->cache_ = cache_;
+    fresh->ShareCacheOf(*this);
     fresh->SetName(fileName);
     const auto source = ReadScriptSource(fileName);
     if (!source) return {};
@@ -210,7 +216,7 @@ Ref<Script> Script::LoadSubScript(std::string_view fileName) {
     compiled = fresh.Get();
   }
   Ref<Script> instance(new Script(language_));
-  instance->cache_ = cache_;
+  instance->ShareCacheOf(*this);
   instance->SetName(fileName);
   instance->MakeInstanceOf(*compiled);
   return instance;

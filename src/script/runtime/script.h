@@ -217,6 +217,7 @@ class Script : public Object {
 
   std::shared_ptr<const LanguageTables> language_;
   std::shared_ptr<ScriptCache> cache_;
+  bool ownsCache_ = true;  // the cache was made for this script, not shared from another
   std::shared_ptr<CompiledProgram> program_;
   std::unique_ptr<SymbolTable> ownTable_;
   SymbolTable* table_;
@@ -255,6 +256,8 @@ class Script : public Object {
   String noteText_;
   std::int32_t notePosition_ = 0;
 
+  // Compiles and runs with the other script's cache of compiled files.
+  void ShareCacheOf(const Script& other);
   friend class ScriptCache;
   friend void SwapArgumentFrames(Script& a, Script& b);
 };
