@@ -48,12 +48,6 @@ Object* ArgumentFrame::GetObjectIfType(std::size_t n, std::string_view typeName)
   return objects[n].Get();
 }
 
-void ArgumentFrame::PushNumberArgument(float value) {
-  indices.push_back(static_cast<std::int32_t>(numbers.size()));
-  numbers.push_back(value);
-  argumentKinds.push_back(ArgumentKind::kNumber);
-}
-
 void ArgumentFrame::PushStringArgument(std::string_view text) {
   // The presentation passes texts as string objects, so the procedure receives a string variable.
   PushObjectArgument(MakeString(text).Get());

@@ -56,7 +56,11 @@ class ArgumentFrame {
   Object* CheckObjectType(std::size_t n, std::string_view typeName = {}) const;
   Object* GetObjectIfType(std::size_t n, std::string_view typeName) const;
 
-  void PushNumberArgument(float value);
+  void PushNumberArgument(float value) {
+    indices.push_back(static_cast<std::int32_t>(numbers.size()));
+    numbers.push_back(value);
+    argumentKinds.push_back(ArgumentKind::kNumber);
+  }
   void PushStringArgument(std::string_view text);
   void PushObjectArgument(Object* object);
 };
