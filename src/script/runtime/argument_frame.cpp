@@ -5,24 +5,6 @@
 
 namespace vantora {
 
-void ArgumentFrame::Reset() {
-  variables.clear();
-  groupVariables.clear();
-  groupNumbers.clear();
-  extraWords.clear();
-  nested.clear();
-  propertyWords.clear();
-  if (!softProperties.empty()) softProperties.clear();
-  argumentKinds.clear();
-  indices.clear();
-  numbers.clear();
-  if (!objects.empty()) objects.clear();
-  if (!strings.empty()) strings.clear();
-  declaredTypes.clear();
-  axes.clear();
-  numberTexts.clear();
-}
-
 const float* ArgumentFrame::NumberOfText(std::size_t n) const {
   for (const NumberText& text : numberTexts)
     if (text.string == n) return &text.value;

@@ -26,7 +26,24 @@ class ArgumentFrame {
     const BindPlan* plan = nullptr;
   };
 
-  void Reset();
+  // Runs before every binding, so it is kept inline and cheap.
+  void Reset() {
+    variables.clear();
+    groupVariables.clear();
+    groupNumbers.clear();
+    extraWords.clear();
+    nested.clear();
+    propertyWords.clear();
+    if (!softProperties.empty()) softProperties.clear();
+    argumentKinds.clear();
+    indices.clear();
+    numbers.clear();
+    if (!objects.empty()) objects.clear();
+    if (!strings.empty()) strings.clear();
+    declaredTypes.clear();
+    axes.clear();
+    numberTexts.clear();
+  }
 
   std::vector<std::int32_t> variables;       // "@": symbol slots
   std::vector<std::int32_t> groupVariables;  // "/": variables bound so far
