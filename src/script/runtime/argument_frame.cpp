@@ -5,24 +5,6 @@
 
 namespace vantora {
 
-void ArgumentFrame::Reset() {
-  variables.clear();
-  groupVariables.clear();
-  groupNumbers.clear();
-  extraWords.clear();
-  nested.clear();
-  propertyWords.clear();
-  if (!softProperties.empty()) softProperties.clear();
-  argumentKinds.clear();
-  indices.clear();
-  numbers.clear();
-  if (!objects.empty()) objects.clear();
-  if (!strings.empty()) strings.clear();
-  declaredTypes.clear();
-  axes.clear();
-  numberTexts.clear();
-}
-
 const float* ArgumentFrame::NumberOfText(std::size_t n) const {
   for (const NumberText& text : numberTexts)
     if (text.string == n) return &text.value;
@@ -46,12 +28,6 @@ Object* ArgumentFrame::CheckObjectType(std::size_t n, std::string_view typeName)
 Object* ArgumentFrame::GetObjectIfType(std::size_t n, std::string_view typeName) const {
   if (n >= objects.size() || !objects[n] || !objects[n]->IsType(typeName)) return nullptr;
   return objects[n].Get();
-}
-
-void ArgumentFrame::PushNumberArgument(float value) {
-  indices.push_back(static_cast<std::int32_t>(numbers.size()));
-  numbers.push_back(value);
-  argumentKinds.push_back(ArgumentKind::kNumber);
 }
 
 void ArgumentFrame::PushStringArgument(std::string_view text) {

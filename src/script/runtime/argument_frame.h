@@ -26,7 +26,24 @@ class ArgumentFrame {
     const BindPlan* plan = nullptr;
   };
 
-  void Reset();
+  // Runs before every binding, so it is kept inline and cheap.
+  void Reset() {
+    variables.clear();
+    groupVariables.clear();
+    groupNumbers.clear();
+    extraWords.clear();
+    nested.clear();
+    propertyWords.clear();
+    if (!softProperties.empty()) softProperties.clear();
+    argumentKinds.clear();
+    indices.clear();
+    numbers.clear();
+    if (!objects.empty()) objects.clear();
+    if (!strings.empty()) strings.clear();
+    declaredTypes.clear();
+    axes.clear();
+    numberTexts.clear();
+  }
 
   std::vector<std::int32_t> variables;       // "@": symbol slots
   std::vector<std::int32_t> groupVariables;  // "/": variables bound so far
@@ -56,7 +73,11 @@ class ArgumentFrame {
   Object* CheckObjectType(std::size_t n, std::string_view typeName = {}) const;
   Object* GetObjectIfType(std::size_t n, std::string_view typeName) const;
 
-  void PushNumberArgument(float value);
+  void PushNumberArgument(float value) {
+    indices.push_back(static_cast<std::int32_t>(numbers.size()));
+    numbers.push_back(value);
+    argumentKinds.push_back(ArgumentKind::kNumber);
+  }
   void PushStringArgument(std::string_view text);
   void PushObjectArgument(Object* object);
 };

@@ -46,10 +46,6 @@ bool ReadVariableSlow(Script& script, std::int32_t slot, bool tolerate, float& o
   return false;
 }
 
-inline bool ReadVariable(SymbolTable& table, Script& script, std::int32_t slot, bool tolerate, float& out) {
-  return table.PeekNumber(slot, out) || ReadVariableSlow(script, slot, tolerate, out);
-}
-
 bool EvaluateIndices(Script& script, const std::vector<NumberExpr>& expressions, std::vector<std::int32_t>& out,
                      bool tolerate) {
   out.clear();
@@ -66,7 +62,7 @@ bool EvaluateIndices(Script& script, const std::vector<NumberExpr>& expressions,
 namespace {
 
 // Applies one function or operator to the register a (and b); false when it reported and the scripts must stop.
-inline bool Apply(const NumberExpr::Op& op, float& a, float b) {
+[[gnu::always_inline]] inline bool Apply(const NumberExpr::Op& op, float& a, float b) {
   switch (op.code) {
     case OpCode::kNegate:
       a = -a;
@@ -183,8 +179,6 @@ void NumberExpr::Finish() {
   if (!loads.empty()) needed[result] = true;
   reads.clear();
   constants.clear();
-  variableAndConstant_ = loads.size() == 2 && ops.size() == 1 && loads[0].kind == LoadKind::kVariable &&
-                         ops[0].a == 0 && ops[0].immediate && result == 0;
   for (std::size_t i = 0; i < loads.size(); ++i) {
     if (loads[i].kind != LoadKind::kConstant) {
       reads.push_back(static_cast<std::uint16_t>(i));
@@ -192,34 +186,43 @@ void NumberExpr::Finish() {
       constants.emplace_back(static_cast<std::uint16_t>(i), loads[i].value);
     }
   }
+  // The commonest shapes get a path of their own; each does exactly what the general one would.
+  auto variable = [&](std::size_t i) { return loads[i].kind == LoadKind::kVariable; };
+  shape = Shape::kGeneral;
+  if (ops.empty() && loads.size() == 1) {
+    shape = variable(0) ? Shape::kVariable : loads[0].kind == LoadKind::kConstant ? Shape::kConstant : Shape::kGeneral;
+  } else if (ops.size() == 1 && loads.size() == 2 && ops[0].a == 0 && ops[0].b == 1 && result == 0 && variable(0)) {
+    if (ops[0].immediate)
+      shape = Shape::kVariableConstant;
+    else if (variable(1))
+      shape = Shape::kVariableVariable;
+  } else if (loads.size() <= kInlineRegisters) {
+    bool plain = true;
+    for (const Load& load : loads)
+      plain = plain && (load.kind == LoadKind::kVariable || load.kind == LoadKind::kConstant);
+    if (plain) shape = Shape::kPlain;
+  }
 }
 
-bool NumberExpr::Evaluate(Script& script, float& out, bool tolerate) const {
-  if (variableAndConstant_) {
-    // The commonest shape: a variable and a constant, as in "i < 10" or "n % 3".
-    float a;
-    if (!ReadVariable(script.Table(), script, loads[0].slot, tolerate, a)) return false;
-    if (!Apply(ops[0], a, ops[0].value)) return false;
-    out = a;
-    return true;
+namespace {
+
+// Reads a plain variable operand; false after reporting.
+[[gnu::always_inline]] inline bool ReadOperand(SymbolTable& table, Script& script, std::int32_t slot, bool tolerate,
+                                               float& out) {
+  return table.PeekNumber(slot, out) || ReadVariableSlow(script, slot, tolerate, out);
+}
+
+// Runs the operators over registers whose operands are loaded.
+[[gnu::always_inline]] inline bool RunOps(const std::vector<NumberExpr::Op>& ops, float* reg) {
+  for (const NumberExpr::Op& op : ops) {
+    if (!Apply(op, reg[op.a], op.immediate ? op.value : reg[op.b])) return false;
   }
-  if (ops.empty() && loads.size() == 1) {
-    const Load& load = loads[0];
-    if (load.kind == LoadKind::kConstant) {
-      out = load.value;
-      return true;
-    }
-    if (load.kind == LoadKind::kVariable) return ReadVariable(script.Table(), script, load.slot, tolerate, out);
-  }
-  // Each evaluation has registers of its own: a term may run a procedure that evaluates this line again.
-  constexpr std::size_t kSmall = 16;
-  float small[kSmall];
-  std::unique_ptr<float[]> large;
-  float* reg = small;
-  if (loads.size() > kSmall) {
-    large = std::make_unique<float[]>(loads.size());
-    reg = large.get();
-  }
+  return true;
+}
+
+}  // namespace
+
+bool NumberExpr::EvaluateGeneral(Script& script, float* reg, bool tolerate) const {
   // The installed table changes only when a procedure runs, which only a term can cause.
   SymbolTable* table = &script.Table();
   for (const auto& [at, value] : constants) reg[at] = value;
@@ -229,7 +232,7 @@ bool NumberExpr::Evaluate(Script& script, float& out, bool tolerate) const {
       case LoadKind::kConstant:
         break;
       case LoadKind::kVariable:
-        if (!ReadVariable(*table, script, load.slot, tolerate, reg[i])) return false;
+        if (!ReadOperand(*table, script, load.slot, tolerate, reg[i])) return false;
         break;
       case LoadKind::kIncrement:
       case LoadKind::kDecrement: {
@@ -246,25 +249,73 @@ bool NumberExpr::Evaluate(Script& script, float& out, bool tolerate) const {
         break;
     }
   }
+  return RunOps(ops, reg);
+}
+
+bool NumberExpr::Evaluate(Script& script, float& out, bool tolerate) const {
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-  for (const Op& op : ops) {
-    if (!Apply(op, reg[op.a], op.immediate ? op.value : reg[op.b])) return false;
+  switch (shape) {
+    case Shape::kConstant:
+      out = loads[0].value;
+      return true;
+    case Shape::kVariable:
+      return ReadOperand(script.Table(), script, loads[0].slot, tolerate, out);
+    case Shape::kVariableConstant: {
+      // "i < 10", "n % 3"
+      float a;
+      if (!ReadOperand(script.Table(), script, loads[0].slot, tolerate, a)) return false;
+      if (!Apply(ops[0], a, ops[0].value)) return false;
+      out = a;
+      return true;
+    }
+    case Shape::kVariableVariable: {
+      float a, b;
+      SymbolTable& table = script.Table();
+      if (!ReadOperand(table, script, loads[0].slot, tolerate, a) ||
+          !ReadOperand(table, script, loads[1].slot, tolerate, b))
+        return false;
+      if (!Apply(ops[0], a, b)) return false;
+      out = a;
+      return true;
+    }
+    case Shape::kPlain: {
+      // Variables and constants only: nothing can run a procedure, so the table stays.
+      float reg[kInlineRegisters];
+      SymbolTable& table = script.Table();
+      for (const auto& [at, value] : constants) reg[at] = value;
+      for (const std::uint16_t i : reads)
+        if (!ReadOperand(table, script, loads[i].slot, tolerate, reg[i])) return false;
+      if (!RunOps(ops, reg)) return false;
+      out = reg[result];
+      return true;
+    }
+    case Shape::kGeneral:
+      break;
   }
+  if (loads.empty()) {
+    out = 0.0f;
+    return true;
+  }
+  // Each evaluation has registers of its own: a term may run a procedure that evaluates this line again.
+  if (loads.size() <= kInlineRegisters) {
+    float reg[kInlineRegisters];
+    if (!EvaluateGeneral(script, reg, tolerate)) return false;
+    out = reg[result];
+    return true;
+  }
+  std::vector<float> reg(loads.size());
+  if (!EvaluateGeneral(script, reg.data(), tolerate)) return false;
   out = reg[result];
+  return true;
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
-  return true;
 }
 
-bool VariableReference::Resolve(Script& script, std::int32_t& out) const {
-  if (!name) {
-    out = slot;
-    return true;
-  }
+bool VariableReference::ResolveByName(Script& script, std::int32_t& out) const {
   String text;
   if (!name->Evaluate(script, text)) return false;
   out = script.Table().FindSymbol(text);

@@ -80,19 +80,33 @@ struct NumberExpr {
   // in a register because an operator writes over them or they are the result.
   std::vector<std::uint16_t> reads;
   std::vector<std::pair<std::uint16_t, float>> constants;
+  // The shape Finish found: a constant, a variable, a variable and a constant or two variables with one
+  // operator, variables and constants only, or anything.
+  enum class Shape : std::uint8_t { kGeneral, kConstant, kVariable, kVariableConstant, kVariableVariable, kPlain };
+  Shape shape = Shape::kGeneral;
+  static constexpr std::size_t kInlineRegisters = 16;
   void Finish();
-  bool variableAndConstant_ = false;
 
   // False when an operand failed (it has reported), or an operator reported and the scripts must stop.
   bool Evaluate(Script& script, float& out, bool tolerate = false) const;
   bool IsConstant() const { return ops.empty() && loads.size() == 1 && loads[0].kind == LoadKind::kConstant; }
+
+ private:
+  bool EvaluateGeneral(Script& script, float* reg, bool tolerate) const;
 };
 
 // The name of a variable: a slot written in the line, or "{" string expression "}" found at run time.
 struct VariableReference {
   std::int32_t slot = -1;
   std::unique_ptr<StringExpr> name;
-  bool Resolve(Script& script, std::int32_t& out) const;
+  bool Resolve(Script& script, std::int32_t& out) const {
+    if (name) return ResolveByName(script, out);
+    out = slot;
+    return true;
+  }
+
+ private:
+  bool ResolveByName(Script& script, std::int32_t& out) const;
 };
 
 // An object term: a variable holding an object, optionally followed by a property word, a computed

@@ -317,34 +317,44 @@ void Script::RunLines() {
 }
 
 void Script::PushRunContext() {
-  contexts_.push_back(
-      {currentLine_, step_, blockBase_, localTableActive_, table_, pendingElseLow_, std::move(pendingElse_)});
+  RunContext& context = contexts_.emplace_back();
+  context.line = currentLine_;
+  context.step = step_;
+  context.blockBase = blockBase_;
+  context.localTable = localTableActive_;
+  context.savedTable = table_;
+  context.pendingElseLow = pendingElseLow_;
+  if (!pendingElse_.empty()) context.pendingElse.swap(pendingElse_);  // rare: indentations past 63
   blockBase_ = blocks_.size();
   localTableActive_ = false;
   pendingElseLow_ = 0;
-  pendingElse_.clear();
   PushTransform();
 }
 
 void Script::PopRunContext() {
   PopTransform();
   while (blocks_.size() > blockBase_) PopBlock();
-  RunContext context = std::move(contexts_.back());
-  contexts_.pop_back();
+  RunContext& context = contexts_.back();
   if (localTableActive_) {
     // A local table ends with the run that installed it, however that run was reached.
     std::unique_ptr<SymbolTable> local = std::move(localTables_.back());
     localTables_.pop_back();
     table_ = context.savedTable;
-    local->ReleaseAll();
+    local->EmptyForReuse();
     if (sparedTables_.size() < 64) sparedTables_.push_back(std::move(local));
   }
-  currentLine_ = context.line;
-  step_ = context.step;
-  blockBase_ = context.blockBase;
-  localTableActive_ = context.localTable;
-  pendingElseLow_ = context.pendingElseLow;
-  pendingElse_ = std::move(context.pendingElse);
+  // Emptying the table may have run code that pushed contexts of its own; they are gone again.
+  RunContext& restored = contexts_.back();
+  currentLine_ = restored.line;
+  step_ = restored.step;
+  blockBase_ = restored.blockBase;
+  localTableActive_ = restored.localTable;
+  pendingElseLow_ = restored.pendingElseLow;
+  if (!pendingElse_.empty() || !restored.pendingElse.empty()) {
+    pendingElse_.clear();
+    pendingElse_.swap(restored.pendingElse);
+  }
+  contexts_.pop_back();
 }
 
 void Script::InstallLocalTable() {
@@ -541,6 +551,8 @@ void Script::MaterializeFrame() {
   pending_.active = false;
   frame_->Reset();
   if (pending_.slot >= 0) frame_->variables.push_back(pending_.slot);
+  if (pending_.variables)
+    for (const BindPlan::Step& step : pending_.variables->steps) frame_->variables.push_back(step.variable.slot);
   if (pending_.hasNumber) frame_->numbers.push_back(pending_.number);
   if (pending_.nested) frame_->nested.push_back({pending_.nestedCommand, pending_.nested});
 }

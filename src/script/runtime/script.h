@@ -117,8 +117,10 @@ class Script : public Object {
   // Direct code leaves the frame its line would have bound without building it: a variable, a number and
   // a nested instruction, made real only when someone reads the frame.
   void LeaveFrame(std::int32_t slot, const float* number, std::int32_t nestedCommand, const BindPlan* nested) {
-    pending_ = {true, slot, number != nullptr, number ? *number : 0.0f, nestedCommand, nested};
+    pending_ = {true, slot, number != nullptr, number ? *number : 0.0f, nestedCommand, nested, nullptr};
   }
+  // The same for a line whose plan binds only variables written in it (a procedure's definition line).
+  void LeaveVariables(const BindPlan& plan) { pending_ = {true, -1, false, 0.0f, -1, nullptr, &plan}; }
   // Runs a nested instruction ("then ^") with its precondition, binding and handler.
   void RunNested(std::int32_t command, const BindPlan& plan);
   SymbolTable& Table() { return *table_; }
@@ -238,6 +240,7 @@ class Script : public Object {
     float number = 0.0f;
     std::int32_t nestedCommand = -1;
     const BindPlan* nested = nullptr;
+    const BindPlan* variables = nullptr;
   } pending_;
   std::int32_t currentLine_ = -1;
   std::int32_t step_ = 1;

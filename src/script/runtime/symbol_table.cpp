@@ -319,7 +319,11 @@ void SymbolTable::ClearSymbol(std::int32_t slot) {
   }
 }
 
-void SymbolTable::ReleaseAll() {
+void SymbolTable::ReleaseAll() { Release(false); }
+
+void SymbolTable::EmptyForReuse() { Release(true); }
+
+void SymbolTable::Release(bool keepCoordinates) {
   if (tracking_) {
     // Only the listed slots, and x, y and z, can hold values here.
     auto clear = [&](std::int32_t slot) {
@@ -338,7 +342,17 @@ void SymbolTable::ReleaseAll() {
       defined_.pop_back();
       clear(slot);
     }
-    for (std::int32_t slot : {kSlotZ, kSlotY, kSlotX}) clear(slot);
+    for (std::int32_t slot : {kSlotZ, kSlotY, kSlotX}) {
+      if (keepCoordinates && static_cast<std::size_t>(slot) < entries_.size()) {
+        // The next run would make x, y and z numbers of value 0 again.
+        Entry& entry = entries_[static_cast<std::size_t>(slot)];
+        if (!entry.link && entry.kind == SymbolKind::kNumber) {
+          entry.number = 0.0f;
+          continue;
+        }
+      }
+      clear(slot);
+    }
     return;
   }
   for (std::size_t i = entries_.size(); i-- > 0;) {

@@ -117,7 +117,12 @@ class SymbolTable {
   bool AssignNumber(std::int32_t slot, float value) {
     if (static_cast<std::size_t>(slot) < entries_.size()) {
       Entry& entry = entries_[static_cast<std::size_t>(slot)];
-      if (!entry.link && entry.kind == SymbolKind::kNumber) {
+      if (!entry.link && (entry.kind == SymbolKind::kNumber || entry.kind == SymbolKind::kUndefined)) {
+        // A fresh variable of a procedure's local table is the other common case.
+        if (entry.kind == SymbolKind::kUndefined) {
+          if (tracking_) defined_.push_back(slot);
+          entry.kind = SymbolKind::kNumber;
+        }
         entry.number = value;
         return true;
       }
@@ -147,6 +152,9 @@ class SymbolTable {
   void ClearSymbol(std::int32_t slot);
   // "free all": every variable is released and undefined; procedures, own or linked, stay.
   void ReleaseAll();
+  // The same at the end of a local procedure run, for a table that is kept for the next one: x, y and z
+  // may stay numbers, as the next run's preparation would make them.
+  void EmptyForReuse();
   // Releases only the values this table holds itself, following no link: for a table that is being
   // destroyed, whose linked tables may already be gone.
   void ReleaseOwn();
@@ -159,6 +167,7 @@ class SymbolTable {
 
  private:
   bool GetNumberSlow(std::int32_t slot, float& out);
+  void Release(bool keepCoordinates);
   bool AssignNumberSlow(std::int32_t slot, float value);
   void EnsureEntries();
   void ReportNamed(std::string_view text, std::int32_t slot) const;

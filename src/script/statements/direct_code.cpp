@@ -104,9 +104,18 @@ bool Evaluate(Script& script, const CompiledLine& line) {
 }  // namespace
 
 DirectCode DirectCodeFor(const Command& command, const BindPlan& plan) {
-  if (command.precondition || command.argumentStep != EvaluateArgumentsStep) return nullptr;
   const auto& steps = plan.steps;
   auto is = [&](std::size_t i, std::int32_t code) { return i < steps.size() && steps[i].code == code; };
+  if (command.precondition) return nullptr;
+  if ((command.handler == CmdProcedureEntry || command.handler == CmdLocalProcedureEntry) && !command.argumentStep &&
+      !steps.empty()) {
+    for (const BindPlan::Step& step : steps)
+      if (step.code != element::kVariable || step.variable.name) return nullptr;
+    return command.handler == CmdProcedureEntry ? DirectProcedureEntry : DirectLocalProcedureEntry;
+  }
+  if (command.argumentStep != EvaluateArgumentsStep) return nullptr;
+  if (command.handler == CmdCall) return DirectCall;
+  if (command.handler == CmdReturn) return DirectReturn;
   if (command.handler == CmdAssignNumbers && steps.size() == 2 && is(0, element::kVariable) &&
       !steps[0].variable.name && is(1, element::kNumber))
     return AssignOne;

@@ -12,6 +12,13 @@ class Script;
 
 using DirectCode = bool (*)(Script&, const CompiledLine&);
 
+// Procedures (procedures.cpp): a definition line's entry when its parameters are written in it, a call of
+// an own procedure, and return.
+bool DirectProcedureEntry(Script& script, const CompiledLine& line);
+bool DirectLocalProcedureEntry(Script& script, const CompiledLine& line);
+bool DirectCall(Script& script, const CompiledLine& line);
+bool DirectReturn(Script& script, const CompiledLine& line);
+
 // The direct code for a line of that command with that plan, or null when it runs the general way.
 DirectCode DirectCodeFor(const Command& command, const BindPlan& plan);
 

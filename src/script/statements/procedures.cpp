@@ -9,6 +9,7 @@
 
 #include "core/status_log.h"
 #include "script/runtime/script.h"
+#include "script/statements/direct_code.h"
 #include "script/statements/statements.h"
 
 namespace vantora {
@@ -53,6 +54,21 @@ void EnterProcedure(Script& script) {
   script.SpareFrame(std::move(call));
 }
 
+// The entry of a definition line whose parameters are all written in it: the parameters are assigned from
+// the call frame without binding the line, and the frame is left as the binding would have made it.
+void EnterWithFixedParameters(Script& script, const CompiledLine& line) {
+  const ArgumentFrame& call = script.Frame();
+  const auto& steps = line.plan.steps;
+  const std::size_t parameters = steps.size() - 1;
+  if (call.argumentKinds.size() != parameters) {
+    ReportCount(call.argumentKinds.size(), " call parameters passed to ", parameters);
+  } else {
+    SymbolTable& table = script.Table();
+    for (std::size_t i = 0; i < parameters; ++i) AssignArgument(table, steps[i + 1].variable.slot, call, i);
+  }
+  script.LeaveVariables(line.plan);
+}
+
 void AssignReturnValues(Script& script, std::span<const std::int32_t> results) {
   if (ScriptsMustStop()) return;
   const ArgumentFrame& frame = script.Frame();
@@ -84,10 +100,15 @@ void Call(Script& script, CallKind kind) {
   const std::int32_t line = kind == CallKind::kOwn ? script.Table().ResolveProcedure(procedure, owner)
                                                    : script.Table().ResolveBaseProcedure(procedure, owner);
   if (line < 0 || !owner) return;
-  Ref<Script> keep(owner);
-  SwapArgumentFrames(script, *owner);
-  owner->RunProcedure(line);
-  SwapArgumentFrames(script, *owner);
+  if (owner == &script) {
+    // The running script is held by its run.
+    script.RunProcedure(line);
+  } else {
+    Ref<Script> keep(owner);
+    SwapArgumentFrames(script, *owner);
+    owner->RunProcedure(line);
+    SwapArgumentFrames(script, *owner);
+  }
   AssignReturnValues(script, results);
 }
 
@@ -130,6 +151,32 @@ void CmdScriptCall(Script& script) {
 void CmdReturn(Script& script) { script.SetCurrentLine(-1); }
 
 void CmdExit(Script&) { GetStatusLog().RequestAbort(); }
+
+bool DirectProcedureEntry(Script& script, const CompiledLine& line) {
+  EnterWithFixedParameters(script, line);
+  return true;
+}
+
+bool DirectLocalProcedureEntry(Script& script, const CompiledLine& line) {
+  script.InstallLocalTable();
+  EnterWithFixedParameters(script, line);
+  return true;
+}
+
+bool DirectCall(Script& script, const CompiledLine& line) {
+  if (!line.plan.Bind(script)) return false;
+  // As between the binding and the handler of any line.
+  script.RestoreInterruptedFrames();
+  if (ScriptsMustStop()) return true;
+  Call(script, CallKind::kOwn);
+  return true;
+}
+
+bool DirectReturn(Script& script, const CompiledLine& line) {
+  if (!line.plan.Bind(script)) return false;
+  script.SetCurrentLine(-1);
+  return true;
+}
 
 void CmdNewScript(Script& script) {
   const ArgumentFrame& frame = script.Frame();

@@ -1,0 +1,130 @@
+// The lines and expressions that run as direct code do what the general binding and handlers do: order of
+// reads and draws, a 32-bit result after every step, dynamic scope, the frame a line leaves behind, and
+// procedures that run again while they run.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "script/runtime/functions.h"
+#include "script_fixture.h"
+
+namespace vantora::testing {
+namespace {
+
+TEST(DirectCodeTest, DrawsAndIncrementsKeepTheirOrder) {
+  // The last "(" group is reduced first, so the right-hand draw is the first one.
+  GetRandomSequence().Seed(7);
+  ScriptTest plain;
+  ASSERT_TRUE(plain.Run("p = rnd 999\nq = rnd 999\n"));
+  GetRandomSequence().Seed(7);
+  ScriptTest test;
+  ASSERT_TRUE(test.Run("d = (rnd 999) - (rnd 999)\n"));
+  EXPECT_NE(plain.Number("p"), plain.Number("q"));
+  EXPECT_EQ(test.Number("d"), plain.Number("q") - plain.Number("p"));
+  // Two variables and one operator, and variables with constants only: every operand is read first.
+  ScriptTest reads;
+  ASSERT_TRUE(reads.Run("n = 3\na = n + n++\nb = n - n--\nc = n * 2 + n++ * 10 + n\n"));
+  EXPECT_EQ(reads.Number("a"), 7.0f);   // 3 + 4
+  EXPECT_EQ(reads.Number("b"), 1.0f);   // 4 - 3
+  EXPECT_EQ(reads.Number("c"), 50.0f);  // read as 3, 4 and 4 before any operator
+}
+
+TEST(DirectCodeTest, EveryStepIsRoundedToThirtyTwoBits) {
+  ScriptTest test;
+  ASSERT_TRUE(
+      test.Run("a = 16777216\none = 1\nb = a + 1 - 1\nc = a + one\nd = c - one\ne = a + one - one\n"
+               "t = 0.1\nf = t * 3\ng = t * 3 * 10\n"));
+  EXPECT_EQ(test.Number("b"), 16777215.0f);  // a + 1 rounds back to a
+  EXPECT_EQ(test.Number("c"), 16777216.0f);
+  EXPECT_EQ(test.Number("d"), 16777215.0f);
+  EXPECT_EQ(test.Number("e"), 16777215.0f);
+  const float tenth = 0.1f;
+  const float thrice = tenth * 3.0f;
+  EXPECT_EQ(test.Number("f"), thrice);
+  EXPECT_EQ(test.Number("g"), thrice * 10.0f);
+}
+
+TEST(DirectCodeTest, PlainProceduresRunOnTheInstalledTable) {
+  ScriptTest test;
+  ASSERT_TRUE(
+      test.Run("v = 1\nr = call loc\ns = call plain\nreturn\nlocal loc:\n\tv = 5\n\tw = call plain\n\treturn w\n"
+               "plain:\n\treturn v\n"));
+  EXPECT_EQ(test.Number("r"), 5.0f);  // the local procedure's v
+  EXPECT_EQ(test.Number("s"), 1.0f);
+  EXPECT_EQ(test.Number("v"), 1.0f);
+  // Parameters of a plain procedure are script variables, of a local one its own.
+  ScriptTest parameters;
+  ASSERT_TRUE(parameters.Run("call p: 4\nq = call l: 9\nreturn\np: a\n\tb = a\nlocal l: a\n\treturn a\n"));
+  EXPECT_EQ(parameters.Number("a"), 4.0f);
+  EXPECT_EQ(parameters.Number("b"), 4.0f);
+  EXPECT_EQ(parameters.Number("q"), 9.0f);
+}
+
+TEST(DirectCodeTest, TheLastLineLeavesTheResults) {
+  ScriptTest test;
+  // f ends without "return": the results of its final call are its own.
+  ASSERT_TRUE(
+      test.Run("a = call f\nb, c = call h\nreturn\nf:\n\tr = call g\ng:\n\treturn 9\nh:\n\tx, y = call k\n"
+               "k:\n\treturn 1, 2\n"));
+  EXPECT_EQ(test.Number("a"), 9.0f);
+  EXPECT_EQ(test.Number("r"), 9.0f);
+  EXPECT_EQ(test.Number("b"), 1.0f);
+  EXPECT_EQ(test.Number("c"), 2.0f);
+  // A procedure entered from outside whose last line assigns one number hands that number back.
+  ScriptTest outside;
+  ASSERT_TRUE(outside.Compile("return\nf: a\n\tn = a * 2\n"));
+  Script& script = outside.Get();
+  script.ClearArguments();
+  script.PushNumberArgument(21);
+  ASSERT_TRUE(script.CallProcedure("f"));
+  EXPECT_EQ(script.GetProcedureResult(), 42);
+}
+
+TEST(DirectCodeTest, RecursiveProceduresKeepTheirOwnVariables) {
+  ScriptTest test;
+  ASSERT_TRUE(
+      test.Run("f = call fib: 15\ng = call gcd: 1071, 462\nlow, high = call order: 9, 4\nx = 3\ny = call xy\n"
+               "z = x\nreturn\nlocal fib: n\n\tif n < 2 then return n\n\ta = call fib: n - 1\n"
+               "\tb = call fib: n - 2\n\treturn a + b\nlocal gcd: a, b\n\tif b == 0 then return a\n"
+               "\tg = call gcd: b, a % b\n\treturn g\norder: p, q\n\tif p > q then return q, p\n\treturn p, q\n"
+               "local xy:\n\tx = x + 1\n\treturn x\n"));
+  EXPECT_EQ(test.Number("f"), 610.0f);
+  EXPECT_EQ(test.Number("g"), 21.0f);
+  EXPECT_EQ(test.Number("low"), 4.0f);
+  EXPECT_EQ(test.Number("high"), 9.0f);
+  EXPECT_EQ(test.Number("y"), 1.0f);  // x, y and z start at 0 in every local run
+  EXPECT_EQ(test.Number("z"), 3.0f);
+}
+
+TEST(DirectCodeTest, CallsThatCannotRunReportAndGoOn) {
+  struct IgnoringHost : RecordingHost {
+    bool ProjectIgnoresErrors() const override { return true; }
+  };
+  IgnoringHost host;
+  ScriptTest test;
+  GetStatusLog().SetHost(&host);
+  ASSERT_TRUE(
+      test.Compile("r = 1\ns = 1\nr = call f: nothing\ns = call missing\nn = 2\nt = call f: 1, 2\nm = 3\n"
+                   "return\nf: a\n\treturn 7\n"));
+  test.Get().Run();
+  GetStatusLog().SetHost(nullptr);
+  EXPECT_EQ(test.Number("r"), 1.0f);
+  EXPECT_EQ(test.Number("s"), 1.0f);
+  EXPECT_EQ(test.Number("t"), 7.0f);  // the count is reported, and the body still runs
+  EXPECT_EQ(test.Number("n"), 2.0f);
+  EXPECT_EQ(test.Number("m"), 3.0f);
+  EXPECT_NE(host.shown.find("Term does not resolve to a number: nothing"), std::string::npos);
+  EXPECT_NE(host.shown.find("Procedure not defined: missing"), std::string::npos);
+  EXPECT_NE(host.shown.find("2 call parameters passed to 1 procedure symbols"), std::string::npos);
+}
+
+TEST(DirectCodeTest, AHundredThousandLinesCompileAndRun) {
+  std::string source = "x = 0\n";
+  for (int i = 0; i < 25000; ++i) source += "if x >= 0\n\tx = x + 1\nelse\n\tx = -1\n";
+  ScriptTest test;
+  ASSERT_TRUE(test.Run(source));
+  EXPECT_EQ(test.Number("x"), 25000.0f);
+}
+
+}  // namespace
+}  // namespace vantora::testing
