@@ -8,6 +8,7 @@
 // whole picture; a picture without pixels (an own-compositing animation, a closed window) is empty to them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -15,12 +16,14 @@
 #include <string_view>
 #include <vector>
 
+#include "graphics/geometry.h"
 #include "graphics/pixel_format.h"
 #include "script/objects/object.h"
 
 namespace vantora {
 
 class Bitmap;
+class Texture;
 class WindowPalette;
 
 // The graphics window as pictures see it: displaying a picture, capturing from the screen and borrowing the
@@ -256,6 +259,24 @@ class Bitmap : public Object {
   // 24 bits, the rows of odd y at RGB555 (as projects always showed it).
   void FillSpan(std::int32_t x, std::int32_t y, std::int32_t count);
   void FillSpanClipped(std::int32_t x, std::int32_t y, std::int32_t count, bool stipple);
+
+  // ---- Drawing in the drawing colour (drawing.cpp) ----------------------------------------------------------
+
+  // Each takes its points in picture coordinates, draws only what the clip rectangle shows and invalidates the
+  // points' bounds. A coordinate that is not finite or lies beyond 32000 either way draws nothing.
+
+  // One pixel at the point.
+  void PlotPixel(float x, float y);
+  // A one-pixel line by whole pixels. The end with the larger coordinate on the longer axis (x when both are
+  // as long) is left out, however the line is written and also where clipping moved it; coinciding ends draw
+  // nothing.
+  void DrawLine(float x1, float y1, float x2, float y2);
+  // Fills each row between the outermost crossings of the edges, both included: right and bottom edges are
+  // filled, and so are the gaps of a concave polygon.
+  void FillPolygon(std::span<const PointF> points);
+  // Fills the quadrilateral from the texture as two triangles, points 0, 1, 3 and 1, 2, 3; the second is
+  // mapped as the parallelogram that completes it. Stops when scripts must stop.
+  void DrawTexturedQuad(const std::array<PointF, 4>& points, Texture& texture);
 
   // ---- Transfers (bitmap_transfer.cpp) ----------------------------------------------------------------------
 
