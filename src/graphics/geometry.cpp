@@ -5,20 +5,6 @@
 
 namespace vantora {
 
-bool InHalfOpenRange(float a, float x, float b) { return (a <= x && x < b) || (b <= x && x < a); }
-
-float DistanceSquared2D(PointF p, PointF q) {
-  const double dy = double{p.y} - q.y;
-  const double dx = double{p.x} - q.x;
-  return static_cast<float>(dy * dy + dx * dx);
-}
-
-float SignOf(float x) {
-  if (x > 0) return 1;
-  if (x < 0) return -1;
-  return 0;
-}
-
 std::array<PointF, 4> RectToCorners(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
   const auto right = static_cast<float>(std::int64_t{left} + width - 1);
   const auto bottom = static_cast<float>(std::int64_t{top} + height - 1);

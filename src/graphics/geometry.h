@@ -1,6 +1,5 @@
 // Points of float coordinates and the small plane geometry that 2D drawing, sprites and the 3D renderers share:
-// the bounds of a polygon and how much of it a clip rectangle shows, the corners of a rectangle, and a few
-// tests on ranges and signs.
+// the bounds of a polygon and how much of it a clip rectangle shows, and the corners of a rectangle.
 #pragma once
 
 #include <array>
@@ -32,12 +31,6 @@ struct FloatBounds {
 
 // How much of a polygon a clip rectangle shows.
 enum class Visibility : std::int32_t { kNone = 0, kPartly = 1, kWhole = 2 };
-
-// True when a <= x < b or b <= x < a: an edge from a to b crosses x, counting its lower end and not its upper.
-bool InHalfOpenRange(float a, float x, float b);
-float DistanceSquared2D(PointF p, PointF q);
-// 1, -1 or 0.
-float SignOf(float x);
 
 // The corners of a rectangle clockwise from its top-left: (left, top), (left + width - 1, top),
 // (left + width - 1, top + height - 1), (left, top + height - 1).
