@@ -284,12 +284,13 @@ TEST_F(GraphicsWindowTest, MovedAndUnclippedPaintsReadOnlyThePicture) {
   EXPECT_EQ(ScreenAt(window, 8, 8), (host::Rgb{origin.red, origin.green, origin.blue}));
   EXPECT_EQ(ScreenAt(window, 0, 0), (host::Rgb{1, 2, 3}));
   for (const std::int32_t v : {-100000, -33, -1, 0, 1, 47, 63, 64, 100000, INT32_MIN, INT32_MAX}) {
-    window.PaintAreaMoved(v, 3, -v, v, 64, 48);
-    window.PaintAreaMoved(3, v, v, -v, v, v);
+    const std::int32_t minusV = v == INT32_MIN ? INT32_MAX : -v;  // the test itself must not overflow
+    window.PaintAreaMoved(v, 3, minusV, v, 64, 48);
+    window.PaintAreaMoved(3, v, v, minusV, v, v);
     window.PaintAreaUnclipped(v, v, 64, 48, false);
-    window.PaintAreaUnclipped(-v, 3, v, v, true);
+    window.PaintAreaUnclipped(minusV, 3, v, v, true);
     window.PaintRowSpan(v, 3, v, 64);
-    window.PaintArea(v, -v, v, 64, false);
+    window.PaintArea(v, minusV, v, 64, false);
   }
   window.PaintRowSpan(0, 5, 0, 64);
   const Rgb row5 = *window.GetPixelRgb(10, 5);
