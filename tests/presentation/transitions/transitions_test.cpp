@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,61 @@ TEST(Transitions, StepsRunUnpausedWithoutClockOrWhenScriptsStop) {
     EXPECT_EQ(canvas.ElapsedTicks(), 30u);
     EXPECT_EQ(canvas.DifferencesFromPicture(), 0);
     ClearAbort();
+  }
+}
+
+// The first frame of each family: where it starts and from which picture content.
+TEST(Transitions, FirstStepOfEachFamily) {
+  constexpr std::int32_t L = kArea.x, T = kArea.y, R = L + kArea.width - 1, B = T + kArea.height - 1;
+  const struct {
+    const char* name;
+    Point screen;
+    std::optional<Point> shows;  // the picture pixel shown there, or nothing for the old content
+  } kCases[] = {
+      {"Particle", {L, T + 20}, Point{L, T + 20}},  // cell (0, 5) of the first block comes first
+      {"Particle", {L, T}, std::nullopt},
+      {"Radial", {L + 48, T + 24}, Point{L + 48, T + 24}},
+      {"Radial", {L, T}, std::nullopt},
+      {"Inward radial", {L, T}, Point{L, T}},
+      {"Inward radial", {L + 48, T + 24}, std::nullopt},
+      {"Interlace", {L, T + 10}, Point{L, T + 10}},
+      {"Interlace", {L, T + 1}, std::nullopt},
+      {"Shutter", {L, T}, Point{L, T}},
+      {"Shutter", {L, T + 12}, std::nullopt},  // the next band opens a step later
+      {"Shutter up", {L, B}, Point{L, B}},
+      {"Shutter up", {L, T}, std::nullopt},
+      {"Rolling", {L, T}, Point{L, T}},
+      {"Rolling", {L, T + 1}, std::nullopt},
+      {"Wipe right", {L + 3, B}, Point{L + 3, B}},
+      {"Wipe right", {L + 4, T}, std::nullopt},
+      {"Wipe left", {R, T}, Point{R, T}},
+      {"Wipe left", {R - 4, T}, std::nullopt},
+      {"Slide down", {L, 0}, Point{L, B - 3}},  // the bottom rows enter at the top edge
+      {"Slide up", {L, kH - 4}, Point{L, T}},
+      {"Slide right", {0, T}, Point{R - 3, T}},
+      {"Slide left", {kW - 4, T}, Point{L, T}},
+      {"Slide up left", {124, 116}, Point{L, T}},  // from (L + 96, T + 96)
+      {"Chop down", {L, 0}, Point{L, T + 20}},
+      {"Chop down", {L, kH - 4}, Point{L, T + 24}},
+      {"Chop across", {0, T}, Point{L + 44, T}},
+      {"Chop across", {kW - 4, T}, Point{L + 48, T}},
+      {"Mesh across", {0, T}, Point{R - 7, T}},
+      {"Mesh across", {kW - 8, T + 1}, Point{L, T + 1}},
+      {"Richochet", {0, 0}, Point{L + 68, T + 44}},  // enters from (-72, -48)
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    FakeCanvas canvas(kW, kH);
+    canvas.ShowOld(kArea);
+    std::uint32_t seen = 0;
+    canvas.onSleep = [&](std::int32_t sleeps) {
+      if (sleeps == 1) seen = canvas.Screen(c.screen.x, c.screen.y);
+    };
+    RunTransitionOn(kArea, c.name, canvas);
+    if (c.shows)
+      EXPECT_EQ(seen, canvas.PictureValue(c.shows->x, c.shows->y));
+    else
+      EXPECT_EQ(seen, FakeCanvas::kOld | canvas.PictureValue(c.screen.x, c.screen.y));
   }
 }
 
