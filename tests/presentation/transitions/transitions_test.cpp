@@ -136,6 +136,7 @@ TEST(Transitions, AnyRectangleEndsEqualToThePicture) {
   } kCases[] = {
       {160, 120, {33, 25, 93, 47}}, {160, 120, {0, 0, 160, 120}}, {200, 100, {20, 30, 61, 39}},
       {90, 130, {5, 70, 83, 59}},   {64, 48, {62, 46, 2, 2}},     {160, 120, {150, 3, 10, 117}},
+      {40, 200, {0, 0, 40, 10}},    {50, 50, {10, 10, 1, 1}},
   };
   for (const auto& c : kCases) {
     for (const Expected& e : kExpected) {
