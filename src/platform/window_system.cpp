@@ -71,7 +71,11 @@ struct WindowSystem {
   std::array<bool, 256> keysDown{};
   Point cursor;
   PressRecord lastPress;
-  std::vector<WindowId> modalRoots;  // innermost last; 0 holds back input to every window
+  struct ModalRoot {
+    WindowId modal = 0;     // 0 holds back input to every window
+    WindowId alsoLive = 0;  // a window outside it whose input passes while it is enabled
+  };
+  std::vector<ModalRoot> modalRoots;  // innermost last
 
   std::int32_t substitutedDepth = 0;
   std::int32_t cursorCount = 0;
@@ -163,8 +167,12 @@ void QueueInput(Message message) {
 bool AcceptsInput(WindowId window) {
   auto record = Find(window);
   const auto& roots = System().modalRoots;
-  return record && record->enabled &&
-         (roots.empty() || (roots.back() != 0 && IsSelfOrDescendant(window, roots.back())));
+  if (!record || !record->enabled) return false;
+  if (roots.empty()) return true;
+  const auto& root = roots.back();
+  if (root.modal != 0 && IsSelfOrDescendant(window, root.modal)) return true;
+  auto live = Find(root.alsoLive);
+  return live && live->enabled && IsSelfOrDescendant(window, root.alsoLive);
 }
 
 std::uint32_t ButtonKey(MouseButton button) {
@@ -1142,9 +1150,9 @@ void WakeUp() {
   WakeWaiter();
 }
 
-bool RunModalLoop(WindowId modal, const std::function<bool()>& done) {
+bool RunModalLoop(WindowId modal, const std::function<bool()>& done, WindowId alsoLive) {
   auto& sys = System();
-  sys.modalRoots.push_back(modal);
+  sys.modalRoots.push_back({modal, alsoLive});
   bool ended = true;
   while (!done()) {
     bool quit = false;

@@ -167,8 +167,9 @@ void WakeUp();
 // A modal loop, as message boxes and dialogs run it: until done() answers true, messages are translated and
 // dispatched and the loop waits when there is nothing to do; input to windows other than modal and its
 // descendants is dropped (modal 0: to every window of the program). A WM_QUIT ends the loop, answering false,
-// and is posted again for the loop outside. done() is asked after every message.
-bool RunModalLoop(WindowId modal, const std::function<bool()>& done);
+// and is posted again for the loop outside. done() is asked after every message. Input to alsoLive and its
+// descendants passes too while alsoLive is enabled.
+bool RunModalLoop(WindowId modal, const std::function<bool()>& done, WindowId alsoLive = 0);
 
 // Update regions and painting. Invalidating adds to the window's update region (the whole client area when no
 // rectangle is given); its WM_PAINT then waits in the queue, or UpdateHostWindow sends it at once.

@@ -1,0 +1,63 @@
+#include "resources/dialog_templates.h"
+
+#include <array>
+
+namespace vantora {
+
+namespace {
+
+using enum ControlKind;
+
+// The one-line text prompt. The group box takes the prompt's caption.
+constexpr ControlTemplate kReference[] = {
+    {kGroupBox, 1120, "Static", {3, 3, 113, 32}},
+    {kEdit, 1001, "", {6, 18, 106, 13}},
+    {kDefaultPushButton, 1, "OK", {121, 4, 32, 14}},
+    {kPushButton, 2, "Cancel", {121, 21, 32, 14}},
+};
+
+// The three-way question.
+constexpr ControlTemplate kYesAllNo[] = {
+    {kStaticText, 1121, "", {8, 7, 158, 26}},   {kStaticText, 1122, "", {8, 39, 158, 10}},
+    {kPushButton, 6, "&Yes", {9, 55, 45, 14}},  {kPushButton, 1302, "Yes to &all", {57, 55, 60, 14}},
+    {kPushButton, 7, "&No", {120, 55, 45, 14}},
+};
+
+// Shown while printing.
+constexpr ControlTemplate kPleaseWait[] = {
+    {kPushButton, 1347, "Cancel", {109, 5, 36, 14}},
+    {kStaticText, 1120, "", {5, 8, 101, 8}},
+};
+
+// Preloading and web transfers: a line of text, the frame the bar is drawn in, and Cancel.
+constexpr ControlTemplate kPleaseWaitProgress[] = {
+    {kStaticText, 1379, "( please wait )", {5, 6, 112, 10}},
+    {kFrame, 1380, "", {5, 22, 112, 7}},
+    {kPushButton, 2, "Cancel", {122, 18, 36, 14}},
+};
+
+// Shown at exit after a "link" action.
+constexpr ControlTemplate kUpgrades[] = {
+    {kStaticText, 1121, "A newer version of Vantora can be downloaded from the Vantora home page.", {8, 7, 180, 18}},
+    {kStaticText, 1122, "Press Upgrade to close the presentation.", {8, 29, 180, 10}},
+    {kDefaultPushButton, 1080, "&Upgrade", {74, 45, 48, 14}},
+};
+
+constexpr std::array kTemplates = {
+    DialogTemplate{"REFERENCE", "", false, {40, 40, 157, 39}, kReference},
+    DialogTemplate{"YESALLNO", "", true, {30, 50, 174, 73}, kYesAllNo},
+    DialogTemplate{"PLEASE_WAIT", "Please wait ...", true, {10, 20, 148, 24}, kPleaseWait},
+    DialogTemplate{"PLEASE_WAIT_PROGRESS", "Please wait", true, {20, 20, 163, 38}, kPleaseWaitProgress},
+    DialogTemplate{"UPGRADES", "Upgrade", true, {30, 30, 196, 66}, kUpgrades},
+};
+
+}  // namespace
+
+const DialogTemplate* FindDialogTemplate(std::string_view name) {
+  for (const DialogTemplate& dialog : kTemplates) {
+    if (dialog.name == name) return &dialog;
+  }
+  return nullptr;
+}
+
+}  // namespace vantora
