@@ -48,6 +48,31 @@ struct DialogControl {
 
 class DialogKeys;
 
+// A key sent to a dialog: it goes to the control that has the focus when the dialog takes it in, not when it
+// was sent, since an earlier key may move the focus.
+class SentKey : public QEvent {
+ public:
+  static QEvent::Type Kind() {
+    static const auto kind = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return kind;
+  }
+  SentKey(int key, Qt::KeyboardModifiers modifiers, QString text)
+      : QEvent(Kind()), key_(key), modifiers_(modifiers), text_(std::move(text)) {}
+  void Deliver(QWidget* top) const {
+    QWidget* target = top->focusWidget() ? top->focusWidget() : top;
+    QKeyEvent press(QEvent::KeyPress, key_, modifiers_, text_);
+    QCoreApplication::sendEvent(target, &press);
+    target = top->focusWidget() ? top->focusWidget() : top;
+    QKeyEvent release(QEvent::KeyRelease, key_, modifiers_, text_);
+    QCoreApplication::sendEvent(target, &release);
+  }
+
+ private:
+  int key_;
+  Qt::KeyboardModifiers modifiers_;
+  QString text_;
+};
+
 struct DialogRecord {
   WindowId id = 0;
   WindowId owner = 0;
@@ -142,6 +167,10 @@ class DialogKeys : public QObject {
   explicit DialogKeys(DialogRecord& record) : record_(record) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == SentKey::Kind() && watched == record_.top) {
+      static_cast<SentKey*>(event)->Deliver(record_.top);
+      return true;
+    }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
     // Keys no control took stop here: they never become messages of a window.
     const bool atTop = watched == record_.top;
@@ -486,9 +515,7 @@ bool SendDialogKey(WindowId dialog, const DialogKey& key) {
   if (qtKey == Qt::Key_Tab && key.shift) qtKey = Qt::Key_Backtab;
   QString text;
   if (key.typed >= 0) text = ToQt(std::string(1, static_cast<char>(key.typed)));
-  QWidget* target = record->top->focusWidget() ? record->top->focusWidget() : record->top;
-  QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, qtKey, modifiers, text));
-  QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, qtKey, modifiers, text));
+  QCoreApplication::postEvent(record->top, new SentKey(qtKey, modifiers, text));
   WakeUp();
   return true;
 }
