@@ -1,55 +1,197 @@
 #include "platform/display_types.h"
 
+#include <utility>
+
 namespace vantora::host {
 
-std::vector<Rect> SubtractRect(const Rect& rect, const Rect& cut) {
+namespace {
+
+bool Covers(const Rect& outer, const Rect& inner) {
+  return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+         outer.bottom >= inner.bottom;
+}
+
+bool Overlaps(const Rect& a, const Rect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// Two disjoint rectangles whose union is itself a rectangle: side by side over the same rows, or one above the
+// other over the same columns.
+bool Adjoin(const Rect& a, const Rect& b) {
+  if (a.top == b.top && a.bottom == b.bottom) return a.right == b.left || b.right == a.left;
+  if (a.left == b.left && a.right == b.right) return a.bottom == b.top || b.bottom == a.top;
+  return false;
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+// Unsigned, since a rectangle of any coordinates may hold up to 2^64 pixels less a little.
+std::uint64_t Area(const Rect& r) {
+  return static_cast<std::uint64_t>(std::int64_t{r.right} - r.left) *
+         static_cast<std::uint64_t>(std::int64_t{r.bottom} - r.top);
+}
+
+// The parts of rect outside cut, which it overlaps: at most four, written to out; answers how many.
+std::size_t SplitAround(const Rect& rect, const Rect& cut, std::array<Rect, 4>& out) {
   const Rect overlap = rect.Intersect(cut);
-  if (overlap.Empty()) return rect.Empty() ? std::vector<Rect>{} : std::vector<Rect>{rect};
-  std::vector<Rect> pieces;
-  if (rect.top < overlap.top) pieces.push_back({rect.left, rect.top, rect.right, overlap.top});
-  if (overlap.bottom < rect.bottom) pieces.push_back({rect.left, overlap.bottom, rect.right, rect.bottom});
-  if (rect.left < overlap.left) pieces.push_back({rect.left, overlap.top, overlap.left, overlap.bottom});
-  if (overlap.right < rect.right) pieces.push_back({overlap.right, overlap.top, rect.right, overlap.bottom});
-  return pieces;
+  std::size_t n = 0;
+  if (rect.top < overlap.top) out[n++] = {rect.left, rect.top, rect.right, overlap.top};
+  if (overlap.bottom < rect.bottom) out[n++] = {rect.left, overlap.bottom, rect.right, rect.bottom};
+  if (rect.left < overlap.left) out[n++] = {rect.left, overlap.top, overlap.left, overlap.bottom};
+  if (overlap.right < rect.right) out[n++] = {overlap.right, overlap.top, rect.right, overlap.bottom};
+  return n;
+}
+
+}  // namespace
+
+std::vector<Rect> SubtractRect(const Rect& rect, const Rect& cut) {
+  if (rect.Empty()) return {};
+  if (!Overlaps(rect, cut)) return {rect};
+  std::array<Rect, 4> pieces;
+  return {pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(SplitAround(rect, cut, pieces))};
+}
+
+// ---- Region ----------------------------------------------------------------------------------------------------
+
+Region::Region(Region&& other) noexcept
+    : size_(std::exchange(other.size_, 0)), inline_(other.inline_), spill_(std::move(other.spill_)) {
+  other.spill_.clear();
+}
+
+Region& Region::operator=(Region&& other) noexcept {
+  if (this != &other) {
+    size_ = std::exchange(other.size_, 0);
+    inline_ = other.inline_;
+    spill_ = std::move(other.spill_);
+    other.spill_.clear();
+  }
+  return *this;
+}
+
+void Region::Swap(Region& other) noexcept {
+  std::swap(size_, other.size_);
+  std::swap(inline_, other.inline_);
+  spill_.swap(other.spill_);
+}
+
+void Region::Clear() {
+  size_ = 0;
+  spill_.clear();
+}
+
+void Region::Push(const Rect& rect) {
+  if (size_ < kInlinePieces) {
+    inline_[size_++] = rect;
+    return;
+  }
+  if (size_ == kInlinePieces) spill_.assign(inline_.begin(), inline_.end());
+  spill_.push_back(rect);
+  ++size_;
+}
+
+void Region::AddOutside(const Rect& piece, std::size_t from, std::size_t held) {
+  for (std::size_t i = from; i < held; ++i) {
+    const Rect cut = Data()[i];  // a copy: pushing may move the pieces
+    if (!Overlaps(piece, cut)) continue;
+    std::array<Rect, 4> parts;
+    const std::size_t n = SplitAround(piece, cut, parts);
+    for (std::size_t k = 0; k < n; ++k) AddOutside(parts[k], i + 1, held);
+    return;
+  }
+  Push(piece);
 }
 
 void Region::Add(const Rect& rect) {
   if (rect.Empty()) return;
-  std::vector<Rect> fresh{rect};
-  for (const Rect& held : rects_) {
-    std::vector<Rect> next;
-    for (const Rect& piece : fresh) {
-      for (const Rect& rest : SubtractRect(piece, held)) next.push_back(rest);
-    }
-    fresh.swap(next);
-    if (fresh.empty()) return;
+  const std::size_t held = size_;
+  bool overlaps = false;
+  for (const Rect& r : Rects()) {
+    if (Covers(r, rect)) return;
+    overlaps = overlaps || Overlaps(r, rect);
   }
-  rects_.insert(rects_.end(), fresh.begin(), fresh.end());
-  if (rects_.size() > kMaxPieces) rects_ = {Bounds()};
+  if (!overlaps) {
+    // Drawing that runs on from the last piece extends it, so a row or column drawn pixel by pixel stays one piece.
+    if (held > 0 && Adjoin(Data()[held - 1], rect)) {
+      Data()[held - 1] = Union(Data()[held - 1], rect);
+    } else {
+      Push(rect);
+    }
+    return;
+  }
+  AddOutside(rect, 0, held);
+  if (size_ > kMaxPieces) {
+    const Rect bounds = Bounds();
+    Clear();
+    Push(bounds);
+  }
 }
 
 void Region::Subtract(const Rect& rect) {
   if (rect.Empty()) return;
-  std::vector<Rect> kept;
-  for (const Rect& held : rects_) {
-    for (const Rect& rest : SubtractRect(held, rect)) kept.push_back(rest);
+  Region kept;
+  for (const Rect& held : Rects()) {
+    if (!Overlaps(held, rect)) {
+      kept.Push(held);
+      continue;
+    }
+    std::array<Rect, 4> parts;
+    const std::size_t n = SplitAround(held, rect, parts);
+    for (std::size_t k = 0; k < n; ++k) kept.Push(parts[k]);
   }
-  rects_.swap(kept);
-  if (rects_.size() > kMaxPieces) rects_ = {Bounds()};
+  Swap(kept);
+  if (size_ > kMaxPieces) {
+    const Rect bounds = Bounds();
+    Clear();
+    Push(bounds);
+  }
+}
+
+Region Region::Intersect(const Rect& rect) const {
+  Region cut;
+  for (const Rect& r : Rects()) {
+    const Rect part = r.Intersect(rect);
+    if (!part.Empty()) cut.Push(part);
+  }
+  return cut;
 }
 
 Rect Region::Bounds() const {
-  if (rects_.empty()) return {};
-  Rect bounds = rects_.front();
-  for (const Rect& r : rects_) {
-    bounds = {std::min(bounds.left, r.left), std::min(bounds.top, r.top), std::max(bounds.right, r.right),
-              std::max(bounds.bottom, r.bottom)};
-  }
+  if (Empty()) return {};
+  Rect bounds = Data()[0];
+  for (const Rect& r : Rects()) bounds = Union(bounds, r);
   return bounds;
 }
 
 bool Region::Contains(Point p) const {
-  return std::any_of(rects_.begin(), rects_.end(), [&](const Rect& r) { return r.Contains(p); });
+  return std::any_of(begin(), end(), [&](const Rect& r) { return r.Contains(p); });
+}
+
+// ---- DrawnArea -------------------------------------------------------------------------------------------------
+
+void DrawnArea::Add(const Rect& rect) {
+  if (rect.Empty()) return;
+  for (std::size_t i = 0; i < size_; ++i) {
+    if (Covers(pieces_[i], rect)) return;
+  }
+  // The piece whose bounds grow least when it takes the rectangle in; merging into it costs nothing when it grows
+  // by no more than the rectangle itself.
+  std::size_t best = kMaxPieces;
+  std::uint64_t bestGrowth = 0;
+  for (std::size_t i = 0; i < size_; ++i) {
+    const Rect& r = pieces_[i];
+    const std::uint64_t growth = Area(Union(r, rect)) - Area(r);
+    if (best == kMaxPieces || growth < bestGrowth) {
+      best = i;
+      bestGrowth = growth;
+    }
+  }
+  if (size_ < kMaxPieces && (best == kMaxPieces || bestGrowth > Area(rect))) {
+    pieces_[size_++] = rect;
+    return;
+  }
+  pieces_[best] = Union(pieces_[best], rect);
 }
 
 }  // namespace vantora::host

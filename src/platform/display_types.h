@@ -3,7 +3,10 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace vantora::host {
@@ -49,22 +52,59 @@ struct Rgb {
 };
 
 // A set of pixels as disjoint rectangles. Adding a rectangle adds only the parts not yet covered, so painting the
-// list touches each pixel once and never a pixel outside the set.
+// list touches each pixel once and never a pixel outside the set. A few pieces are held without allocating, since a
+// window is invalidated and painted for every pixel a script draws in REFRESH mode.
 class Region {
  public:
+  Region() = default;
+  Region(const Region&) = default;
+  Region& operator=(const Region&) = default;
+  Region(Region&& other) noexcept;
+  Region& operator=(Region&& other) noexcept;
+
   void Add(const Rect& rect);
   void Subtract(const Rect& rect);
-  void Clear() { rects_.clear(); }
-  void Swap(Region& other) { rects_.swap(other.rects_); }
-  bool Empty() const { return rects_.empty(); }
+  void Clear();
+  void Swap(Region& other) noexcept;
+  bool Empty() const { return size_ == 0; }
   Rect Bounds() const;
   bool Contains(Point p) const;
-  const std::vector<Rect>& Rects() const { return rects_; }
+  // The parts of the region inside rect.
+  Region Intersect(const Rect& rect) const;
+  std::span<const Rect> Rects() const { return {Data(), size_}; }
+  const Rect* begin() const { return Data(); }
+  const Rect* end() const { return Data() + size_; }
 
  private:
   // Past this many pieces the region becomes its bounding box: a little more is painted, never less.
   static constexpr std::size_t kMaxPieces = 256;
-  std::vector<Rect> rects_;
+  static constexpr std::size_t kInlinePieces = 4;
+
+  const Rect* Data() const { return size_ > kInlinePieces ? spill_.data() : inline_.data(); }
+  Rect* Data() { return size_ > kInlinePieces ? spill_.data() : inline_.data(); }
+  void Push(const Rect& rect);
+  void AddOutside(const Rect& piece, std::size_t from, std::size_t held);
+
+  // Up to kInlinePieces the pieces live in inline_; beyond, all of them in spill_, which keeps its capacity.
+  std::size_t size_ = 0;
+  std::array<Rect, kInlinePieces> inline_{};
+  std::vector<Rect> spill_;
+};
+
+// What was drawn on a surface and is still to be shown: a few rectangles that may overlap and may take in more
+// than was drawn (the surface is shown from, so showing more is harmless). Adding costs the same however much was
+// drawn, which keeps drawing pixel by pixel cheap.
+class DrawnArea {
+ public:
+  void Add(const Rect& rect);
+  void Clear() { size_ = 0; }
+  bool Empty() const { return size_ == 0; }
+  std::span<const Rect> Rects() const { return {pieces_.data(), size_}; }
+
+ private:
+  static constexpr std::size_t kMaxPieces = 8;
+  std::size_t size_ = 0;
+  std::array<Rect, kMaxPieces> pieces_{};
 };
 
 // The parts of rect that lie outside cut, as at most four disjoint rectangles.

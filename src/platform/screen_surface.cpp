@@ -141,6 +141,26 @@ void CopyArea(const CopyJob& job, const Box& area, bool stretched) {
   }
 }
 
+// The surface pixels of the colour table. A small plain copy (a pixel drawn in REFRESH mode) converts only the
+// indices it reads, rather than the whole table each time.
+void FillPalette(Palette& palette, const CopyJob& job, bool stretched, const Box& reach) {
+  const std::span<const Rgb> colours = job.picture.colours;
+  const auto colour = [&](std::size_t index) { return index < colours.size() ? ToPixel(colours[index]) : kOpaque; };
+  constexpr std::int64_t kSmall = 64;  // pixels; beyond this converting the whole table is cheaper
+  const Box area = reach.Cut(Box::Of(job.surface.Bounds()));
+  if (stretched || (!area.Empty() && (area.right - area.left) * (area.bottom - area.top) > kSmall)) {
+    for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = colour(i);
+    return;
+  }
+  // Every pixel a plain copy may read lies in the destination cut to the picture and the surface.
+  const std::int64_t dx = job.source.left - job.destination.left;
+  const std::int64_t dy = job.source.top - job.destination.top;
+  for (std::int64_t y = area.top; y < area.bottom; ++y) {
+    const std::uint8_t* row = job.PictureRow(y + dy);
+    for (std::int64_t x = area.left; x < area.right; ++x) palette[row[x + dx]] = colour(row[x + dx]);
+  }
+}
+
 // Line pixels from a to b without b, by the usual integer stepping; only the ones in the rectangles are set.
 void PlotLine(WindowRecord& record, Point a, Point b, std::uint32_t colour) {
   constexpr std::int64_t kFar = 1'000'000;  // points beyond this draw nothing
@@ -148,7 +168,7 @@ void PlotLine(WindowRecord& record, Point a, Point b, std::uint32_t colour) {
       std::abs(std::int64_t{b.y}) > kFar) {
     return;
   }
-  const std::vector<Rect> rects = DrawableRects(record);
+  const Region rects = DrawableRects(record);
   std::int64_t x = a.x, y = a.y;
   const std::int64_t dx = std::abs(std::int64_t{b.x} - a.x), dy = -std::abs(std::int64_t{b.y} - a.y);
   const std::int64_t sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
@@ -201,7 +221,7 @@ std::int32_t PictureStride(PictureFormat format, std::int32_t width) {
 }
 
 bool CopyPictureToSurface(WindowId window, const PictureView& picture, const Rect& source, const Rect& destination) {
-  auto record = Find(window);
+  WindowRecord* record = FindUnheld(window);
   if (!record) return false;
   if (picture.width <= 0 || picture.height <= 0) return true;
   const std::int64_t rowBytes = std::int64_t{picture.width} * BytesPerPixel(picture.format);
@@ -209,13 +229,6 @@ bool CopyPictureToSurface(WindowId window, const PictureView& picture, const Rec
   if (stride < rowBytes ||
       stride * (picture.height - 1) + rowBytes > static_cast<std::int64_t>(picture.pixels.size())) {
     return false;
-  }
-  Palette palette;
-  palette.fill(kOpaque);
-  if (picture.format == PictureFormat::kIndexed8) {
-    for (std::size_t i = 0; i < std::min<std::size_t>(256, picture.colours.size()); ++i) {
-      palette[i] = ToPixel(picture.colours[i]);
-    }
   }
   const Box src = Box::Of(source);
   const Box dst = Box::Of(destination);
@@ -233,10 +246,12 @@ bool CopyPictureToSurface(WindowId window, const PictureView& picture, const Rec
     reach = reach.Cut({dst.left - src.left, dst.top - src.top, dst.left - src.left + picture.width,
                        dst.top - src.top + picture.height});
   }
+  Palette palette;  // filled below, for 8-bit pictures only
   const CopyJob job{picture, stride, palette, src, dst, record->surface};
-  for (const Rect& clip : DrawableRects(*record)) {
+  if (picture.format == PictureFormat::kIndexed8) FillPalette(palette, job, stretched, reach);
+  ForEachDrawableRect(*record, [&](const Rect& clip) {
     const Box area = reach.Cut(Box::Of(clip));
-    if (area.Empty()) continue;
+    if (area.Empty()) return;
     switch (picture.format) {
       case PictureFormat::kIndexed8:
         CopyArea<PictureFormat::kIndexed8>(job, area, stretched);
@@ -252,7 +267,7 @@ bool CopyPictureToSurface(WindowId window, const PictureView& picture, const Rec
         break;
     }
     MarkDrawn(*record, area.ToRect());
-  }
+  });
   return true;
 }
 

@@ -576,6 +576,12 @@ std::shared_ptr<WindowRecord> Find(WindowId window) {
   return it == sys.windows.end() ? nullptr : it->second;
 }
 
+WindowRecord* FindUnheld(WindowId window) {
+  auto& sys = System();
+  auto it = sys.windows.find(window);
+  return it == sys.windows.end() ? nullptr : it->second.get();
+}
+
 void MarkDrawn(WindowRecord& record, const Rect& area) {
   const Rect cut = area.Intersect(record.surface.Bounds());
   if (cut.Empty()) return;
@@ -583,15 +589,12 @@ void MarkDrawn(WindowRecord& record, const Rect& area) {
   System().anyDirty.store(true, std::memory_order_relaxed);
 }
 
-std::vector<Rect> DrawableRects(const WindowRecord& record) {
+Region DrawableRects(const WindowRecord& record) {
   const Rect bounds = record.surface.Bounds();
-  if (record.clips.empty()) return bounds.Empty() ? std::vector<Rect>{} : std::vector<Rect>{bounds};
-  std::vector<Rect> rects;
-  for (const Rect& r : record.clips.back().Rects()) {
-    const Rect cut = r.Intersect(bounds);
-    if (!cut.Empty()) rects.push_back(cut);
-  }
-  return rects;
+  if (!record.clips.empty()) return record.clips.back().Intersect(bounds);
+  Region all;
+  all.Add(bounds);
+  return all;
 }
 
 void* ToolkitFrameOf(WindowId window) {
@@ -738,7 +741,7 @@ void SetWindowData(WindowId window, std::int64_t data) {
 }
 
 std::int64_t WindowData(WindowId window) {
-  auto record = Find(window);
+  const WindowRecord* record = FindUnheld(window);
   return record ? record->data : 0;
 }
 
@@ -1183,7 +1186,7 @@ bool RunModalLoop(WindowId modal, const std::function<bool()>& done, WindowId al
 // Painting.
 
 void InvalidateWindow(WindowId window, std::optional<Rect> rect) {
-  auto record = Find(window);
+  WindowRecord* record = FindUnheld(window);
   if (!record) return;
   const Rect bounds = record->surface.Bounds();
   record->update.Add(rect ? rect->Intersect(bounds) : bounds);
@@ -1205,7 +1208,7 @@ Region UpdateRegion(WindowId window) {
 }
 
 bool UpdateHostWindow(WindowId window) {
-  auto record = Find(window);
+  const WindowRecord* record = FindUnheld(window);
   if (!record) return false;
   if (record->update.Empty()) return true;
   DispatchHostMessage({.window = window, .message = kWmPaint, .time = NowMilliseconds(), .point = System().cursor});
@@ -1213,7 +1216,7 @@ bool UpdateHostWindow(WindowId window) {
 }
 
 Region BeginPaint(WindowId window) {
-  auto record = Find(window);
+  WindowRecord* record = FindUnheld(window);
   if (!record) return {};
   Region region;
   region.Swap(record->update);
@@ -1223,7 +1226,7 @@ Region BeginPaint(WindowId window) {
 }
 
 void EndPaint(WindowId window) {
-  auto record = Find(window);
+  WindowRecord* record = FindUnheld(window);
   if (record && !record->clips.empty()) record->clips.pop_back();
 }
 

@@ -60,7 +60,7 @@ struct WindowRecord {
   std::int64_t data = 0;
   SurfaceBuffer surface;
   Region update;              // waiting for WM_PAINT
-  Region dirty;               // drawn, not yet presented
+  DrawnArea dirty;            // drawn, not yet presented
   std::vector<Region> clips;  // one per BeginPaint still open; the innermost clips
   std::uint64_t paintsBegun = 0;
   DrawingState drawing;
@@ -69,10 +69,26 @@ struct WindowRecord {
 
 // A window by handle, held for the length of a call so that a procedure may destroy it meanwhile. Null for none.
 std::shared_ptr<WindowRecord> Find(WindowId window);
+// The same without holding it, for calls that run no window procedure and so cannot lose the record meanwhile
+// (the pixel work that runs for every pixel a script draws in REFRESH mode).
+WindowRecord* FindUnheld(WindowId window);
 // Marks an area of the surface as drawn: it is presented with the next batch.
 void MarkDrawn(WindowRecord& record, const Rect& area);
 // The rectangles that drawing on the window may touch: the surface, cut to the innermost paint clip.
-std::vector<Rect> DrawableRects(const WindowRecord& record);
+Region DrawableRects(const WindowRecord& record);
+// The same rectangles one by one, without making a list; visit must not begin or end a paint.
+template <typename Visit>
+void ForEachDrawableRect(const WindowRecord& record, Visit&& visit) {
+  const Rect bounds = record.surface.Bounds();
+  if (record.clips.empty()) {
+    if (!bounds.Empty()) visit(bounds);
+    return;
+  }
+  for (const Rect& r : record.clips.back()) {
+    const Rect cut = r.Intersect(bounds);
+    if (!cut.Empty()) visit(cut);
+  }
+}
 // Starts the toolkit if it is not running; false when it cannot start.
 bool StartToolkit();
 // The toolkit's top-level window (a QWidget) holding the window, for a box to stay above; null for none.
