@@ -221,6 +221,16 @@ std::int64_t VideoWindowProc(const host::Message& message) {
     return window && window->AttachToWindow(hwnd) ? 0 : -1;
   }
   GraphicsWindow* window = BoundWindow(hwnd);
+  if (message.message == host::kWmPaint) {  // first: in REFRESH mode it comes for every pixel drawn
+    if (!window) return host::DefaultWindowProc(message);
+    const Ref<GraphicsWindow> keep(window);
+    const host::Region region = host::BeginPaint(hwnd);
+    for (const host::Rect& rect : region.Rects()) window->BlitRectToScreen(rect, false);
+    if (!region.Empty())
+      if (WindowCompanion* companion = window->Companion()) companion->RepaintViews(region.Bounds());
+    host::EndPaint(hwnd);
+    return 0;
+  }
   const bool isCurrent = window && window == GetCurrentGraphicsWindow();
   std::int32_t x = host::SignedLowWord(message.lParam), y = host::SignedHighWord(message.lParam);
   if (window) MapWindowPoint(x, y, *window);
@@ -230,16 +240,6 @@ std::int64_t VideoWindowProc(const host::Message& message) {
     case host::kWmDestroy:
       if (IsPlayerMode()) host::PostQuitMessage(static_cast<int>(message.wParam));
       return host::DefaultWindowProc(message);
-    case host::kWmPaint: {
-      if (!window) return host::DefaultWindowProc(message);
-      const Ref<GraphicsWindow> keep(window);
-      const host::Region region = host::BeginPaint(hwnd);
-      for (const host::Rect& rect : region.Rects()) window->BlitRectToScreen(rect, false);
-      if (!region.Empty())
-        if (WindowCompanion* companion = window->Companion()) companion->RepaintViews(region.Bounds());
-      host::EndPaint(hwnd);
-      return 0;
-    }
     case host::kWmChar:
       if (listener.IsRunning() && listener.ScreenSaverMode() && listener.SaverInterruptFilter(host::kWmChar))
         RequestAbort();

@@ -115,12 +115,12 @@ void Region::Add(const Rect& rect) {
     // Drawing that runs on from the last piece extends it, so a row or column drawn pixel by pixel stays one piece.
     if (held > 0 && Adjoin(Data()[held - 1], rect)) {
       Data()[held - 1] = Union(Data()[held - 1], rect);
-    } else {
-      Push(rect);
+      return;
     }
-    return;
+    Push(rect);
+  } else {
+    AddOutside(rect, 0, held);
   }
-  AddOutside(rect, 0, held);
   if (size_ > kMaxPieces) {
     const Rect bounds = Bounds();
     Clear();
@@ -172,8 +172,13 @@ bool Region::Contains(Point p) const {
 
 void DrawnArea::Add(const Rect& rect) {
   if (rect.Empty()) return;
+  // Drawing mostly lands where it last did.
+  if (last_ < size_ && Covers(pieces_[last_], rect)) return;
   for (std::size_t i = 0; i < size_; ++i) {
-    if (Covers(pieces_[i], rect)) return;
+    if (Covers(pieces_[i], rect)) {
+      last_ = i;
+      return;
+    }
   }
   // The piece whose bounds grow least when it takes the rectangle in; merging into it costs nothing when it grows
   // by no more than the rectangle itself.
@@ -188,9 +193,11 @@ void DrawnArea::Add(const Rect& rect) {
     }
   }
   if (size_ < kMaxPieces && (best == kMaxPieces || bestGrowth > Area(rect))) {
+    last_ = size_;
     pieces_[size_++] = rect;
     return;
   }
+  last_ = best;
   pieces_[best] = Union(pieces_[best], rect);
 }
 

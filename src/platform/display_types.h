@@ -104,6 +104,7 @@ class DrawnArea {
  private:
   static constexpr std::size_t kMaxPieces = 8;
   std::size_t size_ = 0;
+  std::size_t last_ = 0;  // the piece that took the last rectangle
   std::array<Rect, kMaxPieces> pieces_{};
 };
 

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
+#include <ctime>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -55,6 +56,9 @@ struct PressRecord {
 // Everything the window layer knows. One instance, made on first use; the toolkit inside it only once needed.
 struct WindowSystem {
   std::map<WindowId, std::shared_ptr<WindowRecord>> windows;
+  // The window last looked up without holding it; drawing asks for the same window many times over.
+  WindowId lastFound = 0;
+  const std::shared_ptr<WindowRecord>* lastRecord = nullptr;  // into windows, whose entries stay put
   WindowId nextId = 1;
 
   std::mutex postedLock;  // posted messages may come from other threads
@@ -96,6 +100,13 @@ WindowSystem& System() {
 }
 
 std::uint32_t NowMilliseconds() { return static_cast<std::uint32_t>(MonotonicMilliseconds()); }
+
+// The same clock as last updated by the system's tick, a few milliseconds behind at most.
+std::uint32_t CoarseMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<std::uint32_t>(static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000);
+}
 
 QString FromWindows1252(std::string_view text) { return QString::fromStdString(Windows1252ToUtf8(text)); }
 
@@ -570,16 +581,28 @@ void SurfaceBuffer::Resize(std::int32_t newWidth, std::int32_t newHeight) {
   height = newHeight;
 }
 
-std::shared_ptr<WindowRecord> Find(WindowId window) {
+namespace {
+
+const std::shared_ptr<WindowRecord>* Lookup(WindowId window) {
   auto& sys = System();
+  if (window != 0 && window == sys.lastFound) return sys.lastRecord;
   auto it = sys.windows.find(window);
-  return it == sys.windows.end() ? nullptr : it->second;
+  if (it == sys.windows.end()) return nullptr;
+  sys.lastFound = window;
+  sys.lastRecord = &it->second;
+  return sys.lastRecord;
+}
+
+}  // namespace
+
+std::shared_ptr<WindowRecord> Find(WindowId window) {
+  const std::shared_ptr<WindowRecord>* found = Lookup(window);
+  return found ? *found : nullptr;
 }
 
 WindowRecord* FindUnheld(WindowId window) {
-  auto& sys = System();
-  auto it = sys.windows.find(window);
-  return it == sys.windows.end() ? nullptr : it->second.get();
+  const std::shared_ptr<WindowRecord>* found = Lookup(window);
+  return found ? found->get() : nullptr;
 }
 
 void MarkDrawn(WindowRecord& record, const Rect& area) {
@@ -716,6 +739,7 @@ bool DestroyHostWindow(WindowId window) {
   delete record->widget;
   record->widget = nullptr;
   record->procedure = nullptr;
+  if (sys.lastFound == window) sys.lastFound = 0;
   sys.windows.erase(window);
   return true;
 }
@@ -1211,18 +1235,17 @@ bool UpdateHostWindow(WindowId window) {
   const WindowRecord* record = FindUnheld(window);
   if (!record) return false;
   if (record->update.Empty()) return true;
-  DispatchHostMessage({.window = window, .message = kWmPaint, .time = NowMilliseconds(), .point = System().cursor});
+  // Sent for every pixel a script draws in REFRESH mode: the time is the coarse clock's, which is cheap to read.
+  DispatchHostMessage({.window = window, .message = kWmPaint, .time = CoarseMilliseconds(), .point = System().cursor});
   return true;
 }
 
 Region BeginPaint(WindowId window) {
   WindowRecord* record = FindUnheld(window);
   if (!record) return {};
-  Region region;
-  region.Swap(record->update);
   ++record->paintsBegun;
-  record->clips.push_back(region);
-  return region;
+  record->clips.push_back(std::move(record->update));  // which leaves the update region empty
+  return record->clips.back();
 }
 
 void EndPaint(WindowId window) {

@@ -103,6 +103,26 @@ TEST_F(GraphicsWindowTest, PictureAndScreenAgreeAfterCopiesInEachUpdateMode) {
   }
 }
 
+TEST_F(GraphicsWindowTest, PixelsDrawnOneByOneInRefreshModeReachTheScreenAtOnce) {
+  for (const std::int32_t mode : {1, 3}) {
+    SCOPED_TRACE(mode);
+    GraphicsWindow& window = Open(mode);
+    FillPicture(window, Pattern);
+    window.InvalidateArea(0, 0, window.Width(), window.Height());
+    for (int i = 0; i < 300; ++i) {
+      const std::int32_t x = (i * 7) % window.Width(), y = (i * 5 / 3) % window.Height();
+      window.SetDrawColor({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), 90});
+      window.FillSpan(x, y, 1);
+      window.InvalidateArea(x, y, 1, 1);
+      const Rgb p = window.GetPixelRgb(x, y).value_or(Rgb{});
+      ASSERT_EQ(ScreenAt(window, x, y), (host::Rgb{p.red, p.green, p.blue})) << i;
+    }
+    EXPECT_TRUE(ScreenShowsPicture(window));
+    EXPECT_TRUE(host::UpdateRegion(window.WindowHandle()).Empty());
+    ClosePresentationWindow();
+  }
+}
+
 TEST_F(GraphicsWindowTest, RectanglesReachTheScreenInWholeColumns) {
   GraphicsWindow& window = Open(3);
   window.SetUpdateMode(UpdateMode::kInvalidate);

@@ -163,6 +163,32 @@ TEST_F(Surface, APaintDrawsOnlyInsideItsRectanglesAndMayUpdateAgainInside) {
   EXPECT_EQ(At(32, 21), kBlack);
 }
 
+TEST_F(Surface, APictureCopiedInAPaintOfTwoRectanglesLeavesWhatLiesBetween) {
+  // Small copies convert only the colours they read, large ones the whole table: both are clipped alike.
+  const TestPicture picture(PictureFormat::kIndexed8, 40, 30);
+  for (const Rect area : {Rect{8, 4, 16, 6}, Rect{0, 0, 40, 30}}) {
+    SCOPED_TRACE(area.Width());
+    FillSurfaceRect(window_, {0, 0, 40, 30}, kBlack);
+    ValidateWindow(window_);
+    SetWindowProc(window_, [&](const Message& m) -> std::int64_t {
+      if (m.message != kWmPaint) return DefaultWindowProc(m);
+      BeginPaint(m.window);
+      CopyPictureToSurface(m.window, picture.View(), area, area);
+      EndPaint(m.window);
+      return 0;
+    });
+    InvalidateWindow(window_, Rect{8, 4, 10, 6});
+    InvalidateWindow(window_, Rect{13, 5, 16, 30});
+    UpdateHostWindow(window_);
+    for (std::int32_t y = 0; y < 30; ++y)
+      for (std::int32_t x = 0; x < 40; ++x) {
+        const bool painted =
+            area.Contains({x, y}) && ((x >= 8 && x < 10 && y >= 4 && y < 6) || (x >= 13 && x < 16 && y >= 5));
+        ASSERT_EQ(At(x, y), painted ? TestPicture::Expected(PictureFormat::kIndexed8, x, y) : kBlack) << x << "," << y;
+      }
+  }
+}
+
 TEST_F(Surface, RectanglesLinesAndOverlappingCopies) {
   SetPen(window_, {.width = 1, .colour = kRed});
   SetBrush(window_, {.colour = kBlue});
