@@ -87,17 +87,17 @@ host::Rect UnitsOf(const TemplateRect& r) { return {r.x, r.y, r.x + r.width, r.y
 host::WindowId OpenTemplate(const DialogTemplate* dialog, const DialogProc& procedure, host::WindowId owner,
                             bool modal) {
   if (!dialog) return 0;
-  host::DialogSpec spec{.owner = owner != 0 ? owner : GetDialogHost().OwnerWindow(),
-                        .caption = std::string(dialog->caption),
-                        .titled = dialog->titled,
-                        .rect = UnitsOf(dialog->rect),
-                        .grey = true,
-                        .modal = modal,
-                        .procedure = procedure};
+  host::DialogSpec request{.owner = owner != 0 ? owner : GetDialogHost().OwnerWindow(),
+                           .caption = std::string(dialog->caption),
+                           .titled = dialog->titled,
+                           .rect = UnitsOf(dialog->rect),
+                           .grey = true,
+                           .modal = modal,
+                           .procedure = procedure};
   for (const ControlTemplate& control : dialog->controls) {
-    spec.controls.push_back({KindOf(control.kind), control.id, std::string(control.text), UnitsOf(control.rect)});
+    request.controls.push_back({KindOf(control.kind), control.id, std::string(control.text), UnitsOf(control.rect)});
   }
-  return host::CreateDialogWindow(spec);
+  return host::CreateDialogWindow(request);
 }
 
 std::int32_t RunTemplateModally(const DialogTemplate* dialog, const DialogProc& procedure, host::WindowId owner) {

@@ -46,14 +46,14 @@ bool InChain(host::WindowId window) {
 }
 
 host::WindowId CreateVideoWindow(GraphicsWindow& window, host::WindowId parent, host::Point at, bool visible) {
-  host::WindowSpec spec{.kind = host::WindowKind::kChild,
-                        .parent = parent,
-                        .bounds = host::Rect::FromSize(at.x, at.y, window.Width(), window.Height()),
-                        .visible = visible,
-                        .doubleClicks = true,
-                        .procedure = VideoWindowProc,
-                        .createParam = reinterpret_cast<std::int64_t>(&window)};  // NOLINT
-  return host::CreateHostWindow(spec);
+  host::WindowSpec request{.kind = host::WindowKind::kChild,
+                           .parent = parent,
+                           .bounds = host::Rect::FromSize(at.x, at.y, window.Width(), window.Height()),
+                           .visible = visible,
+                           .doubleClicks = true,
+                           .procedure = VideoWindowProc,
+                           .createParam = reinterpret_cast<std::int64_t>(&window)};  // NOLINT
+  return host::CreateHostWindow(request);
 }
 
 }  // namespace

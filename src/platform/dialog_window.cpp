@@ -376,19 +376,19 @@ void InstallKeys(QWidget* widget, QObject* keys) {
 
 }  // namespace
 
-WindowId CreateDialogWindow(const DialogSpec& spec) {
+WindowId CreateDialogWindow(const DialogSpec& request) {
   if (!windows::StartToolkit()) return 0;
   auto record = std::make_shared<DialogRecord>();
-  record->owner = IsHostWindow(spec.owner) ? spec.owner : 0;
-  record->modal = spec.modal;
-  Rect bounds = ToPixels(spec.rect);
+  record->owner = IsHostWindow(request.owner) ? request.owner : 0;
+  record->modal = request.modal;
+  Rect bounds = ToPixels(request.rect);
   if (record->owner != 0) {
     const Point origin = ClientToScreen(record->owner, {0, 0});
     bounds = bounds.Offset(origin.x, origin.y);
   }
-  WindowProc procedure = spec.procedure;
+  WindowProc procedure = request.procedure;
   std::weak_ptr<DialogRecord> weak = record;
-  WindowSpec window{.kind = WindowKind::kFramed, .parent = record->owner, .bounds = bounds, .title = spec.caption};
+  WindowSpec window{.kind = WindowKind::kFramed, .parent = record->owner, .bounds = bounds, .title = request.caption};
   window.procedure = [procedure, weak](const Message& message) -> std::int64_t {
     // The close box asks as Escape does.
     if (message.message == kWmClose) {
@@ -416,12 +416,12 @@ WindowId CreateDialogWindow(const DialogSpec& spec) {
     return 0;
   }
   QWidget* top = record->top;
-  if (!spec.titled) top->setWindowFlag(Qt::FramelessWindowHint, true);
+  if (!request.titled) top->setWindowFlag(Qt::FramelessWindowHint, true);
   QFont font(QStringLiteral("Liberation Sans"));
   font.setPixelSize(11);
   top->setFont(font);
   QPalette palette = top->palette();
-  const QColor back = spec.grey ? QColor(kGrey.red, kGrey.green, kGrey.blue) : palette.color(QPalette::Window);
+  const QColor back = request.grey ? QColor(kGrey.red, kGrey.green, kGrey.blue) : palette.color(QPalette::Window);
   palette.setColor(QPalette::Window, back);
   palette.setColor(QPalette::Button, back);
   top->setPalette(palette);
@@ -430,15 +430,15 @@ WindowId CreateDialogWindow(const DialogSpec& spec) {
                    static_cast<std::uint8_t>(back.blue())});
 
   QButtonGroup* group = nullptr;
-  record->controls.reserve(spec.controls.size());
-  for (const DialogControlSpec& given : spec.controls) {
+  record->controls.reserve(request.controls.size());
+  for (const DialogControlSpec& given : request.controls) {
     DialogControl control{.kind = given.kind, .id = given.id, .text = given.text, .mnemonic = MnemonicOf(given.text)};
     control.widget = MakeWidget(*record, control, top, group);
     record->controls.push_back(control);
   }
   // A control's rect is its place and size, both in dialog units.
-  for (std::size_t i = 0; i < spec.controls.size(); ++i) {
-    const Rect& units = spec.controls[i].rect;
+  for (std::size_t i = 0; i < request.controls.size(); ++i) {
+    const Rect& units = request.controls[i].rect;
     const Rect at = ToPixels(units);
     const Rect size = ToPixels({0, 0, units.right - units.left, units.bottom - units.top});
     record->controls[i].widget->setGeometry(at.left, at.top, size.right, size.bottom);

@@ -64,7 +64,7 @@ struct DialogSpec {
 
 // Makes the dialog with its controls, sends WM_INITDIALOG and shows it with the focus on its first control
 // that takes it. 0 when it cannot be made.
-WindowId CreateDialogWindow(const DialogSpec& spec);
+WindowId CreateDialogWindow(const DialogSpec& request);
 bool IsDialogWindow(WindowId dialog);
 // Marks a modal dialog as ended with that result; RunDialogWindow then destroys it.
 bool EndDialogWindow(WindowId dialog, std::int64_t result);

@@ -47,15 +47,15 @@ QString FamilyFor(std::string_view face) {
   return face.empty() ? QStringLiteral("Liberation Sans") : FromWindows1252(face);
 }
 
-QFont MakeFont(const FontSpec& spec) {
-  QFont font(FamilyFor(spec.face));
+QFont MakeFont(const FontSpec& request) {
+  QFont font(FamilyFor(request.face));
   font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
   font.setHintingPreference(QFont::PreferFullHinting);
-  const int weight = spec.weight <= 0 ? 400 : std::clamp(spec.weight, 100, 900);
+  const int weight = request.weight <= 0 ? 400 : std::clamp(request.weight, 100, 900);
   font.setWeight(static_cast<QFont::Weight>(weight));
-  font.setItalic(spec.italic);
-  font.setUnderline(spec.underline);
-  std::int32_t height = spec.height == 0 ? 16 : spec.height;
+  font.setItalic(request.italic);
+  font.setUnderline(request.underline);
+  std::int32_t height = request.height == 0 ? 16 : request.height;
   height = std::clamp(height, -2000, 2000);
   if (height < 0) {
     font.setPixelSize(std::max(1, -height));

@@ -664,16 +664,16 @@ using namespace windows;
 
 // Windows.
 
-WindowId CreateHostWindow(const WindowSpec& spec) {
+WindowId CreateHostWindow(const WindowSpec& request) {
   auto& sys = System();
   std::shared_ptr<WindowRecord> parent;
-  if (spec.kind == WindowKind::kChild) {
-    parent = Find(spec.parent);
+  if (request.kind == WindowKind::kChild) {
+    parent = Find(request.parent);
     if (!parent) return 0;
   }
   if (!StartToolkit()) return 0;
-  Rect bounds = spec.bounds;
-  if (spec.kind == WindowKind::kCover || spec.kind == WindowKind::kFull) {
+  Rect bounds = request.bounds;
+  if (request.kind == WindowKind::kCover || request.kind == WindowKind::kFull) {
     bounds = {0, 0, ScreenWidth(), ScreenHeight()};
   }
   const std::int64_t width = std::int64_t{bounds.right} - bounds.left;
@@ -682,22 +682,23 @@ WindowId CreateHostWindow(const WindowSpec& spec) {
 
   auto record = std::make_shared<WindowRecord>();
   record->id = sys.nextId++;
-  record->kind = spec.kind;
+  record->kind = request.kind;
   record->parent = parent ? parent->id : 0;
   record->bounds = bounds;
-  record->title = spec.title;
-  record->doubleClicks = spec.doubleClicks;
-  record->procedure = spec.procedure;
+  record->title = request.title;
+  record->doubleClicks = request.doubleClicks;
+  record->procedure = request.procedure;
   record->surface.Resize(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
   sys.windows[record->id] = record;
   if (parent) parent->children.push_back(record->id);
 
   Qt::WindowFlags flags = Qt::Widget;
-  if (spec.kind == WindowKind::kFramed) flags = Qt::Window | Qt::MSWindowsFixedSizeDialogHint;
-  if (spec.kind == WindowKind::kCover || spec.kind == WindowKind::kFull) flags = Qt::Window | Qt::FramelessWindowHint;
+  if (request.kind == WindowKind::kFramed) flags = Qt::Window | Qt::MSWindowsFixedSizeDialogHint;
+  if (request.kind == WindowKind::kCover || request.kind == WindowKind::kFull)
+    flags = Qt::Window | Qt::FramelessWindowHint;
   record->widget = new HostWidget(record->id, parent ? parent->widget : nullptr, flags);
-  if (spec.kind != WindowKind::kChild) {
-    record->widget->setWindowTitle(FromWindows1252(spec.title));
+  if (request.kind != WindowKind::kChild) {
+    record->widget->setWindowTitle(FromWindows1252(request.title));
     record->widget->winId();  // makes the toolkit window, whose mouse input is read
     if (QWindow* handle = record->widget->windowHandle()) handle->installEventFilter(sys.mouseFilter);
   }
@@ -705,8 +706,8 @@ WindowId CreateHostWindow(const WindowSpec& spec) {
   ApplyCursor();
 
   const WindowId id = record->id;
-  const Message create{.window = id, .message = kWmCreate, .lParam = spec.createParam, .time = NowMilliseconds()};
-  const std::int64_t answer = spec.procedure ? spec.procedure(create) : 0;
+  const Message create{.window = id, .message = kWmCreate, .lParam = request.createParam, .time = NowMilliseconds()};
+  const std::int64_t answer = request.procedure ? request.procedure(create) : 0;
   if (answer == -1 || !Find(id)) {
     // Refused: the window never was, so it gets no WM_DESTROY.
     if (auto made = Find(id)) {
@@ -715,7 +716,7 @@ WindowId CreateHostWindow(const WindowSpec& spec) {
     }
     return 0;
   }
-  if (spec.visible) ShowHostWindow(id, ShowCommand::kShow);
+  if (request.visible) ShowHostWindow(id, ShowCommand::kShow);
   return id;
 }
 

@@ -63,7 +63,7 @@ struct WindowSpec {
 
 // Makes a window and sends it WM_CREATE (lParam = createParam); a procedure answering -1 refuses, and the
 // window is gone again. 0 on failure.
-WindowId CreateHostWindow(const WindowSpec& spec);
+WindowId CreateHostWindow(const WindowSpec& request);
 // Destroys the window and its children; each gets WM_DESTROY, the parent before its children. False for a handle
 // that names no window.
 bool DestroyHostWindow(WindowId window);

@@ -19,17 +19,17 @@ class OffScreenWindows : public ::testing::Test {
 
   // A window whose procedure notes every message and then does what a window does by default.
   WindowId Open(WindowKind kind, Rect bounds, WindowId parent = 0, bool doubleClicks = false) {
-    WindowSpec spec{.kind = kind,
-                    .parent = parent,
-                    .bounds = bounds,
-                    .title = "Test",
-                    .visible = true,
-                    .doubleClicks = doubleClicks};
-    spec.procedure = [this](const Message& m) {
+    WindowSpec request{.kind = kind,
+                       .parent = parent,
+                       .bounds = bounds,
+                       .title = "Test",
+                       .visible = true,
+                       .doubleClicks = doubleClicks};
+    request.procedure = [this](const Message& m) {
       seen_.push_back(m);
       return DefaultWindowProc(m);
     };
-    return CreateHostWindow(spec);
+    return CreateHostWindow(request);
   }
 
   // Everything queued now, taken out in order (paint messages are validated as they come).

@@ -184,14 +184,14 @@ TEST_F(WindowQueue, CreationCanBeRefusedAndDestructionReachesChildrenFirstParent
 }
 
 TEST_F(WindowQueue, AProcedureMayDestroyItsOwnWindow) {
-  WindowSpec spec{.kind = WindowKind::kFramed, .bounds = {0, 0, 10, 10}};
+  WindowSpec request{.kind = WindowKind::kFramed, .bounds = {0, 0, 10, 10}};
   int destroyed = 0;
-  spec.procedure = [&](const Message& m) -> std::int64_t {
+  request.procedure = [&](const Message& m) -> std::int64_t {
     if (m.message == kWmDestroy) ++destroyed;
     if (m.message == kWmUser) DestroyHostWindow(m.window);
     return DefaultWindowProc(m);
   };
-  const WindowId window = CreateHostWindow(spec);
+  const WindowId window = CreateHostWindow(request);
   PostHostMessage(window, kWmUser, 0, 0);
   for (const Message& m : Drain()) DispatchHostMessage(m);
   EXPECT_FALSE(IsHostWindow(window));
