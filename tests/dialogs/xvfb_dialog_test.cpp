@@ -15,6 +15,7 @@
 #include "platform/window_messages.h"
 #include "platform/window_system.h"
 #include "support/temp_dir.h"
+#include "support/xvfb.h"
 
 extern char** environ;
 
@@ -24,42 +25,8 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 namespace vantora {
 namespace {
 
-bool OnPath(const std::string& tool) { return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0; }
-
-class OwnXvfb {
- public:
-  OwnXvfb() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    std::vector<std::string> args{"Xvfb",      "-displayfd", std::to_string(fds[1]), "-screen", "0", "640x480x24",
-                                  "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    const bool spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (!spawned) pid_ = 0;
-    std::string number;
-    char c;
-    while (spawned && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (!number.empty()) display_ = ":" + number;
-  }
-  ~OwnXvfb() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  const std::string& Display() const { return display_; }
-
- private:
-  pid_t pid_ = 0;
-  std::string display_;
-};
+using testing::OnPath;
+using testing::OwnXvfb;
 
 using enum ControlKind;
 constexpr ControlTemplate kFields[] = {
@@ -72,7 +39,7 @@ constexpr DialogTemplate kTemplate{"FIELDS", "Typed fields", true, {10, 10, 135,
 
 TEST(XvfbDialog, TheUserTypesTabsAndConfirmsWithEnter) {
   if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  OwnXvfb xvfb;
+  OwnXvfb xvfb(640, 480);
   if (xvfb.Display().empty()) GTEST_SKIP() << "no Xvfb could start";
   testing::ScopedEnv display("DISPLAY", xvfb.Display());
   testing::ScopedEnv platform("QT_QPA_PLATFORM", "xcb");

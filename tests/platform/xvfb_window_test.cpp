@@ -20,6 +20,7 @@
 #include "platform/window_messages.h"
 #include "platform/window_system.h"
 #include "support/temp_dir.h"
+#include "support/xvfb.h"
 
 extern char** environ;
 
@@ -33,51 +34,8 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
-bool OnPath(const std::string& tool) { return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0; }
-
-// An Xvfb of our own, on a display number it picks itself (so that tests running side by side never meet).
-class OwnXvfb {
- public:
-  OwnXvfb(int width, int height) {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    std::vector<std::string> args{"Xvfb",      "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
-                                  "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    const bool spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (!spawned) pid_ = 0;
-    // The server writes its display number once it accepts connections.
-    std::string number;
-    char c;
-    while (spawned && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) {
-      Stop();
-      return;
-    }
-    display_ = ":" + number;
-  }
-  ~OwnXvfb() { Stop(); }
-  const std::string& Display() const { return display_; }
-
- private:
-  void Stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-    pid_ = 0;
-  }
-  pid_t pid_ = 0;
-  std::string display_;
-};
+using testing::OnPath;
+using testing::OwnXvfb;
 
 // The whole screen as RGB bytes, rows top-down.
 std::vector<std::uint8_t> CaptureScreen(const std::string& display) {
