@@ -14,6 +14,9 @@
 #include <utility>
 
 #include "core/status_log.h"
+#include "graphics/drawing.h"
+#include "graphics/presentation_windows.h"
+#include "graphics/window_commands.h"
 #include "script/runtime/functions.h"
 #include "script/runtime/string_functions.h"
 #include "script/statements/statements.h"
@@ -26,14 +29,15 @@ using Entry = VocabularyEntry;
 using Kind = VocabularyEntry::Kind;
 using Device = VocabularyEntry::Device;
 
-// The four guards of commands that need the presentation. This build opens no graphics window, shows no
-// presentation and plays no project, so each refuses with its message; the presentation replaces them with
-// its own state when it arrives.
+// The four guards of commands that need the presentation. The windows come from the chain of graphics
+// windows; this build selects no screen and plays no project, so those two guards refuse with their message.
 bool RequireGraphicsWindow() {
+  if (GetCurrentGraphicsWindow()) return true;
   ReportError("Graphics window required");
   return false;
 }
 bool RequirePresentationWindow() {
+  if (GetPresentationWindowHandle() != 0 && GetFirstGraphicsWindow()) return true;
   ReportError("Presentation window required");
   return false;
 }
@@ -357,9 +361,9 @@ constexpr Entry kTable[] = {
     FnTodo("SOUND_SAMPLE", kValue),
 
     Section("Graphics Window"),
-    Todo("activate vantora"),
-    Todo("clear window (color #red=0,#green=0,#blue=0)", kWindow),
-    Todo("show window mode #", kWindow),
+    Cmd("activate vantora", CmdActivateVantora),
+    Cmd("clear window (color #red=0,#green=0,#blue=0)", CmdClearWindow, kWindow),
+    Cmd("show window mode #", CmdShowWindow, kWindow),
     Const("SW_MINIMIZE", 6),
     Const("SW_NORMAL", 1),
     Const("SW_SHOW", 5),
@@ -370,8 +374,8 @@ constexpr Entry kTable[] = {
     Todo("mouse position #xpos,#ypos", kWindow),
     Group(),
     FnTodo("in_window", kPointFn),
-    Todo("bound @x,@y window", kWindow),
-    Todo("wrap @x,@y window", kWindow),
+    Cmd("bound @x,@y window", CmdBoundWindow, kWindow),
+    Cmd("wrap @x,@y window", CmdWrapWindow, kWindow),
     Group(),
     FnTodo("GRAPHICS_WINDOW", kValue),
     FnTodo("APPLICATION_WINDOW", kValue),
@@ -384,17 +388,17 @@ constexpr Entry kTable[] = {
     FnTodo("GRAPHICS_DEVICE_BITS", kValue),
     FnTodo("VIDEO_FOR_WINDOWS", kValue),
     Group(),
-    Todo("update mode #mode", kWindow),
-    Todo("update area #xpos,#ypos,#xlen,#ylen", kWindow),
-    Todo("update window", kWindow),
+    Cmd("update mode #mode", CmdUpdateMode, kWindow),
+    Cmd("update area #xpos,#ypos,#xlen,#ylen", CmdUpdateArea, kWindow),
+    Cmd("update window", CmdUpdateWindow, kWindow),
     Const("INVALIDATE", 1),
     Const("REFRESH", 2),
     Group(),
-    Todo("open window &title size #,# mode #"),
-    Todo("open window at #xpos,#ypos size #xlen,#ylen", kWindow),
-    Todo("close window", kWindow),
-    Todo("capture window", kWindow),
-    Todo("release window", kWindow),
+    Cmd("open window &title size #,# mode #", CmdOpenWindow),
+    Cmd("open window at #xpos,#ypos size #xlen,#ylen", CmdOpenWindowAt, kWindow),
+    Cmd("close window", CmdCloseWindow, kWindow),
+    Cmd("capture window", CmdCaptureWindow, kWindow),
+    Cmd("release window", CmdReleaseWindow, kWindow),
 
     Section("Multimedia System"),
     Todo("@screen = screen loop @counter", kPresentation),
@@ -712,10 +716,10 @@ constexpr Entry kTable[] = {
     Const("VK_F12", 123),
 
     Section("Graphics Instructions"),
-    Todo("pixel #x,#y color #r,#g,#b", kWindow),
-    Todo("pixel #x,#y to #x,#y color #r,#g,#b (width #width=1)", kWindow),
-    Todo("polygon #x,#y <;#x,#y> color #r,#g,#b", kWindow),
-    Todo("polygon #x,#y ;#x,#y ;#x,#y ;#x,#y bitmap @bitmap", kWindow),
+    Cmd("pixel #x,#y color #r,#g,#b", CmdPixel, kWindow),
+    Cmd("pixel #x,#y to #x,#y color #r,#g,#b (width #width=1)", CmdPixelTo, kWindow),
+    Cmd("polygon #x,#y <;#x,#y> color #r,#g,#b", CmdPolygonColor, kWindow),
+    Cmd("polygon #x,#y ;#x,#y ;#x,#y ;#x,#y bitmap @bitmap", CmdPolygonBitmap, kWindow),
 
     Section("Conversions"),
     Todo("@angle,@radius = polar #x,#y"),

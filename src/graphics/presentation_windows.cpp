@@ -1,6 +1,8 @@
 #include "graphics/presentation_windows.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "core/memory.h"
 #include "core/status_log.h"
@@ -13,6 +15,10 @@ namespace {
 struct PresentationWindows {
   Ref<GraphicsWindow> first;
   host::WindowId frame = 0;
+  // Windows and frames that left the chain while a script may still be using them (a top-level window closed
+  // from a procedure, or one replaced by opening another): they are destroyed when play ends.
+  std::vector<Ref<GraphicsWindow>> retired;
+  std::vector<host::WindowId> retiredFrames;
   bool captured = false;
   PresentationListener* listener = nullptr;
 };
@@ -91,6 +97,10 @@ host::WindowId OpenPresentationWindow(std::string_view title, std::int32_t width
     return 0;
   }
   auto& state = State();
+  // A presentation already open stays alive, out of the chain, until play ends.
+  if (state.first) state.retired.push_back(std::exchange(state.first, {}));
+  if (state.frame != 0) state.retiredFrames.push_back(std::exchange(state.frame, 0));
+  FollowChain();
   const std::int32_t screenWidth = host::ScreenWidth(), screenHeight = host::ScreenHeight();
   if (width == 0 || width > screenWidth) width = screenWidth;
   if (height == 0 || height > screenHeight) height = screenHeight;
@@ -139,6 +149,10 @@ void ClosePresentationWindow() {
   state.first.Reset();
   FollowChain();
   if (state.frame != 0) host::DestroyHostWindow(std::exchange(state.frame, 0));
+  for (const Ref<GraphicsWindow>& window : std::exchange(state.retired, {}))
+    if (window->IsOpen()) DestroyWindowChain(*window);
+  for (const host::WindowId frame : std::exchange(state.retiredFrames, {}))
+    if (host::IsHostWindow(frame)) host::DestroyHostWindow(frame);
   state.captured = false;
 }
 
@@ -173,7 +187,10 @@ void DestroyWindowChain(GraphicsWindow& window) {
     parent->SetChild({});
     if (parent->WindowHandle() != 0) host::InvalidateWindow(parent->WindowHandle());
   } else if (State().first.Get() == &window) {
-    State().first.Reset();
+    // Callers further up may still hold the window: it is kept, empty, until play ends.
+    auto& state = State();
+    state.retired.push_back(std::exchange(state.first, {}));
+    if (state.frame != 0) state.retiredFrames.push_back(std::exchange(state.frame, 0));
   }
   FollowChain();
 }

@@ -41,7 +41,9 @@ host::WindowId GetPresentationWindowHandle();
 // presentation window" (a negative size, or a window that could not be made), with nothing left open.
 host::WindowId OpenPresentationWindow(std::string_view title, std::int32_t width, std::int32_t height,
                                       std::int32_t graphicsMode, bool coverDesktop, bool alwaysOnTop);
-// Destroys the whole chain and the frame; nothing when none is open.
+// Opening while a presentation is open keeps the earlier frame and chain, out of the chain, until play ends.
+// Destroys the whole chain and the frame, and every frame and window kept until play ends; nothing when none is
+// open.
 void ClosePresentationWindow();
 // Opens a child graphics window at (x, y) in the parent's picture, its size rounded up to multiples of 4, and
 // makes it the current window. Answers its video window, or 0 ("Cannot open presentation window" for a
@@ -49,7 +51,8 @@ void ClosePresentationWindow();
 host::WindowId OpenChildGraphicsWindow(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                                        GraphicsWindow& parent);
 // Closes the window and every window after it in the chain. A closed window lives on, empty, while variables
-// hold it.
+// hold it; a closed top-level window and its frame are kept until ClosePresentationWindow, so that the calls
+// running on it can return.
 void DestroyWindowChain(GraphicsWindow& window);
 
 // A client position as a picture position: clamped to the picture, which is shown at 1:1 from its corner.

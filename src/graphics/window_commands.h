@@ -1,0 +1,40 @@
+// The script commands of the graphics window: opening and closing presentation and child windows, clearing the
+// picture, update modes and areas, showing and activating the frame, mouse capture and keeping coordinates
+// inside the window. Each works on the current graphics window of the chain in presentation_windows.h.
+#pragma once
+
+namespace vantora {
+
+class Script;
+
+// Takes and dispatches every pending message; a WM_QUIT among them (the top-level video window posts one when
+// it is destroyed in player mode) ends the run through an abort request, which counts no error.
+void PumpWindowMessages();
+
+// "activate vantora"
+void CmdActivateVantora(Script& script);
+// "clear window (color #red=0,#green=0,#blue=0)"
+void CmdClearWindow(Script& script);
+// "show window mode #": SW_HIDE 0, SW_NORMAL 1, SW_SHOW 5, SW_MINIMIZE 6.
+void CmdShowWindow(Script& script);
+// "bound @x,@y window": negatives become 0, values not below the width or height become the width or height.
+void CmdBoundWindow(Script& script);
+// "wrap @x,@y window": negatives become the last column or row, values not below the size become 0.
+void CmdWrapWindow(Script& script);
+// "update mode #mode"
+void CmdUpdateMode(Script& script);
+// "update area #xpos,#ypos,#xlen,#ylen"
+void CmdUpdateArea(Script& script);
+// "update window": the frame to the top, and what waits to be painted painted and shown now.
+void CmdUpdateWindow(Script& script);
+// "open window &title size #,# mode #": modes 1 to 3, in player mode only.
+void CmdOpenWindow(Script& script);
+// "open window at #xpos,#ypos size #xlen,#ylen": a child of the current window, sizes rounded up to 4.
+void CmdOpenWindowAt(Script& script);
+// "close window": closing the top-level window leaves none open and ends the run.
+void CmdCloseWindow(Script& script);
+// "capture window", "release window"
+void CmdCaptureWindow(Script& script);
+void CmdReleaseWindow(Script& script);
+
+}  // namespace vantora
