@@ -10,6 +10,7 @@
 #include "core/memory.h"
 #include "core/status_log.h"
 #include "core/string.h"
+#include "graphics/presentation_windows.h"
 #include "platform/host_files.h"
 #include "script/runtime/script.h"
 
@@ -31,6 +32,8 @@ int RunScriptFile(const std::string& file) {
   const bool compiled = CreateGlobalScript(BuildVocabulary(), name);
   if (compiled) GetCurrentScript()->Run();
   DestroyGlobalScript();
+  // Play has ended: every window the script opened goes, also those it closed or replaced meanwhile.
+  ClosePresentationWindow();
   return compiled && GetStatusLog().ErrorCount() == 0 ? 0 : 1;
 }
 

@@ -55,8 +55,9 @@ void PumpWindowMessages() {
   for (int i = 0; i < 100000; ++i) {
     const auto message = host::PeekHostMessage();
     if (!message) return;
+    // Every video window posts a quit when destroyed in play; only one that leaves no window open ends it.
     if (message->message == host::kWmQuit) {
-      RequestAbort();
+      if (!GetCurrentGraphicsWindow()) RequestAbort();
       continue;
     }
     host::TranslateHostMessage(*message);

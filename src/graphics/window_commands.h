@@ -7,8 +7,8 @@ namespace vantora {
 
 class Script;
 
-// Takes and dispatches every pending message; a WM_QUIT among them (the top-level video window posts one when
-// it is destroyed in player mode) ends the run through an abort request, which counts no error.
+// Takes and dispatches every pending message. Video windows post a WM_QUIT when destroyed in play; one that
+// comes while no graphics window is open any more ends the run through an abort request, which counts no error.
 void PumpWindowMessages();
 
 // "activate vantora"
