@@ -120,7 +120,7 @@ void CmdUpdateWindow(Script& /*script*/) {
   host::UpdateHostWindow(frame);
   if (const GraphicsWindow* window = GetCurrentGraphicsWindow()) host::UpdateHostWindow(window->WindowHandle());
   // Nothing else brings the picture to the display while a script runs on.
-  host::PresentNow();
+  host::ServiceDisplay();
 }
 
 void CmdOpenWindow(Script& script) {

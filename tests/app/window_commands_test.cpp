@@ -60,12 +60,13 @@ class WindowCommands : public ::testing::Test {
 constexpr Rgb kBlack{0, 0, 0};
 
 TEST_F(WindowCommands, ADrawingReachesThePictureAndTheScreen) {
-  ASSERT_TRUE(Run("open window \"Draw\" size 64,48 mode 3\n"
-                  "clear window color 0,0,80\n"
-                  "pixel 3,4 color 255,0,0\n"
-                  "pixel 0,10 to 8,10 color 0,255,0\n"
-                  "polygon 20,20 ;30,20 ;30,30 ;20,30 color 255,255,0\n"
-                  "update window\n"))
+  ASSERT_TRUE(
+      Run("open window \"Draw\" size 64,48 mode 3\n"
+          "clear window color 0,0,80\n"
+          "pixel 3,4 color 255,0,0\n"
+          "pixel 0,10 to 8,10 color 0,255,0\n"
+          "polygon 20,20 ;30,20 ;30,30 ;20,30 color 255,255,0\n"
+          "update window\n"))
       << host_.shown;
   GraphicsWindow* window = GetCurrentGraphicsWindow();
   ASSERT_NE(window, nullptr);
@@ -73,7 +74,7 @@ TEST_F(WindowCommands, ADrawingReachesThePictureAndTheScreen) {
   const struct {
     std::int32_t x, y;
     Rgb colour;
-  } cases[] = {{3, 4, {255, 0, 0}},   {0, 10, {0, 255, 0}},   {7, 10, {0, 255, 0}},  {8, 10, {0, 0, 80}},
+  } cases[] = {{3, 4, {255, 0, 0}},     {0, 10, {0, 255, 0}},    {7, 10, {0, 255, 0}}, {8, 10, {0, 0, 80}},
                {20, 20, {255, 255, 0}}, {30, 30, {255, 255, 0}}, {31, 30, {0, 0, 80}}, {50, 40, {0, 0, 80}}};
   for (const auto& c : cases) {
     EXPECT_EQ(window->GetPixelRgb(c.x, c.y), c.colour) << c.x << "," << c.y;
@@ -104,7 +105,8 @@ TEST_F(WindowCommands, BoundAndWrapKeepPointsInTheWindow) {
     const char* command;
     float x, y;
     const char* shown;
-  } cases[] = {  // a value left inside the window keeps its fraction
+  } cases[] = {
+      // a value left inside the window keeps its fraction
       {"bound", 700, 300, "320 200"}, {"bound", -5, 12.7f, "0 12.7"},  {"bound", 319, 199, "319 199"},
       {"wrap", 700, 300, "0 0"},      {"wrap", -1, -0.5f, "319 -0.5"}, {"wrap", -2, -1, "319 199"},
   };
@@ -118,11 +120,12 @@ TEST_F(WindowCommands, BoundAndWrapKeepPointsInTheWindow) {
 }
 
 TEST_F(WindowCommands, ClosingAChildReturnsToItsParent) {
-  ASSERT_TRUE(Run("open window \"p\" size 64,48 mode 3\n"
-                  "open window at 8,8 size 10,6\n"
-                  "pixel 0,0 color 255,255,255\n"
-                  "close window\n"
-                  "pixel 1,1 color 9,9,9\n"))
+  ASSERT_TRUE(
+      Run("open window \"p\" size 64,48 mode 3\n"
+          "open window at 8,8 size 10,6\n"
+          "pixel 0,0 color 255,255,255\n"
+          "close window\n"
+          "pixel 1,1 color 9,9,9\n"))
       << host_.shown;
   GraphicsWindow* window = GetCurrentGraphicsWindow();
   ASSERT_NE(window, nullptr);
