@@ -48,6 +48,12 @@ void StoreIfChanged(Script& script, std::size_t which, float before, float after
   if (after != before) script.Table().AssignNumber(script.Frame().variables[which], after);
 }
 
+GraphicsWindow* OpenWindowOrReport() {
+  GraphicsWindow* window = GetCurrentGraphicsWindow();
+  if (!window) ReportError("Graphics window not open");
+  return window;
+}
+
 }  // namespace
 
 void PumpWindowMessages() {
@@ -157,5 +163,38 @@ void CmdCaptureWindow(Script& /*script*/) {
 }
 
 void CmdReleaseWindow(Script& /*script*/) { host::ReleaseCaptureWindow(); }
+
+double FuncInWindow(double x, double y) {
+  const GraphicsWindow* window = OpenWindowOrReport();
+  if (!window) return 0;
+  return x >= 0 && x < window->Width() && y >= 0 && y < window->Height() ? 1 : 0;
+}
+
+double FuncGraphicsWindow() {
+  const GraphicsWindow* window = OpenWindowOrReport();
+  return window ? static_cast<double>(window->WindowHandle()) : 0;
+}
+
+double FuncApplicationWindow() { return OpenWindowOrReport() ? static_cast<double>(GetPresentationWindowHandle()) : 0; }
+
+double FuncGraphicsWindowXmax() {
+  const GraphicsWindow* window = OpenWindowOrReport();
+  return window ? window->Width() : 0;
+}
+
+double FuncGraphicsWindowYmax() {
+  const GraphicsWindow* window = OpenWindowOrReport();
+  return window ? window->Height() : 0;
+}
+
+double FuncGraphicsWindowBits() {
+  const GraphicsWindow* window = OpenWindowOrReport();
+  return window ? window->BytesPerPixel() * 8 : 0;
+}
+
+double FuncGraphicsDeviceXmax() { return host::ScreenWidth(); }
+double FuncGraphicsDeviceYmax() { return host::ScreenHeight(); }
+double FuncGraphicsDeviceBits() { return host::ScreenBitsPerPixel(); }
+double FuncVideoForWindows() { return 0; }
 
 }  // namespace vantora

@@ -37,4 +37,18 @@ void CmdCloseWindow(Script& script);
 void CmdCaptureWindow(Script& script);
 void CmdReleaseWindow(Script& script);
 
+// The window values: without a graphics window they report "Graphics window not open" and answer 0.
+double FuncInWindow(double x, double y);  // "in_window" x, y: 1 inside the picture, else 0
+double FuncGraphicsWindow();              // "GRAPHICS_WINDOW": the current video window's handle
+double FuncApplicationWindow();           // "APPLICATION_WINDOW": the frame's handle
+double FuncGraphicsWindowXmax();          // "GRAPHICS_WINDOW_XMAX": the picture's width
+double FuncGraphicsWindowYmax();          // "GRAPHICS_WINDOW_YMAX": its height
+double FuncGraphicsWindowBits();          // "GRAPHICS_WINDOW_BITS": bits per pixel of the picture
+// The screen's values need no window.
+double FuncGraphicsDeviceXmax();  // "GRAPHICS_DEVICE_XMAX"
+double FuncGraphicsDeviceYmax();  // "GRAPHICS_DEVICE_YMAX"
+double FuncGraphicsDeviceBits();  // "GRAPHICS_DEVICE_BITS"
+// "VIDEO_FOR_WINDOWS": the old system's video library is never present here, so always 0.
+double FuncVideoForWindows();
+
 }  // namespace vantora

@@ -169,5 +169,20 @@ TEST_F(WindowCommands, OpeningAgainKeepsTheEarlierWindowUntilPlayEnds) {
   EXPECT_FALSE(host::IsHostWindow(earlierVideo));
 }
 
+TEST_F(WindowCommands, WindowValuesDescribeTheCurrentWindow) {
+  ASSERT_TRUE(
+      Run("open window \"v\" size 64,48 mode 2\nopen window at 4,4 size 10,6\n"
+          "message GRAPHICS_WINDOW_XMAX, \" \", GRAPHICS_WINDOW_YMAX, \" \", GRAPHICS_WINDOW_BITS\n"
+          "message in_window 11,7, \" \", in_window 12,0, \" \", in_window 0,-1\n"
+          "message GRAPHICS_WINDOW, \" \", APPLICATION_WINDOW, \" \", VIDEO_FOR_WINDOWS"))
+      << host_.shown;
+  const std::string handles = std::to_string(GetCurrentGraphicsWindow()->WindowHandle()) + " " +
+                              std::to_string(GetPresentationWindowHandle()) + " 0";
+  EXPECT_EQ(host_.shown, "12 8 16\r\n|1 0 0\r\n|" + handles + "\r\n|");
+  ClosePresentationWindow();
+  EXPECT_FALSE(Run("x = GRAPHICS_WINDOW_XMAX"));
+  EXPECT_EQ(host_.shown, "Error: test.sxt: Line 1:\r\nGraphics window not open\r\n|");
+}
+
 }  // namespace
 }  // namespace vantora
