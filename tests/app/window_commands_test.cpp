@@ -84,6 +84,19 @@ TEST_F(WindowCommands, ADrawingReachesThePictureAndTheScreen) {
   }
 }
 
+TEST_F(WindowCommands, UpdateModesDecideWhenTheScreenFollows) {
+  ASSERT_TRUE(Run("open window \"u\" size 64,48 mode 3\nupdate mode 0\npixel 2,2 color 200,0,0")) << host_.shown;
+  GraphicsWindow* window = GetCurrentGraphicsWindow();
+  ASSERT_NE(window, nullptr);
+  const host::WindowId video = window->WindowHandle();
+  EXPECT_EQ(window->GetPixelRgb(2, 2), (Rgb{200, 0, 0}));
+  EXPECT_EQ(host::SurfacePixel(video, {2, 2}), (host::Rgb{0, 0, 0}));
+  ASSERT_TRUE(Run("update area 0,0,64,48"));  // nothing under mode 0
+  EXPECT_EQ(host::SurfacePixel(video, {2, 2}), (host::Rgb{0, 0, 0}));
+  ASSERT_TRUE(Run("update mode REFRESH\nupdate area 0,0,4,4"));
+  EXPECT_EQ(host::SurfacePixel(video, {2, 2}), (host::Rgb{200, 0, 0}));
+}
+
 TEST_F(WindowCommands, WindowCommandsNeedAWindow) {
   for (const char* source : {"pixel 1,1 color 1,2,3", "close window", "bound x,y window", "clear window"}) {
     EXPECT_FALSE(Run(source)) << source;
