@@ -195,6 +195,8 @@ double FuncGraphicsWindowBits() {
 double FuncGraphicsDeviceXmax() { return host::ScreenWidth(); }
 double FuncGraphicsDeviceYmax() { return host::ScreenHeight(); }
 double FuncGraphicsDeviceBits() { return host::ScreenBitsPerPixel(); }
-double FuncVideoForWindows() { return 0; }
+// The video path of the pictures ends in the same copy to the screen as the plain one, so the video library
+// that scripts test for is always there.
+double FuncVideoForWindows() { return 1; }
 
 }  // namespace vantora

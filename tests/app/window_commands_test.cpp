@@ -190,7 +190,7 @@ TEST_F(WindowCommands, WindowValuesDescribeTheCurrentWindow) {
           "message GRAPHICS_WINDOW, \" \", APPLICATION_WINDOW, \" \", VIDEO_FOR_WINDOWS"))
       << host_.shown;
   const std::string handles = std::to_string(GetCurrentGraphicsWindow()->WindowHandle()) + " " +
-                              std::to_string(GetPresentationWindowHandle()) + " 0";
+                              std::to_string(GetPresentationWindowHandle()) + " 1";
   EXPECT_EQ(host_.shown, "12 8 16\r\n|1 0 0\r\n|" + handles + "\r\n|");
   ClosePresentationWindow();
   EXPECT_FALSE(Run("x = GRAPHICS_WINDOW_XMAX"));
