@@ -256,6 +256,22 @@ TEST_F(ListStatementTest, TheLoopHoldsItsListAndTheNestedListItWalks) {
   EXPECT_EQ(Number("n"), 4.0f);  // the removed nested list and its three structures
 }
 
+TEST_F(ListStatementTest, AnEndedLoopLetsGoOfItsList) {
+  // Loop state is reused from loop to loop; the list a loop walked must not stay held by it.
+  const char* bodies[] = {
+      "it = l loop k\n\tn = k\n",
+      "it = l loop k\n\tif k == 0 then break\n",
+      "for i = 1 to 2\n\tit = l loop k\n\t\tfor j = 1 to 2\n\t\t\tn = j\n",
+      "r = call p\nreturn\np:\n\tit = l loop k\n\t\treturn 1\n",
+  };
+  for (const char* body : bodies) {
+    ASSERT_TRUE(Run(std::string("l = new list\ns = new struct\nl push @s\nl push @s\n") + body)) << body;
+    Object* list = script_->Table().GetObject(script_->Table().Names()->Find("l"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->ReferenceCount(), 1) << body;  // the variable alone
+  }
+}
+
 TEST_F(ListStatementTest, FindOnAFloatListTakesANumberExpressionOnce) {
   ASSERT_TRUE(
       Run("f = new float list\nf push 16777217\nf push 3\nf push 16777216\nn = 1\nif 1 then p = f find n++ + 1\n"

@@ -35,7 +35,20 @@ void ArgumentFrame::PushStringArgument(std::string_view text) {
   PushObjectArgument(MakeString(text).Get());
 }
 
+void ArgumentFrame::ResetRareLists() {
+  rareListsUsed_ = false;
+  extraWords.clear();
+  propertyWords.clear();
+  softProperties.clear();
+  objects.clear();
+  strings.clear();
+  declaredTypes.clear();
+  axes.clear();
+  numberTexts.clear();
+}
+
 void ArgumentFrame::PushObjectArgument(Object* object) {
+  MarkRareLists();
   indices.push_back(static_cast<std::int32_t>(objects.size()));
   objects.emplace_back(object);
   argumentKinds.push_back(ArgumentKind::kObject);

@@ -26,24 +26,21 @@ class ArgumentFrame {
     const BindPlan* plan = nullptr;
   };
 
-  // Runs before every binding, so it is kept inline and cheap.
+  // Runs before every binding, so it is kept inline and cheap: the lists that few templates fill are
+  // emptied only when one of them was written since the last reset (MarkRareLists).
   void Reset() {
     variables.clear();
     groupVariables.clear();
     groupNumbers.clear();
-    extraWords.clear();
     nested.clear();
-    propertyWords.clear();
-    if (!softProperties.empty()) softProperties.clear();
     argumentKinds.clear();
     indices.clear();
     numbers.clear();
-    if (!objects.empty()) objects.clear();
-    if (!strings.empty()) strings.clear();
-    declaredTypes.clear();
-    axes.clear();
-    numberTexts.clear();
+    if (rareListsUsed_) ResetRareLists();
   }
+  // Every writer of extraWords, propertyWords, softProperties, objects, strings, declaredTypes, axes or
+  // numberTexts calls this.
+  void MarkRareLists() { rareListsUsed_ = true; }
 
   std::vector<std::int32_t> variables;       // "@": symbol slots
   std::vector<std::int32_t> groupVariables;  // "/": variables bound so far
@@ -80,6 +77,10 @@ class ArgumentFrame {
   }
   void PushStringArgument(std::string_view text);
   void PushObjectArgument(Object* object);
+
+ private:
+  void ResetRareLists();
+  bool rareListsUsed_ = false;
 };
 
 }  // namespace vantora

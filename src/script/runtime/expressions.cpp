@@ -566,6 +566,7 @@ bool BindPlan::Bind(Script& script) const {
       case element::kObject: {
         Object* object = step.object.Evaluate(script);
         if (!object) return false;
+        frame.MarkRareLists();
         frame.objects.emplace_back(object);
         break;
       }
@@ -577,26 +578,32 @@ bool BindPlan::Bind(Script& script) const {
           float value;
           if (!items[0].number->Evaluate(script, value)) return false;
           text.Assign(std::string_view(NumberToText(value)));
+          frame.MarkRareLists();
           frame.numberTexts.push_back({frame.strings.size(), value});
         } else if (!step.text.Evaluate(script, text)) {
           return false;
         }
+        frame.MarkRareLists();
         frame.strings.push_back(std::move(text));
         break;
       }
       case element::kProperty:
+        frame.MarkRareLists();
         frame.propertyWords.push_back(step.value);
         break;
       case element::kSoftProperty: {
         String name;
         if (!step.text.Evaluate(script, name)) return false;
+        frame.MarkRareLists();
         frame.softProperties.push_back(std::move(name));
         break;
       }
       case element::kExtraWord:
+        frame.MarkRareLists();
         frame.extraWords.push_back(step.value);
         break;
       case element::kAxis:
+        frame.MarkRareLists();
         frame.axes.push_back(step.value);
         break;
       case element::kIndex: {
@@ -608,7 +615,10 @@ bool BindPlan::Bind(Script& script) const {
       case element::kArguments:
       case element::kTypedArguments:
         for (const ArgumentItem& item : step.arguments) {
-          if (step.code == element::kTypedArguments) frame.declaredTypes.push_back(item.declaredType);
+          if (step.code == element::kTypedArguments) {
+            frame.MarkRareLists();
+            frame.declaredTypes.push_back(item.declaredType);
+          }
           switch (item.kind) {
             case ArgumentItem::Kind::kEmpty:
               frame.indices.push_back(0);
@@ -629,6 +639,7 @@ bool BindPlan::Bind(Script& script) const {
             case ArgumentItem::Kind::kString: {
               String text;
               if (!item.text.Evaluate(script, text)) return false;
+              frame.MarkRareLists();
               frame.indices.push_back(static_cast<std::int32_t>(frame.strings.size()));
               frame.strings.push_back(std::move(text));
               frame.argumentKinds.push_back(ArgumentKind::kString);

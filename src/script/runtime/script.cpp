@@ -324,7 +324,9 @@ void Script::PushRunContext() {
   context.localTable = localTableActive_;
   context.savedTable = table_;
   context.pendingElseLow = pendingElseLow_;
-  if (!pendingElse_.empty()) context.pendingElse.swap(pendingElse_);  // rare: indentations past 63
+  context.pendingElseSaved = !pendingElse_.empty();
+  if (context.pendingElseSaved) savedPendingElse_.push_back(std::move(pendingElse_));  // rare: past 63
+  pendingElse_.clear();
   blockBase_ = blocks_.size();
   localTableActive_ = false;
   pendingElseLow_ = 0;
@@ -350,9 +352,10 @@ void Script::PopRunContext() {
   blockBase_ = restored.blockBase;
   localTableActive_ = restored.localTable;
   pendingElseLow_ = restored.pendingElseLow;
-  if (!pendingElse_.empty() || !restored.pendingElse.empty()) {
-    pendingElse_.clear();
-    pendingElse_.swap(restored.pendingElse);
+  pendingElse_.clear();
+  if (restored.pendingElseSaved) {
+    pendingElse_ = std::move(savedPendingElse_.back());
+    savedPendingElse_.pop_back();
   }
   contexts_.pop_back();
 }
@@ -472,17 +475,36 @@ void Script::SetStringVariable(std::string_view name, std::string_view text) {
 
 // Blocks.
 
-Script::BlockFrame& Script::PushBlock(BlockType type, Handler endHandler, bool pushTransform) {
+void Script::PushBlock(BlockType type, Handler endHandler, bool pushTransform) {
   if (pushTransform) PushTransform();
-  blocks_.push_back({type, Current().blockEndLine, currentLine_, endHandler, pushTransform, {}});
-  return blocks_.back().frame;
+  blocks_.push_back({type, Current().blockEndLine, currentLine_, endHandler, pushTransform, -1});
+}
+
+Script::BlockFrame& Script::PushLoopBlock(Handler endHandler) {
+  if (loopStatesUsed_ == loopStates_.size()) loopStates_.push_back(std::make_unique<BlockFrame>());
+  BlockFrame& state = *loopStates_[loopStatesUsed_];
+  state.variables.clear();
+  state.starts.clear();
+  state.finishes.clear();
+  state.steps.clear();
+  state.passes = 0;
+  PushTransform();
+  blocks_.push_back({BlockType::kLoop, Current().blockEndLine, currentLine_, endHandler, true,
+                     static_cast<std::int32_t>(loopStatesUsed_)});
+  ++loopStatesUsed_;
+  return state;
 }
 
 void Script::PopBlock() {
   if (blocks_.empty()) return;
-  const bool pushed = blocks_.back().transformPushed;
+  const Block block = blocks_.back();
   blocks_.pop_back();
-  if (pushed) PopTransform();
+  if (block.loopState >= 0) {
+    --loopStatesUsed_;
+    // The walked list is released with its loop; its death may run code that opens loops of its own.
+    Ref<Object> released = std::move(loopStates_[loopStatesUsed_]->object);
+  }
+  if (block.transformPushed) PopTransform();
 }
 
 bool Script::HasOpenBlock() const { return blocks_.size() > blockBase_; }

@@ -69,7 +69,8 @@ class Script : public Object {
  public:
   enum class BlockType : std::int32_t { kLoop = 1, kCase = 2, kProcedure = 3 };
   // Per-block state of loops: the for loop's variables and ranges; a list loop's variables, its count of
-  // passes and the list it walks, held while the loop runs.
+  // passes and the list it walks, held while the loop runs. The states live beside the block stack and are
+  // reused, so that opening a loop allocates nothing once its lists have grown.
   struct BlockFrame {
     std::vector<std::int32_t> variables;
     std::vector<float> starts, finishes, steps;
@@ -135,8 +136,10 @@ class Script : public Object {
   void SetStep(std::int32_t step) { step_ = step; }
   const CompiledLine& Current() const { return LineAt(currentLine_); }
 
-  // Blocks: loops, case bodies and procedures opened by the current line.
-  BlockFrame& PushBlock(BlockType type, Handler endHandler, bool pushTransform = false);
+  // Blocks: loops, case bodies and procedures opened by the current line. A loop that keeps state opens
+  // with PushLoopBlock, which gives its state emptied.
+  void PushBlock(BlockType type, Handler endHandler, bool pushTransform = false);
+  BlockFrame& PushLoopBlock(Handler endHandler);
   void PopBlock();
   void EndBlock();
   void LoopToBlockStart();
@@ -145,7 +148,7 @@ class Script : public Object {
   std::int32_t InnermostBlockStart() const { return blocks_.back().startLine; }
   void SetInnermostBlockStart(std::int32_t line) { blocks_.back().startLine = line; }
   void SetInnermostBlockEnd(std::int32_t line) { blocks_.back().endLine = line; }
-  BlockFrame& InnermostBlockFrame() { return blocks_.back().frame; }
+  BlockFrame& InnermostBlockFrame() { return *loopStates_[static_cast<std::size_t>(blocks_.back().loopState)]; }
   BlockType InnermostBlockType() const { return blocks_.back().type; }
   void PushTransform();
   void PopTransform();
@@ -198,7 +201,7 @@ class Script : public Object {
     std::int32_t startLine;
     Handler endHandler;
     bool transformPushed;
-    BlockFrame frame;
+    std::int32_t loopState;  // the position in loopStates_, or -1
   };
   struct RunContext {
     std::int32_t line;
@@ -207,7 +210,7 @@ class Script : public Object {
     bool localTable;
     SymbolTable* savedTable;
     std::uint64_t pendingElseLow;
-    std::vector<bool> pendingElse;
+    bool pendingElseSaved;  // the deeper levels went to savedPendingElse_
   };
 
   bool Compile(std::string_view fileName, std::string_view source);
@@ -249,6 +252,9 @@ class Script : public Object {
   std::uint64_t pendingElseLow_ = 0;  // indentations 0 to 63; deeper ones in pendingElse_
   std::vector<bool> pendingElse_;
   std::vector<Block> blocks_;
+  std::vector<std::unique_ptr<BlockFrame>> loopStates_;  // addresses stay while the stack grows
+  std::size_t loopStatesUsed_ = 0;
+  std::vector<std::vector<bool>> savedPendingElse_;
   std::vector<RunContext> contexts_;
   std::int32_t runDepth_ = 0;
   bool variablesDumped_ = false;

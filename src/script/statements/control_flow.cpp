@@ -2,6 +2,7 @@
 // chain is state, not structure: each run context keeps the indentations whose chain has had only false
 // conditions so far, so any else at that indentation belongs to the latest if there.
 #include <algorithm>
+#include <span>
 
 #include "core/status_log.h"
 #include "script/runtime/conversions.h"
@@ -175,7 +176,7 @@ void CmdWhile(Script& script) {
 void CmdFor(Script& script) {
   const ArgumentFrame& frame = script.Frame();
   const std::size_t count = frame.variables.size();
-  const auto marks = frame.groupNumbers;
+  const auto& marks = frame.groupNumbers;
   const std::size_t starts = marks.size() > 0 ? static_cast<std::size_t>(marks[0]) : 0;
   const std::size_t finishes = marks.size() > 1 ? static_cast<std::size_t>(marks[1]) - starts : 0;
   const bool stepped = marks.size() > 2;
@@ -184,27 +185,27 @@ void CmdFor(Script& script) {
     ReportError("Wrong number of parameters");
     return;
   }
-  Script::BlockFrame loop;
-  loop.variables = frame.variables;
-  loop.starts.assign(frame.numbers.begin(), frame.numbers.begin() + static_cast<std::ptrdiff_t>(count));
-  loop.finishes.assign(frame.numbers.begin() + static_cast<std::ptrdiff_t>(count),
-                       frame.numbers.begin() + static_cast<std::ptrdiff_t>(2 * count));
-  if (stepped) {
-    loop.steps.assign(frame.numbers.begin() + static_cast<std::ptrdiff_t>(2 * count),
-                      frame.numbers.begin() + static_cast<std::ptrdiff_t>(3 * count));
-  } else {
-    loop.steps.assign(count, 1.0f);
-  }
-  for (std::size_t i = 0; i < count; ++i) script.Table().AssignNumber(loop.variables[i], loop.starts[i]);
+  const std::span<const float> numbers(frame.numbers);
+  for (std::size_t i = 0; i < count; ++i) script.Table().AssignNumber(frame.variables[i], numbers[i]);
   if (ScriptsMustStop()) return;
   for (std::size_t i = 0; i < count; ++i) {
-    if (!IsStepTowards(loop.starts[i], loop.finishes[i], loop.steps[i])) {
+    if (!IsStepTowards(numbers[i], numbers[count + i], stepped ? numbers[2 * count + i] : 1.0f)) {
       script.SetCurrentLine(script.Current().blockEndLine);
       return;
     }
   }
   const bool bodyless = script.Current().blockEndLine == script.CurrentLine();
-  script.PushBlock(Script::BlockType::kLoop, ForLoopEnd, true) = std::move(loop);
+  Script::BlockFrame& loop = script.PushLoopBlock(ForLoopEnd);
+  loop.variables.assign(frame.variables.begin(), frame.variables.end());
+  loop.starts.assign(numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(count));
+  loop.finishes.assign(numbers.begin() + static_cast<std::ptrdiff_t>(count),
+                       numbers.begin() + static_cast<std::ptrdiff_t>(2 * count));
+  if (stepped) {
+    loop.steps.assign(numbers.begin() + static_cast<std::ptrdiff_t>(2 * count),
+                      numbers.begin() + static_cast<std::ptrdiff_t>(3 * count));
+  } else {
+    loop.steps.assign(count, 1.0f);
+  }
   if (bodyless) {
     while (ForStep(script) && !ScriptsMustStop() && CountStep()) {
     }

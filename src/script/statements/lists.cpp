@@ -274,7 +274,7 @@ void CmdListLoop(Script& script) {
     script.SetCurrentLine(end);  // nothing to walk: the body is skipped and no transform mark is made
     return;
   }
-  Script::BlockFrame& loop = script.PushBlock(Script::BlockType::kLoop, ListLoopEnd, true);
+  Script::BlockFrame& loop = script.PushLoopBlock(ListLoopEnd);
   loop.variables = {result, counter};
   loop.object = keep;
   loop.passes = 1;
