@@ -118,6 +118,21 @@ TEST(DirectCodeTest, CallsThatCannotRunReportAndGoOn) {
   EXPECT_NE(host.shown.find("2 call parameters passed to 1 procedure symbols"), std::string::npos);
 }
 
+TEST(DirectCodeTest, ElseLevelsAreStateOfTheirRunAtAnyIndentation) {
+  // A call stands between the if and its else, and runs an if chain of its own at the same indentation.
+  for (const int depth : {1, 63, 64, 70}) {
+    const std::string pad(static_cast<std::size_t>(depth), ' ');
+    ScriptTest test;
+    ASSERT_TRUE(test.Run(pad + "if 0\n" + pad + " a = 1\n" + pad + "n = call p\n" + pad + "else\n" + pad +
+                         " a = 2\nreturn\np:\n" + pad + "if 1\n" + pad + " b = 1\n" + pad + "else\n" + pad +
+                         " b = 2\n" + pad + "return 5\n"))
+        << depth;
+    EXPECT_EQ(test.Number("a"), 2.0f) << depth;
+    EXPECT_EQ(test.Number("b"), 1.0f) << depth;
+    EXPECT_EQ(test.Number("n"), 5.0f) << depth;
+  }
+}
+
 TEST(DirectCodeTest, AHundredThousandLinesCompileAndRun) {
   std::string source = "x = 0\n";
   for (int i = 0; i < 25000; ++i) source += "if x >= 0\n\tx = x + 1\nelse\n\tx = -1\n";

@@ -253,48 +253,62 @@ bool NumberExpr::EvaluateGeneral(Script& script, float* reg, bool tolerate) cons
 }
 
 bool NumberExpr::Evaluate(Script& script, float& out, bool tolerate) const {
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
   switch (shape) {
     case Shape::kConstant:
       out = loads[0].value;
       return true;
     case Shape::kVariable:
       return ReadOperand(script.Table(), script, loads[0].slot, tolerate, out);
-    case Shape::kVariableConstant: {
-      // "i < 10", "n % 3"
-      float a;
-      if (!ReadOperand(script.Table(), script, loads[0].slot, tolerate, a)) return false;
-      if (!Apply(ops[0], a, ops[0].value)) return false;
-      out = a;
-      return true;
-    }
-    case Shape::kVariableVariable: {
-      float a, b;
-      SymbolTable& table = script.Table();
-      if (!ReadOperand(table, script, loads[0].slot, tolerate, a) ||
-          !ReadOperand(table, script, loads[1].slot, tolerate, b))
-        return false;
-      if (!Apply(ops[0], a, b)) return false;
-      out = a;
-      return true;
-    }
-    case Shape::kPlain: {
-      // Variables and constants only: nothing can run a procedure, so the table stays.
-      float reg[kInlineRegisters];
-      SymbolTable& table = script.Table();
-      for (const auto& [at, value] : constants) reg[at] = value;
-      for (const std::uint16_t i : reads)
-        if (!ReadOperand(table, script, loads[i].slot, tolerate, reg[i])) return false;
-      if (!RunOps(ops, reg)) return false;
-      out = reg[result];
-      return true;
-    }
+    case Shape::kVariableConstant:
+      return EvaluateVariableConstant(script, out, tolerate);
+    case Shape::kVariableVariable:
+      return EvaluateVariableVariable(script, out, tolerate);
+    case Shape::kPlain:
+      return EvaluatePlain(script, out, tolerate);
     case Shape::kGeneral:
       break;
   }
+  return EvaluateAny(script, out, tolerate);
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+[[gnu::noinline]] bool NumberExpr::EvaluateVariableConstant(Script& script, float& out, bool tolerate) const {
+  // "i < 10", "n % 3"
+  float a;
+  if (!ReadOperand(script.Table(), script, loads[0].slot, tolerate, a)) return false;
+  if (!Apply(ops[0], a, ops[0].value)) return false;
+  out = a;
+  return true;
+}
+
+[[gnu::noinline]] bool NumberExpr::EvaluateVariableVariable(Script& script, float& out, bool tolerate) const {
+  float a, b;
+  SymbolTable& table = script.Table();
+  if (!ReadOperand(table, script, loads[0].slot, tolerate, a) ||
+      !ReadOperand(table, script, loads[1].slot, tolerate, b))
+    return false;
+  if (!Apply(ops[0], a, b)) return false;
+  out = a;
+  return true;
+}
+
+[[gnu::noinline]] bool NumberExpr::EvaluatePlain(Script& script, float& out, bool tolerate) const {
+  // Variables and constants only: nothing can run a procedure, so the table stays.
+  float reg[kInlineRegisters];
+  SymbolTable& table = script.Table();
+  for (const auto& [at, value] : constants) reg[at] = value;
+  for (const std::uint16_t i : reads)
+    if (!ReadOperand(table, script, loads[i].slot, tolerate, reg[i])) return false;
+  if (!RunOps(ops, reg)) return false;
+  out = reg[result];
+  return true;
+}
+
+[[gnu::noinline]] bool NumberExpr::EvaluateAny(Script& script, float& out, bool tolerate) const {
   if (loads.empty()) {
     out = 0.0f;
     return true;
@@ -310,10 +324,11 @@ bool NumberExpr::Evaluate(Script& script, float& out, bool tolerate) const {
   if (!EvaluateGeneral(script, reg.data(), tolerate)) return false;
   out = reg[result];
   return true;
+}
+
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
-}
 
 bool VariableReference::ResolveByName(Script& script, std::int32_t& out) const {
   String text;

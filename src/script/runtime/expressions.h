@@ -93,6 +93,11 @@ struct NumberExpr {
 
  private:
   bool EvaluateGeneral(Script& script, float* reg, bool tolerate) const;
+  // One per shape, so that the commonest reads pay for no register saves of the larger paths.
+  bool EvaluateVariableConstant(Script& script, float& out, bool tolerate) const;
+  bool EvaluateVariableVariable(Script& script, float& out, bool tolerate) const;
+  bool EvaluatePlain(Script& script, float& out, bool tolerate) const;
+  bool EvaluateAny(Script& script, float& out, bool tolerate) const;
 };
 
 // The name of a variable: a slot written in the line, or "{" string expression "}" found at run time.

@@ -547,20 +547,14 @@ void Script::EndBlock() {
   }
 }
 
-bool Script::IsElsePending(std::int32_t indentation) const {
-  if (indentation < 0) return false;
-  if (indentation < 64) return (pendingElseLow_ >> indentation) & 1;
+bool Script::IsDeepElsePending(std::int32_t indentation) const {
+  if (indentation < 64) return false;
   const auto at = static_cast<std::size_t>(indentation - 64);
   return at < pendingElse_.size() && pendingElse_[at];
 }
 
-void Script::SetElsePending(std::int32_t indentation, bool pending) {
-  if (indentation < 0) return;
-  if (indentation < 64) {
-    const std::uint64_t bit = std::uint64_t{1} << indentation;
-    pendingElseLow_ = pending ? pendingElseLow_ | bit : pendingElseLow_ & ~bit;
-    return;
-  }
+void Script::SetDeepElsePending(std::int32_t indentation, bool pending) {
+  if (indentation < 64) return;
   const auto at = static_cast<std::size_t>(indentation - 64);
   if (at >= pendingElse_.size()) {
     if (!pending) return;

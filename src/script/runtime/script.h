@@ -156,8 +156,18 @@ class Script : public Object {
   void RestartBlockTransform();
 
   // The pending else levels of the current run context.
-  bool IsElsePending(std::int32_t indentation) const;
-  void SetElsePending(std::int32_t indentation, bool pending);
+  bool IsElsePending(std::int32_t indentation) const {
+    if (static_cast<std::uint32_t>(indentation) < 64) return (pendingElseLow_ >> indentation) & 1;
+    return IsDeepElsePending(indentation);
+  }
+  void SetElsePending(std::int32_t indentation, bool pending) {
+    if (static_cast<std::uint32_t>(indentation) < 64) {
+      const std::uint64_t bit = std::uint64_t{1} << indentation;
+      pendingElseLow_ = pending ? pendingElseLow_ | bit : pendingElseLow_ & ~bit;
+      return;
+    }
+    SetDeepElsePending(indentation, pending);
+  }
 
   // Binds the current line's arguments; false when an evaluation failed.
   bool EvaluateArguments();
@@ -214,6 +224,9 @@ class Script : public Object {
   };
 
   bool Compile(std::string_view fileName, std::string_view source);
+  // Indentations past 63, and negative ones (never pending).
+  bool IsDeepElsePending(std::int32_t indentation) const;
+  void SetDeepElsePending(std::int32_t indentation, bool pending);
   void MaterializeFrame();
   void RunLines();
   void PushRunContext();
