@@ -190,6 +190,7 @@ bool SymbolTable::AssignVariable(std::int32_t target, std::int32_t source) {
 
 void SymbolTable::DefineProcedure(std::int32_t slot, std::int32_t line) {
   EnsureEntries();
+  if (slot < 0 || static_cast<std::size_t>(slot) >= entries_.size()) return;
   Entry& entry = entries_[static_cast<std::size_t>(slot)];
   if (entry.kind == SymbolKind::kProcedure) {
     ReportNamed("Duplicate procedure name: ", slot);

@@ -114,13 +114,24 @@ void Call(Script& script, CallKind kind) {
 
 }  // namespace
 
-void CmdProcedure(Script& script) {
-  script.Table().DefineProcedure(script.Current().tokens[0].index, script.CurrentLine());
+namespace {
+
+// The name of a procedure is written out; one computed at run time ("{...}") names nothing at compile time.
+void DefineProcedureNamedBy(Script& script, std::size_t token) {
+  const Token& name = script.Current().tokens[token];
+  if (name.kind != token::kSymbol) {
+    script.NoteSyntaxFailure({}, -1);
+    script.ReportSyntaxError({});
+    return;
+  }
+  script.Table().DefineProcedure(name.index, script.CurrentLine());
 }
 
-void CmdLocalProcedure(Script& script) {
-  script.Table().DefineProcedure(script.Current().tokens[1].index, script.CurrentLine());
-}
+}  // namespace
+
+void CmdProcedure(Script& script) { DefineProcedureNamedBy(script, 0); }
+
+void CmdLocalProcedure(Script& script) { DefineProcedureNamedBy(script, 1); }
 
 void CmdProcedureEntry(Script& script) { EnterProcedure(script); }
 
