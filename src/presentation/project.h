@@ -76,6 +76,20 @@ class Project : public FileObject {
   bool IsJump() const { return jump_; }
   void SetJump(bool jump) { jump_ = jump; }
 
+  // Navigation, from the key policy, the action words and the screen commands. Going to a screen makes it
+  // the next one and leaves the current one; displaying shows it at once when "play_mode" is set; overlaying
+  // shows it at once inside whatever runs.
+  void GotoScreenByName(std::string_view name);
+  void GotoScreen(Screen* screen);
+  void DisplayScreenByName(std::string_view name);
+  void DisplayScreenObject(Screen* screen);
+  void OverlayScreenByName(std::string_view name);
+  void OverlayScreen(Screen* screen);
+  // F1 to F12: the first screen whose "function_key" is "F" and n becomes the next; flag n is set either way.
+  void HandleFunctionKey(std::int32_t n);
+  void GoBack();
+  void EndCurrentScreen();
+
  private:
   ProjectFont defaultFont_;
   FlagSet flags_;

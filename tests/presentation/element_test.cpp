@@ -128,6 +128,7 @@ TEST_F(ConditionTest, TwoDisplaysOfOneScreenScriptShareNewNames) {
 
 class FixedView : public ElementView {
  public:
+  using ElementView::ElementView;
   bool GetNumberProperty(std::string_view name, float& out) override {
     if (name != "xpos") return false;
     out = 99.0f;
@@ -142,7 +143,7 @@ TEST(ElementTest, GeometryTruncatesSumsAndAsksTheViewFirst) {
   EXPECT_EQ(element->PixelWidth(), 20);
   EXPECT_EQ(element->PixelTop(), -3);
   EXPECT_EQ(element->PixelBottom(), 0);
-  FixedView view;
+  FixedView view(*element);
   element->SetView(&view);
   float x = 0.0f;
   EXPECT_TRUE(element->GetNumberProperty("xpos", x));
