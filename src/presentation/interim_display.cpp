@@ -17,14 +17,14 @@ std::int32_t NotYet(const char* what) {
 }  // namespace
 
 ElementView::ElementView(Element& element) : element_(&element) {}
-ElementView::~ElementView() = default;
+ElementView::~ElementView() { alive_ = false; }
 ControlColors ElementView::SetControlColors() { return {}; }
 bool ElementView::GetObjectProperty(std::string_view, Object*&) { return NotYet("element views") != 0; }
-std::int32_t ElementView::OnMouseMove(std::int32_t, std::int32_t) { return 0; }
+std::int32_t ElementView::OnMouseMove(std::int32_t, std::int32_t) { return mouseInside_ ? 1 : 0; }
 std::int32_t ElementView::DoAction(std::string_view) { return NotYet("element views"); }
 void ElementView::Undisplay(bool) {}
 void ElementView::Enable(bool enable) { enabled_ = enable; }
-std::int32_t ElementView::CheckStopFrame(std::int32_t) { return 1; }
+std::int32_t ElementView::CheckStopFrame(std::int32_t) { return stopFrameIndex_ >= 0 ? 1 : 0; }
 void ElementView::Invalidate() {}
 std::int32_t ElementView::Show() { return 1; }
 void ElementView::Hide() {}
