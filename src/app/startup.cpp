@@ -10,8 +10,11 @@
 #include "core/memory.h"
 #include "core/status_log.h"
 #include "core/string.h"
+#include "graphics/graphics_window.h"
 #include "graphics/presentation_windows.h"
 #include "platform/host_files.h"
+#include "presentation/transitions/transitions.h"
+#include "presentation/transitions/window_transition_canvas.h"
 #include "script/runtime/script.h"
 
 namespace vantora {
@@ -37,9 +40,17 @@ int RunScriptFile(const std::string& file) {
   return compiled && GetStatusLog().ErrorCount() == 0 ? 0 : 1;
 }
 
+// Pictures that scripts show through a transition are revealed by the presentation's effects.
+bool ShowThroughTransition(GraphicsWindow& window, Bitmap& picture, std::int32_t x, std::int32_t y,
+                           std::string_view name) {
+  WindowTransitionCanvas canvas(window);
+  return ShowBitmapWithTransition(picture, x, y, name, canvas);
+}
+
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
+  SetTransitionShower(ShowThroughTransition);
   const std::string project = argc > 1 ? argv[1] : "examples/tour/tour.vtx";
   if (HasExtension(project, ".sxt")) return RunScriptFile(project);
   std::fprintf(stderr, "Error: Cannot play %s: this build plays no projects yet\n", project.c_str());

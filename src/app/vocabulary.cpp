@@ -14,7 +14,10 @@
 #include <utility>
 
 #include "core/status_log.h"
+#include "graphics/bitmap_commands.h"
 #include "graphics/drawing.h"
+#include "graphics/font_commands.h"
+#include "graphics/palette_commands.h"
 #include "graphics/presentation_windows.h"
 #include "graphics/window_commands.h"
 #include "script/runtime/functions.h"
@@ -293,47 +296,50 @@ constexpr Entry kTable[] = {
     Const("WHOLE_WORD_ONLY", 2),
 
     Section("Bitmaps and Palettes"),
-    Todo("@bitmap_handle = window bitmap", kWindow),
-    Todo("load &filename bitmap @bitmap_handle (frame #anim_frame=0)", kWindow),
-    Todo("save &filename bitmap !bitmap_handle (mode #anim_mode=0){background !bitmap_handle}", kWindow),
-    Todo("save &filename bitmap !bitmap_handle {sound !sound_handle}", kWindow)
+    Cmd("@bitmap_handle = window bitmap", CmdWindowBitmap, kWindow),
+    Cmd("load &filename bitmap @bitmap_handle (frame #anim_frame=0)", CmdLoadBitmap, kWindow),
+    Cmd("save &filename bitmap !bitmap_handle (mode #anim_mode=0){background !bitmap_handle}", CmdSaveBitmap, kWindow),
+    Cmd("save &filename bitmap !bitmap_handle {sound !sound_handle}", CmdSaveBitmapSound, kWindow)
         .BareShadowedBy("save &filename bitmap !bitmap_handle (mode #anim_mode=0){background !bitmap_handle}"),
     Const("SAVE_SIMPLE", 0),
     Const("SAVE_DELTA", 1),
     Const("SAVE_OVERLAY", 2),
     Const("SAVE_SPRITE", 3),
     Group(),
-    Todo("bitmap !bitmap_handle transparency #red,#green,#blue", kWindow),
-    Todo("display bitmap !bitmap_handle (at #xpos=0,#ypos=0)(mode #display_mode=0)", kWindow),
+    Cmd("bitmap !bitmap_handle transparency #red,#green,#blue", CmdBitmapTransparency, kWindow),
+    Cmd("display bitmap !bitmap_handle (at #xpos=0,#ypos=0)(mode #display_mode=0)", CmdDisplayBitmap, kWindow),
     Const("DISPLAY_PALETTE", 0),
     Const("DISPLAY_REMAP", 1),
     Const("DISPLAY_DIRECT", 2),
     Group(),
-    Todo("project bitmap !bitmap_handle (at #xpos=0,#ypos=0){wipe &transition}", kWindow),
-    Todo("capture bitmap @bitmap_handle (area #xpos=0,#ypos=0,#xlen=0,#ylen=0)(mode #capture_mode=0)", kWindow),
+    Cmd("project bitmap !bitmap_handle (at #xpos=0,#ypos=0){wipe &transition}", CmdProjectBitmap, kWindow),
+    Cmd("capture bitmap @bitmap_handle (area #xpos=0,#ypos=0,#xlen=0,#ylen=0)(mode #capture_mode=0)", CmdCaptureBitmap,
+        kWindow),
     Const("COPY", 0),
     Const("PAL", 1),
     Const("RGB16", 2),
     Const("RGB24", 3),
     Group(),
-    Todo("subtract bitmap !bitmap_handle color #red,#green,#blue (at #xpos=0,#ypos=0)", kWindow),
-    Todo("remap bitmap !bitmap_handle", kWindow),
-    Todo("compose bitmap !bitmap_handle", kWindow),
-    Todo("compose palette !palette_handle", kWindow),
-    Todo("compose color #red,#green,#blue", kWindow),
-    Todo("decompose", kWindow),
+    Cmd("subtract bitmap !bitmap_handle color #red,#green,#blue (at #xpos=0,#ypos=0)", CmdSubtractBitmap, kWindow),
+    Cmd("remap bitmap !bitmap_handle", CmdRemapBitmap, kWindow),
+    Cmd("compose bitmap !bitmap_handle", CmdComposeBitmap, kWindow),
+    Cmd("compose palette !palette_handle", CmdComposePalette, kWindow),
+    Cmd("compose color #red,#green,#blue", CmdComposeColor, kWindow),
+    Cmd("decompose", CmdDecompose, kWindow),
     Group(),
-    Todo("flip # bitmap !bitmap_handle", kWindow),
+    Cmd("flip # bitmap !bitmap_handle", CmdFlipBitmap, kWindow),
     Const("FLIP_X", 0),
     Const("FLIP_Y", 1),
     Group(),
-    Todo("load &filename palette @palette_handle", kWindow),
-    Todo("display palette !palette_handle", kWindow),
-    Todo("capture palette @palette_handle", kWindow),
-    Todo("analyze (area #xpos=0,#ypos=0,#xlen=0,#ylen=0)(bias #bias=10 color #red=255,#green=255,#blue=255)", kWindow),
-    Todo("optimize #colors (foreground #colors=0)", kWindow),
-    Todo("antidither #strength (area #xpos=0,#ypos=0,#xlen=0,#ylen=0)", kWindow),
-    Todo("antialias #strength (area #xpos=0,#ypos=0,#xlen=0,#ylen=0)", kWindow),
+    Cmd("load &filename palette @palette_handle", CmdLoadPalette, kWindow),
+    Cmd("display palette !palette_handle", CmdDisplayPalette, kWindow),
+    Cmd("capture palette @palette_handle", CmdCapturePalette, kWindow),
+    Cmd("analyze (area #xpos=0,#ypos=0,#xlen=0,#ylen=0)(bias #bias=10 color #red=255,#green=255,#blue=255)", CmdAnalyze,
+        kWindow),
+    Cmd("optimize #colors (foreground #colors=0)", CmdOptimize, kWindow),
+    Cmd("antidither #strength (area #xpos=0,#ypos=0,#xlen=0,#ylen=0)", CmdAntidither, kWindow),
+    // Accepted, and has no effect.
+    Cmd("antialias #strength (area #xpos=0,#ypos=0,#xlen=0,#ylen=0)", nullptr, kWindow),
 
     Section("Sprites"),
     Todo("@sprite_handle = new sprite", kWindow),
@@ -643,7 +649,7 @@ constexpr Entry kTable[] = {
     Todo("{@array_variable = }database @odbc_handle query & (fieldwidth #width=32)"),
 
     Section("Fonts"),
-    Todo("install font &font_filename"),
+    Cmd("install font &font_filename", CmdInstallFont),
 
     Section("Printer"),
     FnTodo("PRINTER_XRES", kValue),
@@ -752,7 +758,7 @@ constexpr Entry kTable[] = {
         kWindow),
     Cmd("mesh @list_handle: @x,@y,@z = 0,0,0 to 0,0,0 (div #dx=1,#dy=1,#dz=1)(sub #sx=1,#sy=1,#sz=1) material @m",
         nullptr, kWindow),
-    Todo("machine #state", kWindow),
+    Cmd("machine #state", nullptr, kWindow),  // evaluates its number and changes nothing
     Group(),
     Todo("texture !polygon_handle bitmap !bitmap_handle", kWindow),
     Todo("texture !list_handle bitmap !bitmap_handle planar ~ (tile #x=1,#y=1)", kWindow),

@@ -19,6 +19,11 @@ WindowCompanionFactory& CompanionFactory() {
   return factory;
 }
 
+TransitionShower& Shower() {
+  static TransitionShower shower;
+  return shower;
+}
+
 // The optional output libraries as this system has them: the video library counts as present (scripts test
 // VIDEO_FOR_WINDOWS), the fast-graphics library as absent.
 struct OutputLibrary {
@@ -49,6 +54,7 @@ std::string_view Label(PixelFormat format, std::string_view eight, std::string_v
 }  // namespace
 
 void SetWindowCompanionFactory(WindowCompanionFactory factory) { CompanionFactory() = std::move(factory); }
+void SetTransitionShower(TransitionShower shower) { Shower() = std::move(shower); }
 
 PixelFormat PixelFormatForGraphicsMode(std::int32_t mode, std::int32_t displayBitsPerPixel) {
   switch (mode) {
@@ -79,6 +85,7 @@ GraphicsWindow::GraphicsWindow(std::int32_t width, std::int32_t height, std::int
   ownsPalette_ = true;
   if (CompanionFactory()) companion_ = CompanionFactory()(Width(), Height());
   palettes_ = std::make_unique<WindowPalette>(*this);
+  optimiser_ = std::make_unique<PaletteOptimiser>(*palettes_);
   SetPaletteClient(palettes_->OpenPaletteClient(0));
 }
 
@@ -94,6 +101,7 @@ GraphicsWindow::GraphicsWindow(GraphicsWindow& parent, std::int32_t width, std::
   if (companion_) companion_->PushLevel();
   palettes_ = std::make_unique<WindowPalette>(*this);
   if (parent.palettes_) palettes_->ShareFrom(*parent.palettes_);
+  optimiser_ = std::make_unique<PaletteOptimiser>(*palettes_);
   SetPaletteClient(palettes_->OpenPaletteClient(0));
 }
 
@@ -112,7 +120,7 @@ void GraphicsWindow::ResetWindowFields() {
   dither_ = noWinG_ = false;
   updateModes_.Reset();
   screenColours_.assign(256, host::Rgb{});
-  analysis_ = {};
+  if (optimiser_) optimiser_->Reset();
   InvalidateTransparentIndex();
 }
 
@@ -281,7 +289,9 @@ void GraphicsWindow::ReleasePaletteSlots() {
   if (palettes_ && HasPixels()) palettes_->ClearUnusedPaletteEntries();
 }
 
-bool GraphicsWindow::ShowWithTransition(Bitmap&, std::int32_t, std::int32_t, std::string_view) { return false; }
+bool GraphicsWindow::ShowWithTransition(Bitmap& picture, std::int32_t x, std::int32_t y, std::string_view name) {
+  return Shower() && HasPixels() && Shower()(*this, picture, x, y, name);
+}
 
 std::int32_t GraphicsWindow::ScreenBitsPerPixel() { return host::ScreenBitsPerPixel(); }
 

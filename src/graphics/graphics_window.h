@@ -16,6 +16,7 @@
 
 #include "graphics/bitmap.h"
 #include "graphics/palette_manager.h"
+#include "graphics/palette_optimiser.h"
 #include "graphics/update_modes.h"
 #include "platform/display_types.h"
 
@@ -40,20 +41,21 @@ class WindowCompanion {
 using WindowCompanionFactory = std::function<std::shared_ptr<WindowCompanion>(std::int32_t width, std::int32_t height)>;
 void SetWindowCompanionFactory(WindowCompanionFactory factory);
 
+class GraphicsWindow;
+
+// Transitions belong to the presentation, which plugs in how a window shows a picture through a named one
+// ("project bitmap ... wipe"). It answers false when no transition can run now, and the picture is then drawn
+// plainly, as it always is without one.
+using TransitionShower =
+    std::function<bool(GraphicsWindow& window, Bitmap& picture, std::int32_t x, std::int32_t y, std::string_view name)>;
+void SetTransitionShower(TransitionShower shower);
+
 // The pixel format of a graphics mode: 1 8-bit, 2 RGB555, 3 24-bit, 4 by the display's depth; none otherwise.
 PixelFormat PixelFormatForGraphicsMode(std::int32_t mode, std::int32_t displayBitsPerPixel);
 
 // How a window's rectangles reach the screen. Both end in the same copy onto the screen surface; the label is
 // what the old output paths were called.
 enum class OutputPath { kNone, kDrawDib, kDib };
-
-// Read by "analyze" and "optimize" and the palette optimiser.
-struct AnalysisDefaults {
-  std::int32_t bias = 10;
-  Rgb colour{255, 255, 255};
-  std::int32_t colourCount = 100;
-  std::int32_t foregroundCount = 1;
-};
 
 class GraphicsWindow : public Bitmap, public PictureWindow {
  public:
@@ -75,7 +77,8 @@ class GraphicsWindow : public Bitmap, public PictureWindow {
   void SetChild(Ref<GraphicsWindow> child) { child_ = std::move(child); }
   bool IsTopLevel() const { return ownsCompanion_; }
   WindowCompanion* Companion() const { return companion_.get(); }
-  AnalysisDefaults& Analysis() { return analysis_; }
+  // The colour analysis and the settings that "analyze" and "optimize" leave in the window.
+  PaletteOptimiser& Optimiser() { return *optimiser_; }
 
   OutputPath Output() const { return output_; }
   std::string_view OutputLabel() const { return outputLabel_; }
@@ -169,7 +172,7 @@ class GraphicsWindow : public Bitmap, public PictureWindow {
   bool noWinG_ = false;
   UpdateModeStack updateModes_;
   std::vector<host::Rgb> screenColours_;
-  AnalysisDefaults analysis_;
+  std::unique_ptr<PaletteOptimiser> optimiser_;
 };
 
 // The video window of the current graphics window, 0 when none is open.

@@ -1,0 +1,44 @@
+// Reading the arguments of the picture commands from the frame: whole numbers, colours, and objects that must
+// be of a type and of the class that carries it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "core/number.h"
+#include "core/status_log.h"
+#include "graphics/pixel_format.h"
+#include "script/runtime/argument_frame.h"
+
+namespace vantora {
+
+// The number at i, truncated; 0 when the command has not got it.
+inline std::int32_t NumberArgument(const std::vector<float>& numbers, std::size_t i) {
+  return i < numbers.size() ? TruncateToInt32(numbers[i]) : 0;
+}
+
+// The colour of the three numbers from i on, each taken as its low byte.
+inline Rgb ColorArgument(const std::vector<float>& numbers, std::size_t i) {
+  auto byte = [&](std::size_t k) {
+    return static_cast<std::uint8_t>(k < numbers.size() ? TruncateToLow32(numbers[k]) : 0);
+  };
+  return {byte(i), byte(i + 1), byte(i + 2)};
+}
+
+// The n-th object when it has the type name and is of class T; otherwise null after "Object type ... was given
+// where ... was expected" (a "type" line alone gives an object the name but not the class).
+template <class T>
+T* ObjectArgument(const ArgumentFrame& frame, std::size_t n, std::string_view typeName) {
+  Object* object = frame.CheckObjectType(n, typeName);
+  if (!object) return nullptr;
+  if (auto* typed = dynamic_cast<T*>(object)) return typed;
+  BeginError("Object type ");
+  AppendToMessage(object->TypeName());
+  AppendToMessage(" was given where ");
+  AppendToMessage(typeName);
+  AppendAndShow(" was expected");
+  return nullptr;
+}
+
+}  // namespace vantora
