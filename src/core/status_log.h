@@ -71,6 +71,8 @@ class StatusLog {
   const std::string& ScriptName() const { return scriptName_; }
   std::int32_t Line() const { return line_; }
 
+  // The host's debug mode, which enables the debug traces (ReportTrace).
+  bool IsDebugMode() const { return Host().IsDebugMode(); }
   bool ScriptsMustStop() const { return errorCount_ != 0 || abort_; }
   bool IsAbortRequested() const { return abort_; }
   std::int32_t ErrorCount() const { return errorCount_; }

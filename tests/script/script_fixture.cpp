@@ -60,6 +60,8 @@ std::shared_ptr<const LanguageTables> GeneralStatements() {
     t->RegisterCommand("case &<;&>", CmdCase, EvaluateArgumentsStep, nullptr, nullptr);
     t->RegisterCommand("default", CmdDefault, EvaluateArgumentsStep, nullptr, nullptr);
     cmd("at (pos #x=7,#y=8) done", CmdAssignNumbers);
+    cmd("break mode #mode", CmdBreakMode);
+    cmd("debug &", CmdDebug);
     return t;
   }();
   return tables;

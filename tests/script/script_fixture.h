@@ -19,7 +19,9 @@ class RecordingHost : public StatusHost {
  public:
   void ShowStatusBox(std::string_view text) override { shown += std::string(text) + "|"; }
   void Beep() override {}
+  bool IsDebugMode() const override { return debug; }
   std::string shown;
+  bool debug = false;
 };
 
 class ScriptTest {
@@ -33,6 +35,7 @@ class ScriptTest {
   float Number(std::string_view name);
   std::string Text(std::string_view name);
   const std::string& Shown() const { return host_.shown; }
+  RecordingHost& Host() { return host_; }
   Script& Get() { return *script_; }
 
  private:

@@ -444,7 +444,12 @@ bool VariableTerm::Evaluate(Script& script, bool tolerate, float& out) const {
   const SymbolTable::Entry* entry = script.Table().Resolve(slot);
   const SymbolKind kind = entry ? entry->kind : SymbolKind::kUndefined;
   if (kind == SymbolKind::kNumber) {
-    ReportNamed("Symbol is a number not an object: ", script, slot);
+    // The number itself is read; the property word after it is what the expression refuses.
+    if (suffix == Suffix::kProperty) {
+      ReportError("Numbers do not have extensions");
+    } else {
+      ReportNamed("Symbol is a number not an object: ", script, slot);
+    }
     return false;
   }
   if (kind != SymbolKind::kObject || !entry->object) {

@@ -18,6 +18,14 @@ Script* globalScript = nullptr;
 std::int32_t callDepth = 0;
 std::int64_t stepLimit = 0;
 std::int64_t stepsLeft = 0;
+MessagePump* messagePump = nullptr;
+std::int16_t breakMode = 0;
+void (*startHook)() = nullptr;
+bool startHookEnabled = false;
+
+void CallStartHook() {
+  if (startHook) startHook();
+}
 
 std::int32_t AddIndexed(std::vector<String>& list, std::unordered_map<std::string, std::int32_t>& index,
                         std::string_view text) {
@@ -65,6 +73,18 @@ std::int32_t CompiledProgram::AddPropertyWord(std::string_view word) {
 }
 
 void SetWorldTransforms(WorldTransforms* transforms) { world = transforms; }
+
+void SetMessagePump(MessagePump* pump) { messagePump = pump; }
+void SetBreakMode(std::int16_t mode) { breakMode = IsPlayerMode() ? std::int16_t{0} : mode; }
+std::int16_t GetBreakMode() { return breakMode; }
+
+void PumpInBreakMode() {
+  if (breakMode != 0 && messagePump) messagePump->PumpAndCheckKeys();
+}
+
+void SetStartHook(void (*hook)()) { startHook = hook; }
+void EnableStartHook(bool enabled) { startHookEnabled = enabled; }
+bool IsStartHookEnabled() { return startHookEnabled; }
 
 void SetStepLimit(std::int64_t steps) {
   stepLimit = steps;
@@ -277,6 +297,7 @@ void Script::RunLines() {
     const CompiledLine& line = program_->lines[static_cast<std::size_t>(currentLine_)];
     log.SetLine(currentLine_);
     step_ = 1;
+    if (breakMode != 0) PumpInBreakMode();
     if (stepLimit != 0 && !CountStep()) break;
     const Command& command = *line.handlers;
     bool run = true;
@@ -392,7 +413,7 @@ void Script::RunProcedure(std::int32_t startLine) {
 }
 
 bool Script::CallProcedure(std::string_view name) {
-  const std::string text(name);
+  if (GetStatusLog().IsDebugMode()) ReportTrace("Calling procedure", name);
   StatusScriptScope scope(GetName().Std());
   Script* owner = nullptr;
   const std::int32_t line = table_->FindProcedure(name, owner);
@@ -660,15 +681,19 @@ bool CreateGlobalScript(std::shared_ptr<const LanguageTables> language, std::str
   globalScript->MakePermanent();
   if (fileName.empty()) {
     globalScript->Table().AddPredefinedSymbols();
-    return true;
+  } else if (!globalScript->LoadFromFile(fileName)) {
+    return false;
   }
-  return globalScript->LoadFromFile(fileName);
+  if (startHookEnabled) CallStartHook();
+  return true;
 }
 
 void DestroyGlobalScript() {
   Script* script = globalScript;
+  if (!script) return;
   globalScript = nullptr;
   delete script;
+  CallStartHook();
 }
 
 }  // namespace vantora

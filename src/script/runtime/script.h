@@ -63,6 +63,27 @@ class WorldTransforms {
 void SetWorldTransforms(WorldTransforms* world);
 WorldTransforms* GetWorldTransforms();
 
+// The break mode ("break mode #mode"). While it is on, the executor pumps the pending messages before every
+// line, and before every pass of a for loop without a body, so that the user can interrupt a long run; the
+// interrupt acts through the status log's abort request. In player mode it stays 0. The presentation
+// installs the pump; without one nothing is pumped.
+class MessagePump {
+ public:
+  virtual ~MessagePump() = default;
+  virtual void PumpAndCheckKeys() = 0;
+};
+void SetMessagePump(MessagePump* pump);
+void SetBreakMode(std::int16_t mode);
+std::int16_t GetBreakMode();
+// Pumps when the break mode is on.
+void PumpInBreakMode();
+
+// The start hook: called when the global script is destroyed, and when it is created if the start-hook
+// flag is set. No part of the program sets the flag or installs a hook.
+void SetStartHook(void (*hook)());
+void EnableStartHook(bool enabled);
+bool IsStartHookEnabled();
+
 class ScriptCache;
 
 class Script : public Object {

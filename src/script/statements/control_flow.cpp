@@ -207,7 +207,9 @@ void CmdFor(Script& script) {
     loop.steps.assign(count, 1.0f);
   }
   if (bodyless) {
-    while (ForStep(script) && !ScriptsMustStop() && CountStep()) {
+    for (;;) {
+      PumpInBreakMode();
+      if (ScriptsMustStop() || !ForStep(script) || !CountStep()) break;
     }
   }
 }

@@ -9,10 +9,6 @@
 
 namespace vantora {
 
-namespace {
-bool breakMode = false;
-}  // namespace
-
 void CmdMessage(Script& script) { AppendAndShow(script.Frame().strings[0]); }
 
 void CmdDebug(Script& script) {
@@ -21,9 +17,7 @@ void CmdDebug(Script& script) {
 
 void CmdError(Script& script) { ReportError(script.Frame().strings[0]); }
 
-void CmdBreakMode(Script& script) { breakMode = TruncateToLow32(script.Frame().numbers[0]) != 0; }
-
-bool IsBreakMode() { return breakMode; }
+void CmdBreakMode(Script& script) { SetBreakMode(TruncateToInt16(script.Frame().numbers[0])); }
 
 void CmdRandomize(Script& script) { GetRandomSequence().Seed(script.Frame().numbers[0]); }
 

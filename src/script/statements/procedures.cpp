@@ -100,6 +100,7 @@ void Call(Script& script, CallKind kind) {
   const std::int32_t line = kind == CallKind::kOwn ? script.Table().ResolveProcedure(procedure, owner)
                                                    : script.Table().ResolveBaseProcedure(procedure, owner);
   if (line < 0 || !owner) return;
+  if (GetStatusLog().IsDebugMode()) ReportTrace("Calling procedure", script.Table().GetName(procedure));
   if (owner == &script) {
     // The running script is held by its run.
     script.RunProcedure(line);

@@ -93,7 +93,6 @@ void CmdMessage(Script& script);
 void CmdDebug(Script& script);
 void CmdError(Script& script);
 void CmdBreakMode(Script& script);
-bool IsBreakMode();
 void CmdRandomize(Script& script);
 
 // System values of the status log.
