@@ -20,6 +20,8 @@
 #include "graphics/palette_commands.h"
 #include "graphics/presentation_windows.h"
 #include "graphics/window_commands.h"
+#include "presentation/presentation_pump.h"
+#include "presentation/timer_service.h"
 #include "script/runtime/functions.h"
 #include "script/runtime/string_functions.h"
 #include "script/statements/statements.h"
@@ -600,8 +602,8 @@ constexpr Entry kTable[] = {
     Todo("help &filename search"),
     Todo("help &filename link #topic_number"),
     Group(),
-    FnTodo("TIMER", kValue),
-    Todo("delay #hundredths"),
+    Fn("TIMER", kValue, {.value = ValueTimer}),
+    Cmd("delay #hundredths", CmdDelay),
     Todo("set profile string &filename;&section;&item = &"),
     Todo("$@ = profile string &filename;&section;&item"),
     Todo("restart system"),
@@ -672,12 +674,12 @@ constexpr Entry kTable[] = {
 
     Section("Input"),
     Todo("active input", kPresentation),
-    FnTodo("LAST_KEYPRESS", kValue),
-    FnTodo("LAST_MESSAGE", kValue),
-    FnTodo("LAST_WPARAM", kValue),
-    FnTodo("LAST_LPARAM", kValue),
-    FnTodo("LAST_MOUSE_XPOS", kValue),
-    FnTodo("LAST_MOUSE_YPOS", kValue),
+    Fn("LAST_KEYPRESS", kValue, {.value = ValueLastKeypress}),
+    Fn("LAST_MESSAGE", kValue, {.value = ValueLastMessage}),
+    Fn("LAST_WPARAM", kValue, {.value = ValueLastWParam}),
+    Fn("LAST_LPARAM", kValue, {.value = ValueLastLParam}),
+    Fn("LAST_MOUSE_XPOS", kValue, {.value = ValueLastMouseX}),
+    Fn("LAST_MOUSE_YPOS", kValue, {.value = ValueLastMouseY}),
     Group(),
     Todo("peek message @message,@wparam,@loword,@hiword", kWindow),
     Todo("get message @message,@wparam,@loword,@hiword", kWindow),

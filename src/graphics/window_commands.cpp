@@ -54,9 +54,20 @@ GraphicsWindow* OpenWindowOrReport() {
   return window;
 }
 
+WindowPump*& CurrentPump() {
+  static WindowPump* pump = nullptr;
+  return pump;
+}
+
 }  // namespace
 
+void SetWindowPump(WindowPump* pump) { CurrentPump() = pump; }
+
 void PumpWindowMessages() {
+  if (WindowPump* pump = CurrentPump()) {
+    pump->PumpMessages();
+    return;
+  }
   // Bounded, so that a window that keeps posting to itself cannot hold the script for ever.
   for (int i = 0; i < 100000; ++i) {
     const auto message = host::PeekHostMessage();

@@ -7,8 +7,19 @@ namespace vantora {
 
 class Script;
 
-// Takes and dispatches every pending message. Video windows post a WM_QUIT when destroyed in play; one that
-// comes while no graphics window is open any more ends the run through an abort request, which counts no error.
+// The pump that window commands let messages through: the presentation's, once it plugs it in.
+class WindowPump {
+ public:
+  virtual ~WindowPump() = default;
+  // Takes and dispatches every pending message.
+  virtual void PumpMessages() = 0;
+};
+// Not owned; null restores the plain pump below.
+void SetWindowPump(WindowPump* pump);
+
+// Takes and dispatches every pending message, through the window pump when there is one. Video windows post a WM_QUIT
+// when destroyed in play; one that comes while no graphics window is open any more ends the run through an abort
+// request, which counts no error.
 void PumpWindowMessages();
 
 // "activate vantora"

@@ -7,11 +7,15 @@
 
 #include <cstdint>
 
-#include "platform/display_types.h"
+#include "platform/window_system.h"
 
 namespace vantora {
 
+class Script;
 class TimerService;
+
+// Makes this pump the timing service's host: its waits pump here and its 50 ms timer runs from here.
+void InstallPresentationPump();
 
 // Pumps. A window of 0 takes messages of every window.
 void PumpMessages(host::WindowId window = 0);
@@ -30,11 +34,14 @@ bool WaitForKeyOrClick();
 void WaitTicksOrInput(std::int32_t ticks, TimerService& timers);
 void WaitForClickOrEscape();
 
-// The key policy on the current message: 1 when consumed.
+// The key policy on the last recorded message, or on the given one: 1 when consumed.
 std::int32_t HandlePresentationKey();
+std::int32_t HandlePresentationKey(const host::Message& message);
 
 // The last presentation message, for event routing and the script values "LAST_MESSAGE" and the others.
+// false clears the record; true records the message recorded last again.
 void RecordLastMessage(bool record);
+void RecordLastMessage(const host::Message& message);
 std::int32_t GetLastMessage();
 std::int32_t GetLastMouseX();
 std::int32_t GetLastMouseY();
@@ -47,5 +54,18 @@ std::int32_t TakeLastMessage();
 std::int32_t TakeLastWParam();
 std::int32_t TakeLastLParamLow();
 std::int32_t TakeLastKey();
+
+// The script values of the last message: "LAST_KEYPRESS", "LAST_MESSAGE", "LAST_WPARAM", "LAST_LPARAM",
+// "LAST_MOUSE_XPOS" and "LAST_MOUSE_YPOS".
+double ValueLastKeypress();
+double ValueLastMessage();
+double ValueLastWParam();
+double ValueLastLParam();
+double ValueLastMouseX();
+double ValueLastMouseY();
+
+// "delay #hundredths": waits that many 10 ms ticks (an unsigned 16-bit count) while the pump runs; a key the
+// key policy takes or a stop ends it early. Without a timing service it does nothing.
+void CmdDelay(Script& script);
 
 }  // namespace vantora

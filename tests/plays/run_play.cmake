@@ -1,8 +1,22 @@
 # Runs one play: cmake -DVANTORA=program -DPLAY=folder -DWORK=scratch folder -P run_play.cmake
+# A play is a project (main.vtx) or a script (main.sxt). Plays run off-screen, whatever display the tests
+# were started on, so that no box waits for an answer; pictures a play needs are drawn by its
+# make_pictures.py, when it has one, into the scratch folder.
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${PLAY}/ DESTINATION ${WORK})
 file(REMOVE ${WORK}/out.txt)
-execute_process(COMMAND ${VANTORA} main.sxt WORKING_DIRECTORY ${WORK} RESULT_VARIABLE status
+set(main main.sxt)
+if(EXISTS ${PLAY}/main.vtx)
+  set(main main.vtx)
+endif()
+if(EXISTS ${PLAY}/make_pictures.py)
+  execute_process(COMMAND python3 ${PLAY}/make_pictures.py ${WORK} RESULT_VARIABLE drawn)
+  if(NOT drawn STREQUAL 0)
+    message(FATAL_ERROR "make_pictures.py failed")
+  endif()
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen
+                        ${VANTORA} ${main} WORKING_DIRECTORY ${WORK} RESULT_VARIABLE status
                 OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 60)
 set(expected_status 0)
 if(EXISTS ${PLAY}/expected-errors.txt)
