@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "script/runtime/functions.h"
 #include "script_fixture.h"
@@ -78,6 +79,40 @@ TEST(DirectCodeTest, TheLastLineLeavesTheResults) {
   script.PushNumberArgument(21);
   ASSERT_TRUE(script.CallProcedure("f"));
   EXPECT_EQ(script.GetProcedureResult(), 42);
+}
+
+TEST(DirectCodeTest, ElementAssignmentsWriteReportAndLeaveTheirFrame) {
+  ScriptTest test;
+  ASSERT_TRUE(
+      test.Run("a = new float[3][4]\nw = new byte[5]\ni = 1\na[i][i + 2] = 2.5\nw[i++] = 300\nw[i + 1] = -3\n"
+               "s = a[1][3] + w[2] + w[3]\n"));
+  EXPECT_EQ(test.Number("s"), 2.5f + 44.0f + 253.0f);  // bytes keep their low 8 bits; i++ gives the new value
+  struct Case {
+    const char* line;
+    const char* message;
+  };
+  for (const Case& c :
+       {Case{"a[3][0] = 1", "Array index out of range"}, Case{"a[-1][0] = 1", "Array index out of range"},
+        Case{"a[1] = 1", "Array takes 2 index values"}, Case{"n[1][1] = 1", "Symbol not defined: n"}}) {
+    RecordingHost host;
+    ScriptTest failing;
+    GetStatusLog().SetHost(&host);
+    ASSERT_TRUE(failing.Compile(std::string("a = new float[3][4]\n") + c.line + "\nt = 1\n"));
+    failing.Get().Run();
+    GetStatusLog().SetHost(nullptr);
+    EXPECT_NE(host.shown.find(c.message), std::string::npos) << c.line << ": " << host.shown;
+    EXPECT_EQ(failing.Number("t"), 0.0f) << c.line;  // the error ends the run
+  }
+  // A procedure whose last line writes an element hands back that line's number.
+  ScriptTest outside;
+  ASSERT_TRUE(outside.Compile("b = new float[4]\nreturn\nf: v\n\tb[2] = v * 3\n"));
+  Script& script = outside.Get();
+  script.Run();
+  script.ClearArguments();
+  script.PushNumberArgument(5);
+  ASSERT_TRUE(script.CallProcedure("f"));
+  EXPECT_EQ(script.GetProcedureResult(), 15);
+  EXPECT_EQ(script.Frame().indices, std::vector<std::int32_t>{2});
 }
 
 TEST(DirectCodeTest, RecursiveProceduresKeepTheirOwnVariables) {

@@ -142,24 +142,6 @@ std::uint8_t Array::GetByteAt(std::int32_t a, std::int32_t b) const {
   return data_[static_cast<std::size_t>(offset)];
 }
 
-float Array::ElementAt(std::int64_t offset) const {
-  const std::uint8_t* at = data_.data() + offset * elementSize_;
-  switch (elementSize_) {
-    case 1:
-      return static_cast<float>(*at);
-    case 2: {
-      std::int16_t word;
-      std::memcpy(&word, at, sizeof word);
-      return static_cast<float>(word);
-    }
-    default: {
-      float value;
-      std::memcpy(&value, at, sizeof value);
-      return value;
-    }
-  }
-}
-
 void Array::SetElementAt(std::int64_t offset, float value) {
   std::uint8_t* at = data_.data() + offset * elementSize_;
   switch (elementSize_) {
@@ -177,14 +159,16 @@ void Array::SetElementAt(std::int64_t offset, float value) {
 }
 
 bool Array::GetNumberElement(IndexList indices, float& out) {
-  const std::int64_t offset = ElementOffset(indices, true);
+  std::int64_t offset = OffsetIfInRange(indices);
+  if (offset < 0) offset = ElementOffset(indices, true);
   if (offset < 0) return false;
   out = ElementAt(offset);
   return true;
 }
 
 bool Array::SetNumberElement(IndexList indices, float value) {
-  const std::int64_t offset = ElementOffset(indices, true);
+  std::int64_t offset = OffsetIfInRange(indices);
+  if (offset < 0) offset = ElementOffset(indices, true);
   if (offset < 0) return false;
   SetElementAt(offset, value);
   return true;

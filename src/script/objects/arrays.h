@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -42,7 +43,23 @@ class Array : public Object {
   std::uint8_t* GetRowAddress(std::int32_t row);
   std::uint8_t GetByteAt(std::int32_t a, std::int32_t b) const;
 
-  float ElementAt(std::int64_t offset) const;
+  float ElementAt(std::int64_t offset) const {
+    const std::uint8_t* at = data_.data() + offset * elementSize_;
+    switch (elementSize_) {
+      case 1:
+        return static_cast<float>(*at);
+      case 2: {
+        std::int16_t word;
+        std::memcpy(&word, at, sizeof word);
+        return static_cast<float>(word);
+      }
+      default: {
+        float value;
+        std::memcpy(&value, at, sizeof value);
+        return value;
+      }
+    }
+  }
   void SetElementAt(std::int64_t offset, float value);
 
   void CopyTo(Object& target) const override;
@@ -54,6 +71,17 @@ class Array : public Object {
 
  protected:
   explicit Array(std::int32_t elementSize);
+  // The offset of an element that the indices reach, or -1 for ElementOffset to say why not: the element
+  // accesses of every script line go this way first.
+  std::int64_t OffsetIfInRange(IndexList indices) const {
+    if (indices.size() != dimensions_.size()) return -1;
+    std::int64_t offset = 0;
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+      if (static_cast<std::uint32_t>(indices[i]) >= static_cast<std::uint32_t>(dimensions_[i])) return -1;
+      offset = offset * dimensions_[i] + indices[i];
+    }
+    return offset < count_ ? offset : -1;
+  }
   bool Allocate(std::int64_t count);
 
   std::vector<std::int32_t> dimensions_;

@@ -23,21 +23,6 @@ Object::Object() { typeNames_.emplace_back("Object"); }
 
 Object::~Object() = default;
 
-std::int32_t Object::AddRef() {
-  if (permanent_) return 1;
-  return ++count_;
-}
-
-void Object::Release() {
-  if (permanent_) return;
-  if (--count_ == 0) Delete(this);
-}
-
-std::int32_t Object::ReleaseWithoutDelete() {
-  if (permanent_) return 1;
-  return --count_;
-}
-
 void Object::Delete(Object* object) {
   // A destructor that releases the next object of a chain only queues it, so a chain of any length is
   // deleted in this one loop and the stack does not grow with it.

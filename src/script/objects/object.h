@@ -29,9 +29,11 @@ class Object : public Symbol {
   // Reference counting. A new object has count 0 and dies at the release that brings it back to 0; a
   // permanent object is never counted nor deleted by a release. Releasing a long chain of objects deletes
   // them one after another, never recursively.
-  std::int32_t AddRef();
-  void Release();
-  std::int32_t ReleaseWithoutDelete();
+  std::int32_t AddRef() { return permanent_ ? 1 : ++count_; }
+  void Release() {
+    if (!permanent_ && --count_ == 0) Delete(this);
+  }
+  std::int32_t ReleaseWithoutDelete() { return permanent_ ? 1 : --count_; }
   void MakePermanent() { permanent_ = true; }
   bool IsPermanent() const { return permanent_; }
   std::int32_t ReferenceCount() const { return count_; }

@@ -588,6 +588,7 @@ void Script::MaterializeFrame() {
   pending_.active = false;
   frame_->Reset();
   if (pending_.slot >= 0) frame_->variables.push_back(pending_.slot);
+  frame_->indices.assign(pending_.indices.begin(), pending_.indices.begin() + pending_.indexCount);
   if (pending_.variables)
     for (const BindPlan::Step& step : pending_.variables->steps) frame_->variables.push_back(step.variable.slot);
   if (pending_.hasNumber) frame_->numbers.push_back(pending_.number);

@@ -4,8 +4,11 @@
 // are instances held by the including script, their names linked into its table.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -139,10 +142,27 @@ class Script : public Object {
   // Direct code leaves the frame its line would have bound without building it: a variable, a number and
   // a nested instruction, made real only when someone reads the frame.
   void LeaveFrame(std::int32_t slot, const float* number, std::int32_t nestedCommand, const BindPlan* nested) {
-    pending_ = {true, slot, number != nullptr, number ? *number : 0.0f, nestedCommand, nested, nullptr};
+    pending_.active = true;
+    pending_.slot = slot;
+    pending_.hasNumber = number != nullptr;
+    pending_.number = number ? *number : 0.0f;
+    pending_.nestedCommand = nestedCommand;
+    pending_.nested = nested;
+    pending_.variables = nullptr;
+    pending_.indexCount = 0;
+  }
+  // The same for an element assignment: the array variable, its few indices and the number.
+  static constexpr std::size_t kPendingIndices = 4;
+  void LeaveElementFrame(std::int32_t slot, std::span<const std::int32_t> indices, float number) {
+    LeaveFrame(slot, &number, -1, nullptr);
+    pending_.indexCount = static_cast<std::uint8_t>(indices.size());
+    std::copy(indices.begin(), indices.end(), pending_.indices.begin());
   }
   // The same for a line whose plan binds only variables written in it (a procedure's definition line).
-  void LeaveVariables(const BindPlan& plan) { pending_ = {true, -1, false, 0.0f, -1, nullptr, &plan}; }
+  void LeaveVariables(const BindPlan& plan) {
+    LeaveFrame(-1, nullptr, -1, nullptr);
+    pending_.variables = &plan;
+  }
   // Runs a nested instruction ("then ^") with its precondition, binding and handler.
   void RunNested(std::int32_t command, const BindPlan& plan);
   SymbolTable& Table() { return *table_; }
@@ -278,6 +298,8 @@ class Script : public Object {
     std::int32_t nestedCommand = -1;
     const BindPlan* nested = nullptr;
     const BindPlan* variables = nullptr;
+    std::array<std::int32_t, kPendingIndices> indices{};
+    std::uint8_t indexCount = 0;
   } pending_;
   std::int32_t currentLine_ = -1;
   std::int32_t step_ = 1;

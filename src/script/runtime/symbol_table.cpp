@@ -11,6 +11,8 @@ namespace {
 // Links form chains through includes of includes; a longer chain can only be a cycle.
 constexpr int kMaxLinkDepth = 64;
 
+std::uint64_t tablesMade = 0;
+
 }  // namespace
 
 std::int32_t NameList::Add(std::string_view name) {
@@ -27,7 +29,12 @@ std::int32_t NameList::Find(std::string_view name) const {
 }
 
 SymbolTable::SymbolTable(Script* owner, std::shared_ptr<NameList> names)
-    : owner_(owner), names_(names ? std::move(names) : std::make_shared<NameList>()) {}
+    : owner_(owner), serial_(++tablesMade), names_(names ? std::move(names) : std::make_shared<NameList>()) {}
+
+SymbolTable::ProcedureSource SymbolTable::ProceduresFrom() const {
+  if (preparedFrom_.table != 0 && preparedOwnVersion_ == version_) return preparedFrom_;
+  return {serial_, version_};
+}
 
 void SymbolTable::EnsureEntries() {
   if (entries_.size() < static_cast<std::size_t>(names_->Size()))
@@ -54,7 +61,7 @@ std::int32_t SymbolTable::FindSymbol(std::string_view name) const {
   return slot;
 }
 
-SymbolTable::Entry* SymbolTable::Resolve(std::int32_t slot) {
+SymbolTable::Entry* SymbolTable::ResolveLinked(std::int32_t slot) {
   SymbolTable* table = this;
   for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
     if (slot < 0 || static_cast<std::size_t>(slot) >= table->entries_.size()) return nullptr;
@@ -267,8 +274,9 @@ void SymbolTable::LinkIncludedTable(SymbolTable& included) {
 }
 
 void SymbolTable::CopyForInstance(SymbolTable& target, bool keepLinks) const {
-  if (keepLinks && target.preparedFrom_ == this && target.preparedVersion_ == version_ &&
-      target.preparedOwnVersion_ == target.version_ && target.entries_.size() == entries_.size()) {
+  const ProcedureSource source = ProceduresFrom();
+  if (keepLinks && target.preparedFrom_ == source && target.preparedOwnVersion_ == target.version_ &&
+      target.entries_.size() == entries_.size()) {
     // The target was made from this table before and emptied since: only x, y and z need their 0.
     for (std::int32_t slot : {kSlotX, kSlotY, kSlotZ}) {
       if (static_cast<std::size_t>(slot) >= target.entries_.size()) continue;
@@ -277,9 +285,8 @@ void SymbolTable::CopyForInstance(SymbolTable& target, bool keepLinks) const {
     }
     return;
   }
-  target.preparedFrom_ = keepLinks ? this : nullptr;
+  target.preparedFrom_ = keepLinks ? source : ProcedureSource{};
   target.defined_.clear();
-  target.preparedVersion_ = version_;
   if (target.names_ != names_) target.names_ = names_;
   target.entries_.resize(entries_.size());
   for (std::size_t i = 0; i < entries_.size(); ++i) {

@@ -68,7 +68,13 @@ class SymbolTable {
 
   // The entry that really holds the slot's value, after links; null when this table has no entry for it
   // (a name that another table sharing the names added), which is an undefined symbol here.
-  Entry* Resolve(std::int32_t slot);
+  Entry* Resolve(std::int32_t slot) {
+    if (static_cast<std::size_t>(slot) < entries_.size()) {
+      Entry& entry = entries_[static_cast<std::size_t>(slot)];
+      if (!entry.link) return &entry;
+    }
+    return ResolveLinked(slot);
+  }
   SymbolKind ResolveKind(std::int32_t slot);
 
   // Reads. The inline paths serve the common case; the rest report as the language does.
@@ -167,6 +173,7 @@ class SymbolTable {
 
  private:
   bool GetNumberSlow(std::int32_t slot, float& out);
+  Entry* ResolveLinked(std::int32_t slot);
   void Release(bool keepCoordinates);
   bool AssignNumberSlow(std::int32_t slot, float value);
   void EnsureEntries();
@@ -181,8 +188,18 @@ class SymbolTable {
   // Counts changes of procedures and of the number of entries, so that a local table made from this one
   // before, and emptied since, can be used again without copying.
   std::uint32_t version_ = 0;
-  const SymbolTable* preparedFrom_ = nullptr;
-  std::uint32_t preparedVersion_ = 0;
+  // Which procedures a table holds, as the table they were first copied from (by serial number, never by
+  // address, since tables come and go) and its version then. A local table made from a local table that
+  // is unchanged since it was made holds the same procedures as its source's source, so a recursive local
+  // procedure can reuse the table its last run emptied.
+  struct ProcedureSource {
+    std::uint64_t table = 0;
+    std::uint32_t version = 0;
+    bool operator==(const ProcedureSource&) const = default;
+  };
+  ProcedureSource ProceduresFrom() const;
+  std::uint64_t serial_;
+  ProcedureSource preparedFrom_;  // table 0: not prepared as a local table
   std::uint32_t preparedOwnVersion_ = 0;
   std::shared_ptr<NameList> names_;
   std::vector<Entry> entries_;

@@ -1,4 +1,8 @@
 // Assignment of numbers, objects, strings and properties, new arrays and structures, copy and free.
+#include <algorithm>
+#include <array>
+#include <span>
+
 #include "core/number.h"
 #include "core/status_log.h"
 #include "script/objects/arrays.h"
@@ -73,7 +77,18 @@ void CmdAssignArrayNumbers(Script& script) {
   ArgumentFrame& frame = script.Frame();
   Ref<Object> object = script.Table().GetObject(frame.variables[0]);
   if (!object) return;
-  std::vector<std::int32_t> indices = frame.indices;
+  // The frame keeps the indices as bound; the walk along the last one works on a copy, on the stack for
+  // the usual few.
+  std::array<std::int32_t, 8> few;
+  std::vector<std::int32_t> many;
+  std::span<std::int32_t> indices;
+  if (frame.indices.size() <= few.size()) {
+    std::copy(frame.indices.begin(), frame.indices.end(), few.begin());
+    indices = std::span<std::int32_t>(few.data(), frame.indices.size());
+  } else {
+    many = frame.indices;
+    indices = many;
+  }
   for (float value : frame.numbers) {
     if (!object->SetNumberElement(indices, value)) return;
     if (!indices.empty()) ++indices.back();

@@ -1,5 +1,9 @@
 #include "script/statements/direct_code.h"
 
+#include <array>
+#include <span>
+
+#include "core/number.h"
 #include "script/runtime/script.h"
 #include "script/statements/statements.h"
 
@@ -13,6 +17,27 @@ bool AssignOne(Script& script, const CompiledLine& line) {
   if (!line.plan.steps[1].number.Evaluate(script, value)) return false;
   script.LeaveFrame(variable.variable.slot, &value, -1, nullptr);
   script.Table().AssignNumber(variable.variable.slot, value);
+  return true;
+}
+
+// "@[]<[]> = #" with a few indices and one number: the indices and the number are evaluated in their order,
+// then the element is written, as the binding and CmdAssignArrayNumbers would.
+bool AssignElement(Script& script, const CompiledLine& line) {
+  const auto& steps = line.plan.steps;
+  const std::size_t count = steps.size() - 2;
+  std::array<std::int32_t, Script::kPendingIndices> indices;
+  for (std::size_t i = 0; i < count; ++i) {
+    float index;
+    if (!steps[i + 1].number.Evaluate(script, index)) return false;
+    indices[i] = TruncateToLow32(index);
+  }
+  float value;
+  if (!steps.back().number.Evaluate(script, value)) return false;
+  const std::int32_t slot = steps[0].variable.slot;
+  const std::span<const std::int32_t> bound(indices.data(), count);
+  script.LeaveElementFrame(slot, bound, value);
+  Ref<Object> object = script.Table().GetObject(slot);
+  if (object) object->SetNumberElement(bound, value);
   return true;
 }
 
@@ -119,6 +144,12 @@ DirectCode DirectCodeFor(const Command& command, const BindPlan& plan) {
   if (command.handler == CmdAssignNumbers && steps.size() == 2 && is(0, element::kVariable) &&
       !steps[0].variable.name && is(1, element::kNumber))
     return AssignOne;
+  if (command.handler == CmdAssignArrayNumbers && steps.size() >= 3 && steps.size() - 2 <= Script::kPendingIndices &&
+      is(0, element::kVariable) && !steps[0].variable.name && is(steps.size() - 1, element::kNumber)) {
+    bool indices = true;
+    for (std::size_t i = 1; i + 1 < steps.size(); ++i) indices = indices && is(i, element::kIndex);
+    if (indices) return AssignElement;
+  }
   const bool nestedOnly = steps.size() == 1 || (steps.size() == 2 && is(1, element::kNested));
   if (command.handler == CmdIf && is(0, element::kNumber) && nestedOnly) return If;
   if (command.handler == CmdElseIf && is(0, element::kNumber) && nestedOnly) return ElseIf;
