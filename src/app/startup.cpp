@@ -13,6 +13,7 @@
 #include "core/settings_cache.h"
 #include "core/status_log.h"
 #include "core/string.h"
+#include "elements/element_views.h"
 #include "graphics/graphics_window.h"
 #include "graphics/presentation_windows.h"
 #include "platform/host_files.h"
@@ -64,6 +65,7 @@ void InstallServices() {
   InitDirectories();
   InstallPlayServices();
   InstallDisplayStates();
+  RegisterElementViews();
   SetPlayLanguage(BuildVocabulary());
 }
 

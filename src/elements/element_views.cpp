@@ -1,0 +1,39 @@
+#include "elements/element_views.h"
+
+#include <memory>
+#include <string_view>
+
+#include "elements/pictures/background_view.h"
+#include "elements/pictures/picture_view.h"
+#include "elements/shapes/progress_bar_view.h"
+#include "elements/shapes/rectangle_view.h"
+#include "presentation/display_state.h"
+
+namespace vantora {
+
+namespace {
+
+template <typename View>
+std::unique_ptr<ElementView> Make(Element& element) {
+  return std::make_unique<View>(element);
+}
+
+struct ViewType {
+  std::string_view name;
+  std::unique_ptr<ElementView> (*make)(Element& element);
+};
+
+constexpr ViewType kViewTypes[] = {
+    {"Background", Make<BackgroundView>},
+    {"Picture", Make<PictureView>},
+    {"Rectangle", Make<RectangleView>},
+    {"Progress Bar", Make<ProgressBarView>},
+};
+
+}  // namespace
+
+void RegisterElementViews() {
+  for (const ViewType& type : kViewTypes) RegisterViewType(type.name, type.make);
+}
+
+}  // namespace vantora
