@@ -24,8 +24,11 @@
 #include "presentation/display_state.h"
 #include "presentation/play.h"
 #include "presentation/play_state.h"
+#include "presentation/preload.h"
+#include "presentation/presentation_dialogs.h"
 #include "presentation/presentation_pump.h"
 #include "presentation/project.h"
+#include "presentation/resource_cache.h"
 #include "presentation/timer_service.h"
 #include "presentation/transitions/transitions.h"
 #include "presentation/transitions/window_transition_canvas.h"
@@ -66,6 +69,9 @@ void InstallServices() {
   InstallPlayServices();
   InstallDisplayStates();
   RegisterElementViews();
+  CreateResourceCache();
+  InstallPreloads(nullptr);
+  InstallPresentationDialogHost();
   SetPlayLanguage(BuildVocabulary());
 }
 

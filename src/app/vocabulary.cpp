@@ -14,13 +14,18 @@
 #include <utility>
 
 #include "core/status_log.h"
+#include "dialogs/dialog_commands.h"
 #include "graphics/bitmap_commands.h"
 #include "graphics/drawing.h"
 #include "graphics/font_commands.h"
 #include "graphics/palette_commands.h"
 #include "graphics/presentation_windows.h"
 #include "graphics/window_commands.h"
+#include "presentation/display_state.h"
+#include "presentation/preload.h"
 #include "presentation/presentation_pump.h"
+#include "presentation/project.h"
+#include "presentation/screen_commands.h"
 #include "presentation/timer_service.h"
 #include "script/runtime/functions.h"
 #include "script/runtime/string_functions.h"
@@ -35,7 +40,7 @@ using Kind = VocabularyEntry::Kind;
 using Device = VocabularyEntry::Device;
 
 // The four guards of commands that need the presentation. The windows come from the chain of graphics
-// windows; this build selects no screen and plays no project, so those two guards refuse with their message.
+// windows, the selected screen from the display state of the current one, the project from play.
 bool RequireGraphicsWindow() {
   if (GetCurrentGraphicsWindow()) return true;
   ReportError("Graphics window required");
@@ -47,10 +52,12 @@ bool RequirePresentationWindow() {
   return false;
 }
 bool RequireSelectedScreen() {
+  if (const DisplayState* display = GetDisplayState(); display && display->GetSelectedScreen()) return true;
   ReportError("Screen not selected");
   return false;
 }
 bool RequireProject() {
+  if (GetCurrentProject()) return true;
   ReportError("Project required");
   return false;
 }
@@ -71,6 +78,10 @@ constexpr Entry Cmd(const char* text, Handler handler, Precondition precondition
 // A command whose handler is still to come.
 constexpr Entry Todo(const char* text, Precondition precondition = nullptr) {
   return {.text = text, .precondition = precondition, .argumentStep = EvaluateArgumentsStep, .available = false};
+}
+// A "&" form registered before its "!" form: a lone variable holding an object takes the object form.
+constexpr Entry ObjectOrName(const char* text, Handler handler, Precondition precondition) {
+  return {.text = text, .handler = handler, .precondition = precondition, .argumentStep = BindScreenObjectOrName};
 }
 // A command with a step of its own at compile time.
 constexpr Entry CompileTime(const char* text, Handler compileStep, ArgumentStep argumentStep, Handler handler) {
@@ -347,7 +358,7 @@ constexpr Entry kTable[] = {
     Todo("@sprite_handle = new sprite", kWindow),
     Todo("sprite !sprite_handle bitmap !bitmap_handle at #xpos,#ypos (depth #zpos=0)", kWindow),
     Todo("@other_sprite = sprite !sprite_handle collision #mode loop @counter", kWindow),
-    Todo("@other_element = element !element_handle collision #mode loop @counter", kWindow),
+    Cmd("@other_element = element !element_handle collision #mode loop @counter", CmdElementCollisionLoop, kWindow),
     Todo("update sprites", kWindow),
     Const("SPRITE_INTERNAL", 3),
     Const("SPRITE_EXTERNAL", 4),
@@ -409,41 +420,43 @@ constexpr Entry kTable[] = {
     Cmd("release window", CmdReleaseWindow, kWindow),
 
     Section("Multimedia System"),
-    Todo("@screen = screen loop @counter", kPresentation),
-    Todo("@element = element !screen loop @counter", kPresentation),
-    Todo("$@property = property !object loop @counter", kPresentation),
+    Cmd("@screen = screen loop @counter", CmdScreenLoop, kPresentation),
+    Cmd("@element = element !screen loop @counter", CmdElementLoop, kPresentation),
+    Cmd("$@property = property !object loop @counter", CmdPropertyLoop, kPresentation),
     Group(),
-    Todo("@project = get project", kProject),
-    Todo("@screen = new screen"),
-    Todo("@screen = get screen", kScreen),
-    Todo("@screen = get screen &screen", kPresentation),
-    Todo("select screen !screen", kPresentation),
-    Todo("select screen &screen", kPresentation),
-    Todo("goto screen !screen", kPresentation),
-    Todo("goto screen &screen", kPresentation),
-    Todo("display screen !screen", kPresentation),
-    Todo("display screen &screen", kPresentation),
-    Todo("overlay screen !screen", kPresentation),
-    Todo("overlay screen &screen", kPresentation),
+    Cmd("@project = get project", CmdGetProject, kProject),
+    Cmd("@screen = new screen", CmdNewScreen),
+    Cmd("@screen = get screen", CmdGetScreen, kScreen),
+    Cmd("@screen = get screen &screen", CmdGetScreen, kPresentation),
+    Cmd("select screen !screen", CmdSelectScreen, kPresentation),
+    Cmd("select screen &screen", CmdSelectScreen, kPresentation),
+    Cmd("goto screen !screen", CmdGotoScreen, kPresentation),
+    Cmd("goto screen &screen", CmdGotoScreen, kPresentation),
+    Cmd("display screen !screen", CmdDisplayScreen, kPresentation),
+    Cmd("display screen &screen", CmdDisplayScreen, kPresentation),
+    Cmd("overlay screen !screen", CmdOverlayScreen, kPresentation),
+    Cmd("overlay screen &screen", CmdOverlayScreen, kPresentation),
     // The handler of the "&" form runs the "!" form when its argument is one object term holding an object.
-    Todo("undisplay screen &screen", kPresentation),
-    Todo("undisplay screen !screen", kPresentation).ShadowedBy("undisplay screen &screen"),
+    ObjectOrName("undisplay screen &screen", CmdUndisplayScreen, kPresentation),
+    Cmd("undisplay screen !screen", CmdUndisplayScreen, kPresentation).ShadowedBy("undisplay screen &screen"),
     Group(),
-    Todo("@element = new element &type"),
-    Todo("@element = get element", kScreen),
-    Todo("@element = get element &element", kScreen),
-    Todo("@element = get display element &element", kScreen),
-    Todo("display element !element", kPresentation),
-    Todo("display element &element", kPresentation),
-    Todo("undisplay element !element", kPresentation),
-    Todo("undisplay element &element", kPresentation),
-    Todo("undisplay all", kPresentation),
+    Cmd("@element = new element &type", CmdNewElement),
+    Cmd("@element = get element", CmdGetCallingElement, kScreen),
+    Cmd("@element = get element &element", CmdGetElement, kScreen),
+    Cmd("@element = get display element &element", CmdGetDisplayElement, kScreen),
+    Cmd("display element !element", CmdDisplayElement, kPresentation),
+    Cmd("display element &element", CmdDisplayElement, kPresentation),
+    Cmd("undisplay element !element", CmdUndisplayElement, kPresentation),
+    Cmd("undisplay element &element", CmdUndisplayElement, kPresentation),
+    Cmd("undisplay all", CmdUndisplayAll, kPresentation),
     Group(),
-    Todo("control screen &screen mode #mode", kPresentation),  // runs the "!" form as "undisplay screen" does
-    Todo("control screen !screen mode #mode", kPresentation).ShadowedBy("control screen &screen mode #mode"),
-    Todo("control element !element mode #mode", kPresentation),
-    Todo("control element &element mode #mode", kPresentation),
-    Todo("control all mode #mode", kPresentation),
+    ObjectOrName("control screen &screen mode #mode", CmdControlScreen,
+                 kPresentation),  // runs the "!" form as "undisplay screen" does
+    Cmd("control screen !screen mode #mode", CmdControlScreen, kPresentation)
+        .ShadowedBy("control screen &screen mode #mode"),
+    Cmd("control element !element mode #mode", CmdControlElement, kPresentation),
+    Cmd("control element &element mode #mode", CmdControlElement, kPresentation),
+    Cmd("control all mode #mode", CmdControlAll, kPresentation),
     Const("CM_PLAY", 1),
     Const("CM_STOP", 2),
     Const("CM_SHOW", 3),
@@ -453,20 +466,20 @@ constexpr Entry kTable[] = {
     Const("CM_UNDISPLAY", 7),
     Const("CM_REMOVE", 8),
     Group(),
-    Todo("show element &element", kPresentation),
-    Todo("hide element &element", kPresentation),
-    Todo("enable element &element mode #state", kPresentation),
-    Todo("enable all mode #state", kPresentation),
-    Todo("play element &element", kPresentation),
-    Todo("stop element &element", kPresentation),
-    Todo("stop all", kPresentation),
+    Cmd("show element &element", CmdShowElement, kPresentation),
+    Cmd("hide element &element", CmdHideElement, kPresentation),
+    Cmd("enable element &element mode #state", CmdEnableElement, kPresentation),
+    Cmd("enable all mode #state", CmdEnableAll, kPresentation),
+    Cmd("play element &element", CmdPlayElement, kPresentation),
+    Cmd("stop element &element", CmdStopElement, kPresentation),
+    Cmd("stop all", CmdStopAll, kPresentation),
     Group(),
-    Todo("element !element set &property color #red,#green,#blue", kPresentation),
-    Todo("element &element set &property color #red,#green,#blue", kScreen),
-    Todo("element !element (position #xpos=-1,#ypos=-1)(size #xlen=0,#ylen=0)", kPresentation),
-    Todo("element &element (position #xpos=-1,#ypos=-1)(size #xlen=0,#ylen=0)", kScreen),
-    Todo("@state = element !element collision #x,#y"),
-    Todo("@state = element &element collision #x,#y"),
+    Cmd("element !element set &property color #red,#green,#blue", CmdElementSetColor, kPresentation),
+    Cmd("element &element set &property color #red,#green,#blue", CmdElementSetColor, kScreen),
+    Cmd("element !element (position #xpos=-1,#ypos=-1)(size #xlen=0,#ylen=0)", CmdElementPositionSize, kPresentation),
+    Cmd("element &element (position #xpos=-1,#ypos=-1)(size #xlen=0,#ylen=0)", CmdElementPositionSize, kScreen),
+    Cmd("@state = element !element collision #x,#y", CmdElementCollision),
+    Cmd("@state = element &element collision #x,#y", CmdElementCollision),
     Group(),
     Todo("textbox &element = &", kPresentation),  // runs the "!" form as "undisplay screen" does
     Todo("textbox !element = &", kPresentation).ShadowedBy("textbox &element = &"),
@@ -507,26 +520,26 @@ constexpr Entry kTable[] = {
     Todo("whack save &directory"),
     Todo("whack reset"),
     Todo("whack html &filename to &filename"),
-    FnTodo("available", kTextFn, "element"),
-    FnTodo("visible", kTextFn, "element"),
-    FnTodo("playing", kTextFn, "element"),
-    FnTodo("any_playing", kValue),
-    FnTodo("getedit", kTextOfText, "element"),
-    FnTodo("getcombo", kTextOfText, "element"),
-    FnTodo("getscreen", kTextValue),
-    FnTodo("getrange", kTextOfText, "element"),
-    FnTodo("code", kNumberFn),
-    Todo("set condition &condition_codes"),
-    Todo("element action &action_commands", kPresentation),
-    Todo("update screen", kPresentation),
-    Todo("set focus &element", kPresentation),
-    Todo("next focus", kPresentation),
-    Todo("previous focus", kPresentation),
-    Todo("reset focus", kPresentation),
-    Todo("load project &project", kProject),
-    Todo("unload screen &screen_name", kProject),
-    Todo("preload &filename"),
-    Todo("unload &filename"),
+    Fn("available", kTextFn, {.ofText = FuncAvailable}, "element"),
+    Fn("visible", kTextFn, {.ofText = FuncVisible}, "element"),
+    Fn("playing", kTextFn, {.ofText = FuncPlaying}, "element"),
+    Fn("any_playing", kValue, {.value = FuncAnyPlaying}),
+    Fn("getedit", kTextOfText, {.textOfText = FuncGetedit}, "element"),
+    Fn("getcombo", kTextOfText, {.textOfText = FuncGetcombo}, "element"),
+    Fn("getscreen", kTextValue, {.textValue = FuncGetscreen}),
+    Fn("getrange", kTextOfText, {.textOfText = FuncGetrange}, "element"),
+    Fn("code", kNumberFn, {.ofNumber = FuncCode}),
+    Cmd("set condition &condition_codes", CmdSetCondition),
+    Cmd("element action &action_commands", CmdElementAction, kPresentation),
+    Cmd("update screen", CmdUpdateScreen, kPresentation),
+    Cmd("set focus &element", CmdSetFocus, kPresentation),
+    Cmd("next focus", CmdNextFocus, kPresentation),
+    Cmd("previous focus", CmdPreviousFocus, kPresentation),
+    Cmd("reset focus", CmdResetFocus, kPresentation),
+    Cmd("load project &project", CmdLoadProject, kProject),
+    Cmd("unload screen &screen_name", CmdUnloadScreen, kProject),
+    Cmd("preload &filename", CmdPreload),
+    Cmd("unload &filename", CmdUnload),
     Todo("open archive &archive_file"),
     Todo("close archive &archive_file"),
 
@@ -555,7 +568,7 @@ constexpr Entry kTable[] = {
     FnTodo("file_date", kTextFn, "filename"),
     FnTodo("dir_exist", kTextFn, "directory"),
     FnTodo("disk_space", kTextFn, "directory"),
-    FnTodo("frame_pos", kTextFn, "element"),
+    Fn("frame_pos", kTextFn, {.ofText = FuncFramePos}, "element"),
     Group(),
     FnTodo("get_path", kTextOfText, "filename"),
     FnTodo("get_ext", kTextOfText, "filename"),
@@ -621,11 +634,11 @@ constexpr Entry kTable[] = {
     Todo("$@directory = dialog &title directory &directory"),
     Todo("@file_array = dialog &title load multiple"),
     Group(),
-    Todo("$@result_string = dialog &title string &"),
-    Todo("@result_variable = dialog &title yesnocancel &"),
-    Todo("@result_variable = dialog &title yesno &"),
-    Todo("@result_variable = dialog &title okcancel &"),
-    Todo("dialog &title ok &"),
+    Cmd("$@result_string = dialog &title string &", CmdDialogString),
+    Cmd("@result_variable = dialog &title yesnocancel &", CmdDialogYesNoCancel),
+    Cmd("@result_variable = dialog &title yesno &", CmdDialogYesNo),
+    Cmd("@result_variable = dialog &title okcancel &", CmdDialogOkCancel),
+    Cmd("dialog &title ok &", CmdDialogOk),
 
     Section("Connectivity"),
     Todo("{$@return_string = }MCI &command_string", kWindow),
@@ -673,7 +686,7 @@ constexpr Entry kTable[] = {
     Const("PRINT_BOLD", 700),
 
     Section("Input"),
-    Todo("active input", kPresentation),
+    Cmd("active input", CmdActiveInput, kPresentation),
     Fn("LAST_KEYPRESS", kValue, {.value = ValueLastKeypress}),
     Fn("LAST_MESSAGE", kValue, {.value = ValueLastMessage}),
     Fn("LAST_WPARAM", kValue, {.value = ValueLastWParam}),

@@ -83,8 +83,15 @@ struct WindowSystem {
 
   std::int32_t substitutedDepth = 0;
   std::int32_t cursorCount = 0;
-  std::string cursorName = "arrow";
-  std::optional<QCursor> cursorImage;
+  struct CursorRecord {
+    std::string standard;  // one of the named shapes, or empty for an image
+    ArgbImage image;
+    Point hotSpot;
+    std::optional<QCursor> made;  // built when first applied, once the toolkit runs
+  };
+  std::vector<CursorRecord> cursors;  // handle n is cursors[n - 1]
+  CursorId cursorShape = 0;           // set on first use to the arrow
+  bool cursorSet = false;
 
   QApplication* app = nullptr;
   QTimer* waitTimer = nullptr;
@@ -517,12 +524,32 @@ std::optional<QCursor> CursorNamed(std::string_view name) {
   return std::nullopt;
 }
 
+constexpr std::string_view kCursorNames[] = {"arrow",   "wait",    "cross", "ibeam", "hand",  "no",
+                                             "sizeall", "uparrow", "help",  "none",  "circle"};
+
+QCursor MakeCursor(WindowSystem::CursorRecord& record) {
+  if (!record.made) {
+    if (!record.standard.empty()) {
+      record.made = CursorNamed(record.standard).value_or(QCursor(Qt::ArrowCursor));
+    } else {
+      QImage picture(record.image.width, record.image.height, QImage::Format_ARGB32);
+      for (int y = 0; y < record.image.height; ++y) {
+        std::copy_n(record.image.pixels.data() + static_cast<std::size_t>(y) * record.image.width, record.image.width,
+                    reinterpret_cast<std::uint32_t*>(picture.scanLine(y)));
+      }
+      record.made = QCursor(QPixmap::fromImage(picture), record.hotSpot.x, record.hotSpot.y);
+    }
+  }
+  return *record.made;
+}
+
 void ApplyCursor() {
   auto& sys = System();
   if (!sys.app) return;
-  QCursor cursor = sys.cursorCount < 0 ? QCursor(Qt::BlankCursor)
-                   : sys.cursorImage   ? *sys.cursorImage
-                                       : CursorNamed(sys.cursorName).value_or(QCursor(Qt::ArrowCursor));
+  const CursorId current = CurrentHostCursor();
+  QCursor cursor = sys.cursorCount < 0 || current == 0 || current > sys.cursors.size()
+                       ? QCursor(Qt::BlankCursor)
+                       : MakeCursor(sys.cursors[current - 1]);
   for (auto& [id, record] : sys.windows) {
     if (record->widget) record->widget->setCursor(cursor);
   }
@@ -1345,31 +1372,57 @@ void ShutdownWindowSystem() {
 
 // Cursors.
 
-bool SetCursorByName(std::string_view name) {
+CursorId StandardCursor(std::string_view name) {
   auto& sys = System();
-  static constexpr std::string_view kNames[] = {"arrow",   "wait",    "cross", "ibeam", "hand",  "no",
-                                                "sizeall", "uparrow", "help",  "none",  "circle"};
-  if (std::find(std::begin(kNames), std::end(kNames), name) == std::end(kNames)) return false;
-  sys.cursorName = name;
-  sys.cursorImage.reset();
+  if (sys.cursors.empty()) {
+    for (std::string_view standard : kCursorNames) sys.cursors.push_back({.standard = std::string(standard)});
+  }
+  const auto* found = std::find(std::begin(kCursorNames), std::end(kCursorNames), name);
+  if (found == std::end(kCursorNames)) return 0;
+  return static_cast<CursorId>(found - std::begin(kCursorNames)) + 1;
+}
+
+CursorId CreateHostCursor(const ArgbImage& image, Point hotSpot) {
+  auto& sys = System();
+  if (image.width <= 0 || image.height <= 0 || image.width > 256 || image.height > 256 ||
+      image.pixels.size() < static_cast<std::size_t>(image.width) * image.height) {
+    return 0;
+  }
+  StandardCursor({});  // the named shapes keep the first handles
+  sys.cursors.push_back(
+      {.image = image,
+       .hotSpot = {std::clamp(hotSpot.x, 0, image.width - 1), std::clamp(hotSpot.y, 0, image.height - 1)}});
+  return static_cast<CursorId>(sys.cursors.size());
+}
+
+CursorId SetHostCursor(CursorId cursor) {
+  auto& sys = System();
+  const CursorId previous = CurrentHostCursor();
+  sys.cursorShape = cursor;
   ApplyCursor();
+  return previous;
+}
+
+CursorId CurrentHostCursor() {
+  auto& sys = System();
+  if (!sys.cursorSet) {
+    sys.cursorSet = true;
+    sys.cursorShape = StandardCursor("arrow");
+  }
+  return sys.cursorShape;
+}
+
+bool SetCursorByName(std::string_view name) {
+  const CursorId cursor = StandardCursor(name);
+  if (cursor == 0) return false;
+  SetHostCursor(cursor);
   return true;
 }
 
 bool SetCursorImage(const ArgbImage& image, Point hotSpot) {
-  auto& sys = System();
-  if (image.width <= 0 || image.height <= 0 || image.width > 256 || image.height > 256 ||
-      image.pixels.size() < static_cast<std::size_t>(image.width) * image.height) {
-    return false;
-  }
-  if (!StartToolkit()) return false;
-  QImage picture(image.width, image.height, QImage::Format_ARGB32);
-  for (int y = 0; y < image.height; ++y) {
-    std::copy_n(image.pixels.data() + static_cast<std::size_t>(y) * image.width, image.width,
-                reinterpret_cast<std::uint32_t*>(picture.scanLine(y)));
-  }
-  sys.cursorImage = QCursor(QPixmap::fromImage(picture), hotSpot.x, hotSpot.y);
-  ApplyCursor();
+  const CursorId cursor = CreateHostCursor(image, hotSpot);
+  if (cursor == 0) return false;
+  SetHostCursor(cursor);
   return true;
 }
 

@@ -213,6 +213,16 @@ void ShutdownWindowSystem();
 // "none"; the desktop's own shapes where it has them, otherwise drawn here.
 bool SetCursorByName(std::string_view name);
 bool SetCursorImage(const ArgbImage& image, Point hotSpot);
+// Cursors as handles, for the program's own shapes. 0 is the null cursor: the pointer vanishes over the
+// program's windows. Handles live to the end of the process; without a display the cursor is only recorded.
+using CursorId = std::uint32_t;
+// The handle of one of the names above; 0 for another name.
+CursorId StandardCursor(std::string_view name);
+// A cursor drawn from the image (at most 256 pixels each way), its hot spot inside it; 0 when unusable.
+CursorId CreateHostCursor(const ArgbImage& image, Point hotSpot);
+// Sets the cursor and answers the one set before.
+CursorId SetHostCursor(CursorId cursor);
+CursorId CurrentHostCursor();
 // Shows or hides the cursor over the program's windows; answers the new display count (shown while >= 0).
 std::int32_t ShowHostCursor(bool show);
 // Hints; false when the desktop refuses.

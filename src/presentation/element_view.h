@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/string.h"
 #include "graphics/area_buffer.h"
 #include "platform/display_types.h"
 #include "platform/screen_surface.h"
@@ -65,6 +66,9 @@ class ElementView {
   virtual std::int32_t Play() { return 0; }
   virtual bool IsPlaying() { return playing_; }
   virtual std::int32_t GetFrame() { return -1; }
+  // The text of an edit box, or the selected item of a combo box (its edit field when none is selected), for
+  // "getedit" and "getcombo"; empty for other views.
+  virtual String GetControlText() { return {}; }
   // Called by media views at every frame: displays the next pending element once the frame passes the next
   // entry of "stop_frames". 1 to go on.
   virtual std::int32_t CheckStopFrame(std::int32_t frame);
