@@ -102,9 +102,11 @@ void DisplayState::UndisplayView(std::size_t index, bool erase) {
 template <class Test>
 void DisplayState::UndisplayWhere(std::size_t first, bool erase, Test test) {
   const auto keep = Keep();
-  const std::vector<std::shared_ptr<ElementView>> views = ViewsFrom(first);
+  std::vector<std::shared_ptr<ElementView>> views = ViewsFrom(first);
   for (std::size_t i = views.size(); i-- > 0;) {
-    const std::optional<std::size_t> index = IndexOfView(views[i].get(), first + i);
+    // Each view is let go after its turn, so that one no call holds is freed at once.
+    const std::shared_ptr<ElementView> view = std::move(views[i]);
+    const std::optional<std::size_t> index = IndexOfView(view.get(), first + i);
     if (!index || *index < LevelStart() || !test(*index)) continue;
     UndisplayView(*index, erase);
   }
@@ -149,10 +151,12 @@ void DisplayState::UndisplayChildWindowViews() {
 void DisplayState::UndisplayElement(Element& element, bool erase) {
   const auto keep = Keep();
   const Ref<Element> hold(&element);
-  const std::vector<std::shared_ptr<ElementView>> views = ViewsFrom(0);
-  for (std::size_t i = views.size(); i-- > 0;)
-    if (const std::optional<std::size_t> index = IndexOfView(views[i].get(), i))
+  std::vector<std::shared_ptr<ElementView>> views = ViewsFrom(0);
+  for (std::size_t i = views.size(); i-- > 0;) {
+    const std::shared_ptr<ElementView> view = std::move(views[i]);
+    if (const std::optional<std::size_t> index = IndexOfView(view.get(), i))
       if (views_[*index].element.Get() == &element) UndisplayView(*index, erase);
+  }
 }
 
 // ---- Conditions ---------------------------------------------------------------------------------------------------
