@@ -6,12 +6,17 @@
 // type that has no view. Event routing, focus, the undisplay families, repaint and the collision search work on
 // the same record.
 //
-// The top-level graphics window owns it (through its companion) and destroys it after every view came down.
+// The top-level graphics window owns it (through its companion) and lets go of it after every view came down.
+// Anything that may run actions, procedures or pumps holds it meanwhile (Keep), so that a "close window" from
+// an action ends the presentation without pulling the record from under the operation that ran it. Views
+// likewise: they leave the lists at once and are freed when the last call on them returns; walks over the
+// lists work on a copy and skip views that are gone.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -43,7 +48,7 @@ enum class ViewCommand : std::int32_t {
 using ViewMaker = std::function<std::unique_ptr<ElementView>(Element& element)>;
 void RegisterViewType(std::string_view typeName, ViewMaker maker);
 
-class DisplayState {
+class DisplayState : public std::enable_shared_from_this<DisplayState> {
  public:
   DisplayState();
   // Frees every preload and the lists; the window has undisplayed all views first.
@@ -52,6 +57,10 @@ class DisplayState {
   DisplayState& operator=(const DisplayState&) = delete;
 
   void Reset();
+  // A hold on the record for the length of an operation; empty for a record that nothing shares.
+  std::shared_ptr<DisplayState> Keep() { return weak_from_this().lock(); }
+  // The window closes: every view comes down, the level marks, groups and series are forgotten.
+  void Close();
 
   // Screens.
   void SelectScreen(Screen* screen);
@@ -80,9 +89,12 @@ class DisplayState {
   Element* ElementAt(std::size_t index) const;
   Screen* ScreenOfView(std::size_t index) const;
   host::WindowId WindowOfView(std::size_t index) const;
-  std::size_t AddView(Element& element, std::unique_ptr<ElementView> view);
-  // Takes the entry out of the lists and hands the view back; the element loses the list's reference.
-  std::unique_ptr<ElementView> RemoveView(std::size_t index);
+  std::size_t AddView(Element& element, std::shared_ptr<ElementView> view);
+  // Takes the entry out of the lists and hands the view back; the element loses the list's reference, and
+  // owner, radio-group, series and collision pointers to the view are cleared.
+  std::shared_ptr<ElementView> RemoveView(std::size_t index);
+  // The view's place in the lists (looked for at the hint first), or nothing once it left them.
+  std::optional<std::size_t> IndexOfView(const ElementView* view, std::size_t hint = 0) const;
   void UndisplayView(std::size_t index, bool erase);
 
   // Undisplay families.
@@ -157,15 +169,36 @@ class DisplayState {
   bool Busy() const { return busy_; }
   void SetBusy(bool on) { busy_ = on; }
   const String& DefaultCursorName() const { return defaultCursor_; }
+  // The window closed: the record stays only until the operations running on it return.
+  bool IsClosed() const { return closed_; }
   std::int32_t ElementIndex() const { return elementIndex_; }
 
  private:
   struct Entry {
-    Screen* screen = nullptr;  // the selected screen when added; null for "no_screen" elements
+    Ref<Screen> screen;  // the selected screen when added; null for "no_screen" elements
     Ref<Element> element;
-    std::unique_ptr<ElementView> view;
+    std::shared_ptr<ElementView> view;
     host::WindowId window = 0;
   };
+  // The views from the index on, in display order, each held for the walk.
+  std::vector<std::shared_ptr<ElementView>> ViewsFrom(std::size_t first) const;
+  // Undisplays, from the last down to the index, each view that is still displayed at the top level and for
+  // whose index the test holds.
+  template <class Test>
+  void UndisplayWhere(std::size_t first, bool erase, Test test);
+  // Offers an event to the enabled views of the top level, the topmost first; 1 when one took it.
+  template <class Offer>
+  std::int32_t Deliver(Offer offer);
+  // Ticks the playing views of the top level; false when none plays.
+  bool TickPlayingViews();
+  // A routing loop ends: the screen advances or is left, the window closed, or scripts must stop.
+  bool RoutingMustEnd() const;
+  struct ScreenResources;
+  std::int32_t RunScreen(Screen& screen, ScreenResources& resources);
+  // Makes the view of a factory row, or does the work of a row that has none.
+  void RunFactoryRow(std::size_t rowIndex, Element& element, std::shared_ptr<ElementView>& view);
+  void RunWait(Element& element);
+  void RunInput(Element& element);
   struct Slot {
     std::int32_t key = 0;
     ElementView* view = nullptr;
@@ -178,6 +211,7 @@ class DisplayState {
   bool advance_ = false;
   bool leave_ = false;
   bool busy_ = false;
+  bool closed_ = false;
   std::vector<Slot> radioGroups_;
   std::vector<Slot> series_;
   std::vector<std::size_t> levelMarks_;

@@ -9,20 +9,28 @@
 //
 // The base class is also a view of its own: the pseudo-elements "Debug" and "Action" get a plain ElementView,
 // which draws nothing and only has the hover behaviour (the element's cursor and "cursor_action").
+//
+// A view may be undisplayed by what it runs itself (a button whose action removes it, a timer whose procedure
+// shows a new background). The display state takes it out of its lists at once, but whoever calls into a view
+// holds a shared pointer to it until the call returns (KeepAlive), so it is freed only afterwards. Once
+// undisplayed it draws nothing more, joins no radio group or series and starts no timer (Undisplayed()).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "core/string.h"
 #include "graphics/area_buffer.h"
 #include "platform/display_types.h"
 #include "platform/screen_surface.h"
+#include "script/objects/ref.h"
 
 namespace vantora {
 
 class Bitmap;
 class Element;
+class GraphicsWindow;
 class Object;
 
 // The colours a child control is drawn in: its text, and the brush of its background.
@@ -31,13 +39,12 @@ struct ControlColors {
   host::Brush background;
 };
 
-class ElementView {
+class ElementView : public std::enable_shared_from_this<ElementView> {
  public:
-  // Stores the element (not owned: the display state holds its reference) and opens a palette client in the
-  // current graphics window.
+  // Holds its own reference to the element, so that its undisplay and destructor can still read it after the
+  // display state let go, and opens a palette client in the current graphics window.
   explicit ElementView(Element& element);
-  // Destroys the control window, the brush and the font and closes the palette client; the saved area goes
-  // last. A view destroyed twice says "Delete element twice" and frees nothing again.
+  // Destroys the control window and closes the palette client; the saved area goes last.
   virtual ~ElementView();
   ElementView(const ElementView&) = delete;
   ElementView& operator=(const ElementView&) = delete;
@@ -112,6 +119,11 @@ class ElementView {
   std::int32_t ShowFace(Bitmap& bitmap, std::int32_t x, std::int32_t y, std::string_view transition);
 
   Element& GetElement() const { return *element_; }
+  // A hold on the view for a call that may undisplay it; empty for a view that no display state owns.
+  std::shared_ptr<ElementView> KeepAlive() { return weak_from_this().lock(); }
+  // The display state has undisplayed the view: it no longer draws, joins groups or starts timers.
+  bool Undisplayed() const { return undisplayed_; }
+  void MarkUndisplayed() { undisplayed_ = true; }
   ElementView* Owner() const { return owner_; }
   void SetOwner(ElementView* owner) { owner_ = owner; }
   bool IsEnabled() const { return enabled_; }
@@ -128,11 +140,13 @@ class ElementView {
   AreaBuffer& SavedArea() { return savedArea_; }
 
  private:
-  Element* element_;
+  Ref<Element> element_;
+  // The window whose palette the client belongs to.
+  Ref<GraphicsWindow> paletteWindow_;
   ElementView* owner_ = nullptr;
+  bool undisplayed_ = false;
   std::int32_t stopFrameIndex_ = 0;
   std::uint16_t paletteClient_ = 0;
-  bool alive_ = true;
   bool mouseInside_ = false;
   bool enabled_ = true;
   bool playing_ = false;

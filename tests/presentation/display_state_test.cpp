@@ -1,0 +1,432 @@
+// The display state: the element factory, the view lists and their undisplay families, levels, routing to the
+// topmost view, groups and series, commands by name, screens from project text, and views or windows that
+// remove themselves while they run.
+#include "presentation/display_state.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "graphics/presentation_windows.h"
+#include "platform/host_files.h"
+#include "platform/window_system.h"
+#include "presentation/element.h"
+#include "presentation/project.h"
+#include "presentation/screen.h"
+#include "presentation_fixture.h"
+#include "support/status_capture.h"
+#include "support/temp_dir.h"
+
+namespace vantora::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// What the fake views did, in order, as "name:event".
+std::vector<std::string>& Journal() {
+  static std::vector<std::string> journal;
+  return journal;
+}
+
+// A view that records its calls, takes clicks inside its rectangle, and runs a hook from its handlers.
+class FakeView : public ElementView {
+ public:
+  explicit FakeView(Element& element) : ElementView(element), name_(element.GetName().Std()) {}
+  ~FakeView() override { Journal().push_back(name_ + ":freed"); }
+
+  std::int32_t Display() override {
+    Journal().push_back(name_ + ":display");
+    if (onDisplay) onDisplay(*this);
+    if (GetElement().ReadNumberProperty("fail") == 0.0f) return 1;
+    ReportError("Cannot show " + name_);
+    return 0;
+  }
+  void Undisplay(bool erase) override {
+    Journal().push_back(name_ + (erase ? ":undisplay erase" : ":undisplay"));
+    ElementView::Undisplay(erase);
+  }
+  std::int32_t OnLeftButton(bool down, std::int32_t x, std::int32_t y) override {
+    if (!down || !GetElement().ContainsPoint(x, y)) return 0;
+    Journal().push_back(name_ + ":click");
+    if (onClick) onClick(*this);
+    // Still usable after the hook removed it: the element and the view itself.
+    Journal().push_back(name_ + ":after " + GetElement().GetName().Std());
+    return 1;
+  }
+  std::int32_t Play() override {
+    SetPlaying(true);
+    Journal().push_back(name_ + ":play");
+    return 1;
+  }
+  void Stop() override {
+    ElementView::Stop();
+    Journal().push_back(name_ + ":stop");
+  }
+  void Tick() override {
+    Journal().push_back(name_ + ":tick");
+    if (onTick) onTick(*this);
+  }
+  void Deactivate() override { Journal().push_back(name_ + ":pop up"); }
+  std::int32_t Paint(const host::Rect*) override {
+    Journal().push_back(name_ + ":paint");
+    return 1;
+  }
+
+  // Hooks, looked up by element name when the view is made.
+  std::function<void(FakeView&)> onDisplay, onClick, onTick;
+
+ private:
+  std::string name_;
+};
+
+std::map<std::string, std::function<void(FakeView&)>>& ClickHooks() {
+  static std::map<std::string, std::function<void(FakeView&)>> hooks;
+  return hooks;
+}
+std::map<std::string, std::function<void(FakeView&)>>& DisplayHooks() {
+  static std::map<std::string, std::function<void(FakeView&)>> hooks;
+  return hooks;
+}
+
+std::unique_ptr<ElementView> MakeFake(Element& element) {
+  auto view = std::make_unique<FakeView>(element);
+  if (auto hook = ClickHooks().find(element.GetName().Std()); hook != ClickHooks().end()) view->onClick = hook->second;
+  if (auto hook = DisplayHooks().find(element.GetName().Std()); hook != DisplayHooks().end())
+    view->onDisplay = hook->second;
+  return view;
+}
+
+// Types of the table that this test binary makes fake views for; the others stay unregistered.
+constexpr const char* kFakeTypes[] = {"Picture", "Background", "Hot Area", "Text", "Timer"};
+
+class DisplayStateTest : public ::testing::Test {
+ protected:
+  DisplayStateTest() : platform_("QT_QPA_PLATFORM", "offscreen") {
+    for (const char* type : kFakeTypes) RegisterViewType(type, MakeFake);
+    InstallDisplayStates();
+    Journal().clear();
+    ClickHooks().clear();
+    DisplayHooks().clear();
+    screen_ = new Screen;
+    screen_->SetName("S");
+  }
+  ~DisplayStateTest() override {
+    ClosePresentationWindow();
+    SetDisplayHost(nullptr);
+    SetWindowCompanionFactory({});
+    host::ShutdownWindowSystem();
+  }
+
+  DisplayState& Open() {
+    EXPECT_NE(OpenPresentationWindow("Test", 64, 48, 3, false, false), 0);
+    DisplayState* display = GetDisplayState();
+    EXPECT_NE(display, nullptr);
+    display->SelectScreen(screen_.Get());
+    return *display;
+  }
+
+  // An element of the screen, as a script makes it, at (x, y) 10 x 10.
+  Element& Add(const char* type, const char* name, std::int32_t x = 0, std::int32_t y = 0) {
+    Ref<Element> element(new Element(type));
+    element->SetName(name);
+    element->SetRectFromSize(x, y, 10, 10);
+    screen_->AddChild(element.Get());
+    return *element;
+  }
+
+  std::vector<std::string> Names(const DisplayState& display) const {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < display.ViewCount(); ++i) names.push_back(display.ElementAt(i)->GetName().Std());
+    return names;
+  }
+
+  std::vector<std::string> TakeJournal() { return std::exchange(Journal(), {}); }
+
+  ScopedEnv platform_;
+  StatusCapture status_;
+  Ref<Screen> screen_;
+};
+
+TEST_F(DisplayStateTest, TheFactoryMakesRegisteredViewsAndNothingForOtherTypes) {
+  DisplayState& display = Open();
+  Element& picture = Add("Picture", "pic");
+  EXPECT_EQ(display.DisplayElement(picture, nullptr), 1);
+  EXPECT_EQ(picture.View(), display.ViewAt(0));
+  // Displayed again, it replaces its first view.
+  EXPECT_EQ(display.DisplayElement(picture, nullptr), 1);
+  EXPECT_EQ(display.ViewCount(), 1u);
+  EXPECT_THAT(TakeJournal(), ElementsAre("pic:display", "pic:undisplay erase", "pic:freed", "pic:display"));
+
+  // A type of the table that no class registered, one the table does not know, and a row known only while
+  // something runs: nothing is shown and the screen goes on.
+  for (const char* type : {"Combo Box", "Sprite", "Timer"})
+    EXPECT_EQ(display.DisplayElement(Add(type, type), nullptr), 1) << type;
+  EXPECT_EQ(display.ViewCount(), 1u);
+  {
+    const Running running;
+    EXPECT_EQ(display.DisplayElement(Add("Timer", "timer"), nullptr), 1);
+    EXPECT_EQ(display.ViewCount(), 2u);
+  }
+  EXPECT_EQ(status_.reports(), 0u);
+}
+
+TEST_F(DisplayStateTest, AFailedDisplayTakesTheViewOutUnlessTheProjectIgnoresErrors) {
+  DisplayState& display = Open();
+  Element& bad = Add("Picture", "bad");
+  bad.WriteNumberProperty("fail", 1.0f);
+  EXPECT_EQ(display.DisplayElement(bad, nullptr), 0);
+  EXPECT_THAT(status_.TakeLast(), HasSubstr("Cannot show bad"));
+  EXPECT_EQ(display.ViewCount(), 0u);
+  EXPECT_EQ(bad.View(), nullptr);
+  EXPECT_THAT(TakeJournal(), ElementsAre("bad:display", "bad:freed"));
+
+  // A background whose display fails leaves the other views alone.
+  Element& keep = Add("Picture", "keep");
+  Element& back = Add("Background", "back");
+  back.WriteNumberProperty("fail", 1.0f);
+  display.DisplayElement(keep, nullptr);
+  EXPECT_EQ(display.DisplayElement(back, nullptr), 0);
+  EXPECT_THAT(status_.TakeLast(), HasSubstr("Cannot show back"));
+  EXPECT_THAT(Names(display), ElementsAre("keep"));
+
+  Project project;
+  project.WriteNumberProperty("ignore_error", 1.0f);
+  EXPECT_EQ(display.DisplayElement(bad, nullptr), 1);
+  EXPECT_EQ(GetStatusLog().ErrorCount(), 0);
+}
+
+TEST_F(DisplayStateTest, ABackgroundReplacesTheViewsOfItsLevelButNoScreenOnes) {
+  DisplayState& display = Open();
+  Element& first = Add("Background", "first");
+  Element& picture = Add("Picture", "pic");
+  Element& pinned = Add("Picture", "pinned");
+  pinned.WriteNumberProperty("no_screen", 1.0f);
+  for (Element* element : {&first, &picture, &pinned}) display.DisplayElement(*element, nullptr);
+  EXPECT_EQ(display.ScreenOfView(1), screen_.Get());
+  EXPECT_EQ(display.ScreenOfView(2), nullptr);
+  display.DisplayElement(Add("Background", "second"), nullptr);
+  EXPECT_THAT(Names(display), ElementsAre("pinned", "second"));
+
+  // UndisplayAll without "all" keeps backgrounds and "no_screen" views; with it, nothing stays.
+  display.DisplayElement(picture, nullptr);
+  display.UndisplayAll(false, false);
+  EXPECT_THAT(Names(display), ElementsAre("pinned", "second"));
+  display.UndisplayAll(true, true);
+  EXPECT_EQ(display.ViewCount(), 0u);
+}
+
+TEST_F(DisplayStateTest, LevelsBringDownExactlyTheViewsOfAChildWindow) {
+  DisplayState& display = Open();
+  display.DisplayElement(Add("Picture", "below1"), nullptr);
+  display.DisplayElement(Add("Picture", "below2"), nullptr);
+  GraphicsWindow& top = *GetCurrentGraphicsWindow();
+  ASSERT_NE(OpenChildGraphicsWindow(0, 0, 32, 24, top), 0);
+  ASSERT_EQ(GetDisplayState(), &display);  // children share the record
+  EXPECT_EQ(display.LevelStart(), 2u);
+  for (const char* name : {"c1", "c2", "c3"}) display.DisplayElement(Add("Picture", name), nullptr);
+  // Undisplaying a view below the mark moves the mark down: the child keeps its three.
+  display.UndisplayElement(*screen_->FindElement("below1"), true);
+  EXPECT_EQ(display.LevelStart(), 1u);
+  // Only the top level takes part in the families.
+  display.UndisplayScreenViews(nullptr, false, true);
+  EXPECT_THAT(Names(display), ElementsAre("below2"));
+  for (const char* name : {"c1", "c2", "c3"}) display.DisplayElement(*screen_->FindElement(name), nullptr);
+  TakeJournal();
+  DestroyWindowChain(*GetCurrentGraphicsWindow());
+  EXPECT_THAT(Names(display), ElementsAre("below2"));
+  EXPECT_EQ(display.LevelStart(), 0u);
+  EXPECT_THAT(TakeJournal(),
+              ElementsAre("c3:undisplay", "c3:freed", "c2:undisplay", "c2:freed", "c1:undisplay", "c1:freed"));
+}
+
+TEST_F(DisplayStateTest, ClicksGoToTheTopmostEnabledViewOfTheTopLevel) {
+  DisplayState& display = Open();
+  Element& under = Add("Hot Area", "under");
+  Element& over = Add("Hot Area", "over", 5, 5);
+  display.DisplayElement(under, nullptr);
+  display.DisplayElement(over, nullptr);
+  TakeJournal();
+  EXPECT_EQ(display.DeliverLeftButton(true, 7, 7), 1);
+  EXPECT_EQ(display.DeliverLeftButton(true, 2, 2), 1);
+  EXPECT_EQ(display.DeliverLeftButton(true, 30, 30), 0);
+  over.View()->Enable(false);
+  EXPECT_EQ(display.DeliverLeftButton(true, 7, 7), 1);
+  // Busy: a handler that pumps gets no second event.
+  display.SetBusy(true);
+  EXPECT_EQ(display.DeliverLeftButton(true, 7, 7), 0);
+  display.SetBusy(false);
+  EXPECT_THAT(TakeJournal(), ElementsAre("over:click", "over:after over", "under:click", "under:after under",
+                                         "under:click", "under:after under"));
+  display.PushLevel();
+  EXPECT_EQ(display.DeliverLeftButton(true, 2, 2), 0);
+}
+
+TEST_F(DisplayStateTest, AViewThatRemovesItselfFromItsClickIsFreedOnlyAfterTheHandler) {
+  DisplayState& display = Open();
+  // A script-made element that only the display state holds.
+  Ref<Element> loose(new Element("Hot Area"));
+  loose->SetName("loose");
+  loose->SetRectFromSize(0, 0, 10, 10);
+  Element& other = Add("Hot Area", "other", 20, 20);
+  Element& below = Add("Hot Area", "below");
+  display.DisplayElement(below, nullptr);
+  display.DisplayElement(other, nullptr);
+  display.DisplayElement(*loose, nullptr);
+  Element* raw = loose.Get();
+  loose.Reset();
+  // The handler removes itself and the view beside it, as a "remove" of several entries does.
+  ClickHooks()["loose"] = [&](FakeView&) {
+    GetDisplayState()->UndisplayElement(*raw, true);
+    GetDisplayState()->UndisplayElement(other, true);
+  };
+  display.SetGroupButton(raw->View(), 3);
+  TakeJournal();
+  // MakeFake read the hooks when the view was made: make it again.
+  display.DisplayElement(*raw, nullptr);
+  display.SetGroupButton(raw->View(), 3);
+  TakeJournal();
+  EXPECT_EQ(display.DeliverLeftButton(true, 2, 2), 1);
+  // The delivery holds every view it may offer the click to until it returns.
+  EXPECT_THAT(TakeJournal(), ElementsAre("loose:click", "loose:undisplay erase", "other:undisplay erase",
+                                         "loose:after loose", "other:freed", "loose:freed"));
+  EXPECT_THAT(Names(display), ElementsAre("below"));
+  // No group still points at it: a new member of the group pops nothing up.
+  display.SetGroupButton(below.View(), 3);
+  EXPECT_TRUE(TakeJournal().empty());
+}
+
+TEST_F(DisplayStateTest, RadioGroupsPopUpTheLastButtonAndSeriesTakeTheOldViewOffButKeepIt) {
+  DisplayState& display = Open();
+  Element& a = Add("Picture", "a");
+  Element& b = Add("Picture", "b");
+  display.DisplayElement(a, nullptr);
+  display.DisplayElement(b, nullptr);
+  TakeJournal();
+  display.SetGroupButton(a.View(), 1);
+  display.SetGroupButton(a.View(), 1);
+  display.SetGroupButton(b.View(), 1);
+  display.SetGroupButton(a.View(), 2);
+  EXPECT_THAT(TakeJournal(), ElementsAre("a:pop up"));
+  display.SetSeriesView(a.View(), 5);
+  display.SetSeriesView(b.View(), 5);
+  EXPECT_THAT(TakeJournal(), ElementsAre("a:undisplay erase"));
+  EXPECT_THAT(Names(display), ElementsAre("a", "b"));
+  EXPECT_EQ(display.ApplyCommandToElement(a, ViewCommand::kPlay), 1);
+  EXPECT_EQ(display.AnyPlaying(), 1);
+}
+
+TEST_F(DisplayStateTest, CommandsByNameAndByControlElements) {
+  DisplayState& display = Open();
+  for (const char* name : {"Button1", "BUTTON2", "Other"}) {
+    display.DisplayElement(Add("Picture", name), nullptr);
+    display.ApplyCommandByName(name, ViewCommand::kPlay);
+  }
+  TakeJournal();
+  EXPECT_EQ(display.ApplyCommandByName("button*", ViewCommand::kStop), 1);
+  EXPECT_THAT(TakeJournal(), ElementsAre("BUTTON2:stop", "Button1:stop"));
+  EXPECT_EQ(display.ApplyCommandByName("nothing", ViewCommand::kStop), 0);
+  EXPECT_THAT(GetStatusLog().LastMessage(), HasSubstr("Element nothing not currently displayed"));
+
+  const Running running;
+  Element& control = Add("Control", "control");
+  control.WriteStringProperty("elements", "Other\r\n\r\nbutton1");
+  control.WriteNumberProperty("mode", 2.0f);
+  EXPECT_EQ(display.DisplayElement(control, nullptr), 1);
+  EXPECT_THAT(TakeJournal(), ElementsAre("Other:play", "Button1:play"));
+  control.WriteNumberProperty("mode", 9.0f);
+  display.DisplayElement(control, nullptr);
+  EXPECT_TRUE(TakeJournal().empty());
+  // "Remove" mode 1 undisplays the names with erase; a removal of several at once skips what is gone.
+  Element& remove = Add("Remove", "remove");
+  remove.WriteStringProperty("elements", "button*\nOther");
+  remove.WriteNumberProperty("mode", 1.0f);
+  display.DisplayElement(remove, nullptr);
+  EXPECT_EQ(display.ViewCount(), 0u);
+  EXPECT_EQ(display.DisplayElementsByName("b*"), 1);
+  EXPECT_THAT(Names(display), ElementsAre("Button1", "BUTTON2"));
+}
+
+TEST_F(DisplayStateTest, RepaintReachesRepaintViewsThatMeetTheAreaAndAllRedrawViews) {
+  DisplayState& display = Open();
+  Element& near = Add("Picture", "near");
+  Element& far = Add("Picture", "far", 40, 30);
+  Element& redraw = Add("Picture", "redraw", 40, 30);
+  near.WriteNumberProperty("repaint", 1.0f);
+  far.WriteNumberProperty("repaint", 1.0f);
+  redraw.WriteNumberProperty("redraw", 1.0f);
+  for (Element* element : {&near, &far, &redraw}) display.DisplayElement(*element, nullptr);
+  TakeJournal();
+  display.RepaintViews({0, 0, 5, 5});
+  EXPECT_THAT(TakeJournal(), ElementsAre("near:paint", "redraw:paint"));
+}
+
+TEST_F(DisplayStateTest, ClosingTheWindowFromAClickLeavesTheRecordUntilTheDeliveryReturns) {
+  DisplayState& display = Open();
+  Element& closer = Add("Hot Area", "closer");
+  ClickHooks()["closer"] = [](FakeView&) { ClosePresentationWindow(); };
+  display.DisplayElement(closer, nullptr);
+  TakeJournal();
+  EXPECT_EQ(display.DeliverLeftButton(true, 1, 1), 1);
+  EXPECT_EQ(GetDisplayState(), nullptr);
+  EXPECT_THAT(TakeJournal(), ElementsAre("closer:click", "closer:undisplay", "closer:after closer", "closer:freed"));
+  // Element display with no window is a quiet failure.
+  EXPECT_EQ(closer.DisplayResult(), 0);
+}
+
+TEST_F(DisplayStateTest, StopFramesDisplayTheNextElementsAndTheIndexStopsAtTheScreensEnd) {
+  DisplayState& display = Open();
+  Element& movie = Add("Picture", "movie");
+  movie.WriteStringProperty("stop_frames", "10,20");
+  Add("Picture", "second");
+  Add("Picture", "third");
+  // The movie shows the next element from its frames while the screen is being shown.
+  DisplayHooks()["movie"] = [](FakeView& view) {
+    for (std::int32_t frame = 1; frame <= 25; ++frame) view.CheckStopFrame(frame);
+  };
+  screen_->WriteNumberProperty("activate", 0.0f);
+  EXPECT_EQ(display.DisplayScreen(*screen_), 1);
+  // Nothing runs, so the screen ends after its elements and leaves them displayed.
+  EXPECT_THAT(TakeJournal(), ElementsAre("movie:display", "second:display", "third:display"));
+  EXPECT_EQ(display.ElementIndex(), 0);
+  // Without a screen being shown there is nothing to advance.
+  EXPECT_EQ(display.DisplayNextElement(), 0);
+}
+
+TEST_F(DisplayStateTest, AScreenFromProjectTextPopsItsDisplayAllModeOnTheWindowItPushed) {
+  TempDir dir;
+  const std::string path = host::ToDosPath(dir.Write("p.vtx",
+                                                     "[Project]\r\ntitle = T\r\n"
+                                                     "[Screen]\r\nname = First\r\ndisplay_all = 1\r\n"
+                                                     "[Element]\r\nname = opener\r\ntype = Picture\r\n"
+                                                     "[Element]\r\nname = hidden\r\ntype = Picture\r\n"
+                                                     "condition = FALSE\r\n"
+                                                     "[Element]\r\nname = later\r\ntype = Picture\r\n")
+                                               .string());
+  Project project;
+  ASSERT_TRUE(project.LoadFromFile(path));
+  DisplayState& display = Open();
+  GraphicsWindow& top = *GetCurrentGraphicsWindow();
+  const std::size_t depth = top.UpdateModeDepth();
+  GraphicsWindow* child = nullptr;
+  // A child window opened while the screen draws keeps its own modes.
+  DisplayHooks()["opener"] = [&](FakeView&) {
+    OpenChildGraphicsWindow(0, 0, 16, 16, top);
+    child = GetCurrentGraphicsWindow();
+  };
+  EXPECT_EQ(display.DisplayScreen(*project.ScreenAt(0)), 1);
+  ASSERT_NE(child, &top);
+  EXPECT_EQ(top.UpdateModeDepth(), depth);
+  EXPECT_EQ(child->UpdateModeDepth(), depth);
+  EXPECT_THAT(TakeJournal(), ElementsAre("opener:display", "later:display"));
+  // The outer selection comes back.
+  EXPECT_EQ(display.GetSelectedScreen(), screen_.Get());
+  EXPECT_EQ(display.ScreenBeingShown(), nullptr);
+}
+
+}  // namespace
+}  // namespace vantora::testing
