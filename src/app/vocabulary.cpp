@@ -20,6 +20,7 @@
 #include "graphics/font_commands.h"
 #include "graphics/palette_commands.h"
 #include "graphics/presentation_windows.h"
+#include "graphics/sprite_commands.h"
 #include "graphics/window_commands.h"
 #include "presentation/display_state.h"
 #include "presentation/preload.h"
@@ -355,11 +356,11 @@ constexpr Entry kTable[] = {
     Cmd("antialias #strength (area #xpos=0,#ypos=0,#xlen=0,#ylen=0)", nullptr, kWindow),
 
     Section("Sprites"),
-    Todo("@sprite_handle = new sprite", kWindow),
-    Todo("sprite !sprite_handle bitmap !bitmap_handle at #xpos,#ypos (depth #zpos=0)", kWindow),
-    Todo("@other_sprite = sprite !sprite_handle collision #mode loop @counter", kWindow),
+    Cmd("@sprite_handle = new sprite", CmdNewSprite, kWindow),
+    Cmd("sprite !sprite_handle bitmap !bitmap_handle at #xpos,#ypos (depth #zpos=0)", CmdSpriteBitmap, kWindow),
+    Cmd("@other_sprite = sprite !sprite_handle collision #mode loop @counter", CmdSpriteCollisionLoop, kWindow),
     Cmd("@other_element = element !element_handle collision #mode loop @counter", CmdElementCollisionLoop, kWindow),
-    Todo("update sprites", kWindow),
+    Cmd("update sprites", CmdUpdateSprites, kWindow),
     Const("SPRITE_INTERNAL", 3),
     Const("SPRITE_EXTERNAL", 4),
 

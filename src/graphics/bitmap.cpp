@@ -6,6 +6,7 @@
 #include "core/memory.h"
 #include "core/number.h"
 #include "core/status_log.h"
+#include "graphics/area_buffer.h"
 #include "graphics/pixels.h"
 #include "script/objects/arrays.h"
 
@@ -460,6 +461,13 @@ bool Bitmap::DisplayDirect(std::int32_t x, std::int32_t y) {
   window->DrawBitmap(*this, x, y);
   return true;
 }
+
+bool Bitmap::SaveUnderArea(std::int32_t x, std::int32_t y) {
+  if (!underArea_) underArea_ = std::make_unique<AreaBuffer>();
+  return underArea_->Capture(x, y, width_, height_);
+}
+
+bool Bitmap::RestoreUnderArea() { return underArea_ && underArea_->Restore(false); }
 
 void Bitmap::PrepareDirectDisplay() {
   Bitmap* window = CurrentWindowPicture();

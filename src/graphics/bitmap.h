@@ -24,6 +24,7 @@ namespace vantora {
 
 class Bitmap;
 class Texture;
+class AreaBuffer;
 class WindowPalette;
 
 // The graphics window as pictures see it: displaying a picture, capturing from the screen and borrowing the
@@ -336,6 +337,10 @@ class Bitmap : public Object {
   // Copies the window area at (x, y) of this bitmap's size (set by SetGeometry first) into a new picture of its
   // format, with the window's palette when asked. False when no window is open or memory runs out.
   virtual bool CaptureWindowArea(std::int32_t x, std::int32_t y, bool withPalette);
+  // Saves the area of the current window that this bitmap will cover at (x, y); RestoreUnderArea puts it back
+  // and keeps it, so that it can be put back again. False when nothing could be saved or nothing is saved.
+  bool SaveUnderArea(std::int32_t x, std::int32_t y);
+  bool RestoreUnderArea();
   // The own-compositing draw of pictures that have no plain pixels; the base draws nothing.
   virtual bool DrawIntoWindow(std::int32_t srcX, std::int32_t srcY, std::int32_t x, std::int32_t y, std::int32_t width,
                               std::int32_t height);
@@ -388,7 +393,7 @@ class Bitmap : public Object {
   };
   std::optional<ElementPixel> CheckElementIndex(IndexList indices) const;
   const Palette& SourcePaletteForRows();
-  void CopyRow24Keyed(std::int32_t count, const std::uint8_t* src, std::uint8_t* dst) const;
+  void CopyRow24Keyed(std::int32_t count, const std::uint8_t* src, std::uint8_t* dst);
   void CopyRow555Keyed(std::int32_t count, const std::uint8_t* src, std::uint8_t* dst) const;
   void TransferRows(Bitmap& source, const PixelRect& area, std::int32_t srcX, std::int32_t srcY);
   std::optional<PixelRect> DrawShownClipped(Bitmap& source, std::int32_t x, std::int32_t y, const PixelRect* clip);
@@ -443,6 +448,9 @@ class Bitmap : public Object {
   // Row buffers of the transfers.
   std::vector<std::uint8_t> rowBuffer_;
   std::vector<std::uint8_t> maskRow_;
+
+  // What SaveUnderArea saved; made on first use.
+  std::unique_ptr<AreaBuffer> underArea_;
 
   // The last "palette" array handed out, kept alive as borrowed objects are.
   Ref<Object> paletteArray_;

@@ -2,6 +2,8 @@
 // remapping, colour keys and alpha, meeting in a 24-bit row buffer where no direct converter exists. Every
 // rectangle is clipped in 64-bit arithmetic before a row is touched.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 
 #include "core/memory.h"
@@ -14,6 +16,8 @@ namespace vantora {
 namespace {
 
 const Palette kBlackPalette{};
+// The bits a colour key can have.
+constexpr std::uint16_t kRgb555KeyBits = MaskRgb555Key(0xFFFF);
 
 // Cuts [start, start + length) to [low, high); what is cut at the start is added to skipped. False when empty.
 bool ClipSpan(std::int64_t& start, std::int64_t& length, std::int64_t low, std::int64_t high, std::int64_t& skipped) {
@@ -181,14 +185,41 @@ void Bitmap::CopyRow8Transparent(std::int32_t count, const std::uint8_t* src, st
   }
 }
 
-void Bitmap::CopyRow24Keyed(std::int32_t count, const std::uint8_t* src, std::uint8_t* dst) const {
+void Bitmap::CopyRow24Keyed(std::int32_t count, const std::uint8_t* src, std::uint8_t* dst) {
   const std::uint16_t key = transparentKey_;
-  for (std::int32_t i = 0; i < count; ++i, src += 3, dst += 3)
-    if (KeyOfBgr(src[0], src[1], src[2]) != key) {
-      dst[0] = src[0];
-      dst[1] = src[1];
-      dst[2] = src[2];
+  const std::size_t length = static_cast<std::size_t>(count) * 3;
+  // A key with bits that no 24-bit colour's key has (one set by SetKeyColor) matches nothing.
+  if ((key & ~kRgb555KeyBits) != 0) {
+    std::memmove(dst, src, length);
+    return;
+  }
+  // The top four bits of blue, green and red, as the key holds them, in the bytes' order.
+  const std::uint32_t keyed = std::uint32_t{(key << 3) & 0xF0u} | std::uint32_t{(key >> 2) & 0xF0u} << 8 |
+                              std::uint32_t{(key >> 7) & 0xF0u} << 16;
+  const auto isKey = [keyed](const std::uint8_t* p) {
+    return ((std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16) & 0xF0F0F0u) == keyed;
+  };
+  const bool overlapping = src < dst + length && dst < src + length;
+  if (overlapping || rowBuffer_.size() < length) {
+    for (std::size_t i = 0; i < length; i += 3)
+      if (!isKey(src + i)) std::memmove(dst + i, src + i, 3);
+    return;
+  }
+  // Most pixels are kept: the row is copied whole, and the keyed ones get back what the target had.
+  std::uint8_t* const before = rowBuffer_.data();
+  std::memcpy(before, dst, length);
+  std::memcpy(dst, src, length);
+  // Four bytes read at once where the fourth is still in the row; the mask drops it.
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 3 < length; i += 3) {
+      std::uint32_t word;
+      std::memcpy(&word, src + i, 4);
+      if ((word & 0xF0F0F0u) == keyed) std::memcpy(dst + i, before + i, 3);
     }
+  }
+  for (; i < length; i += 3)
+    if (isKey(src + i)) std::memcpy(dst + i, before + i, 3);
 }
 
 void Bitmap::CopyRow555Keyed(std::int32_t count, const std::uint8_t* src, std::uint8_t* dst) const {
@@ -243,6 +274,30 @@ void Bitmap::ConvertRow(const std::uint8_t* src, std::uint8_t* dst, PixelFormat 
 void Bitmap::TransferRows(Bitmap& source, const PixelRect& area, std::int32_t srcX, std::int32_t srcY) {
   std::uint8_t* const to = pixels_->data();
   const std::uint8_t* const from = source.pixels_->data();
+  using F = PixelFormat;
+  const bool plain = !transparent_ && source.format_ == format_ && !(format_ == F::kIndex8 && remap_);
+  if (plain && area.height > 1 && area.x == 0 && srcX == 0 && area.width == width_ && area.width == source.width_ &&
+      stride_ == source.stride_ && bottomUp_ == source.bottomUp_) {
+    // Whole rows of the same layout lie in one block on both sides: one copy.
+    const std::int32_t first = bottomUp_ ? area.height - 1 : 0;
+    std::memmove(to + PixelOffset(0, area.y + first), from + source.PixelOffset(0, srcY + first),
+                 static_cast<std::size_t>(area.height) * static_cast<std::size_t>(stride_));
+    return;
+  }
+  if (!transparent_ && source.format_ == F::kIndex8 && format_ == F::kBgr24) {
+    // Each colour as four bytes, so that a pixel is one store; the fourth byte is overwritten by the next pixel.
+    const Palette& palette = SourcePaletteForRows();
+    std::array<std::array<std::uint8_t, 4>, 256> colours{};
+    for (std::size_t i = 0; i < 256; ++i) colours[i] = {palette[i].blue, palette[i].green, palette[i].red, 0};
+    for (std::int32_t i = 0; i < area.height; ++i) {
+      const std::uint8_t* src = from + source.PixelOffset(srcX, srcY + i);
+      std::uint8_t* dst = to + PixelOffset(area.x, area.y + i);
+      std::int32_t x = 0;
+      for (; x + 1 < area.width; ++x, dst += 3) std::memcpy(dst, colours[src[x]].data(), 4);
+      if (x < area.width) std::memcpy(dst, colours[src[x]].data(), 3);
+    }
+    return;
+  }
   for (std::int32_t i = 0; i < area.height; ++i)
     ConvertRow(from + source.PixelOffset(srcX, srcY + i), to + PixelOffset(area.x, area.y + i), source.format_, format_,
                area.width);

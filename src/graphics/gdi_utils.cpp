@@ -5,6 +5,7 @@
 #include "core/settings_cache.h"
 #include "core/status_log.h"
 #include "graphics/presentation_windows.h"
+#include "platform/window_messages.h"
 #include "platform/window_system.h"
 
 namespace vantora {
@@ -172,6 +173,63 @@ host::Rect PlaceHintRect(const host::Rect& window, host::Point point, std::int32
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
   };
   return {cut(left), cut(top), cut(right), cut(bottom)};
+}
+
+host::FontSpec HintFont() { return {.face = "Arial", .height = 20, .weight = 400, .italic = false}; }
+
+host::WindowId OpenHintPopup(host::WindowId window, std::string_view text) {
+  const host::Point cursor = host::CursorPosition();
+  const host::FontSpec font = HintFont();
+  const host::Point size = host::MeasureText(font, text);
+  const host::Rect client = host::ClientRect(window);
+  const host::Point origin = host::ClientToScreen(window, {0, 0});
+  const host::Rect placed = PlaceHintRect(client.Offset(origin.x, origin.y), cursor, size.x + 6, size.y + 4);
+  const host::WindowId popup = host::CreateHostWindow(
+      {.kind = host::WindowKind::kPopup, .parent = window, .bounds = placed, .title = "VantoraWhiteWindow"});
+  if (popup == 0) return 0;
+  // A one-pixel border round a white client area, whose text keeps one pixel more from the sides.
+  const host::Rect all = host::ClientRect(popup);
+  host::FillSurfaceRect(popup, all, {0, 0, 0});
+  host::FillSurfaceRect(popup, {all.left + 1, all.top + 1, all.right - 1, all.bottom - 1}, {255, 255, 255});
+  host::SetFont(popup, font);
+  host::SetTextColour(popup, {0, 0, 0});
+  host::SetTextBackground(popup, {255, 255, 255}, false);
+  host::DrawSurfaceTextInRect(popup, {all.left + 2, all.top + 1, all.right - 2, all.bottom - 1}, text,
+                              host::kTextWordBreak | host::kTextExpandTabs);
+  host::ShowHostWindow(popup, host::ShowCommand::kShowNoActivate);
+  return popup;
+}
+
+void WaitForClickOrKey() {
+  host::RemoveMessages({.first = host::kWmMouseFirst, .last = host::kWmMouseLast});
+  host::RemoveMessages({.first = host::kWmKeyFirst, .last = host::kWmKeyLast});
+  while (!ScriptsMustStop()) {
+    const std::optional<host::Message> message = host::PeekHostMessage();
+    if (!message) {
+      host::WaitForMessage();
+      continue;
+    }
+    switch (message->message) {
+      case host::kWmQuit:
+        host::PostQuitMessage(static_cast<int>(message->wParam));
+        return;
+      case host::kWmLButtonDown:
+      case host::kWmRButtonDown:
+      case host::kWmKeyDown:
+      case host::kWmSysKeyDown:
+        return;
+      default:
+        host::TranslateHostMessage(*message);
+        host::DispatchHostMessage(*message);
+    }
+  }
+}
+
+void ShowHintPopup(host::WindowId window, std::string_view text, const std::function<void()>& waitForDismissal) {
+  const host::WindowId popup = OpenHintPopup(window, text);
+  if (popup == 0) return;
+  if (waitForDismissal) waitForDismissal();
+  host::DestroyHostWindow(popup);
 }
 
 bool FractalBitmap::LoadFile(std::string_view, std::int32_t) { return false; }

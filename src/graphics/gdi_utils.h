@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "graphics/bitmap.h"
@@ -56,6 +57,18 @@ std::int32_t LineHeight(host::WindowId window);
 // The rectangle of a hint popup of the given text size centred on point within window: a text wider than half
 // the window is wrapped to that half, and the popup keeps 4 pixels inside the window.
 host::Rect PlaceHintRect(const host::Rect& window, host::Point point, std::int32_t width, std::int32_t height);
+// The font hints are shown in: Arial, 20 pixels high.
+host::FontSpec HintFont();
+// Opens the hint popup for the text at the mouse over the window: a white popup with a black border, the text
+// word-wrapped in it. Answers the popup, 0 when it could not be made; the caller destroys it.
+host::WindowId OpenHintPopup(host::WindowId window, std::string_view text);
+// Drops the input that waits, then dispatches messages until a mouse button or a key is pressed; that press is
+// not passed on. A quit ends it too and stays queued.
+void WaitForClickOrKey();
+// Shows the text in the hint popup until the wait returns, then takes the popup away. The presentation passes
+// its own wait, which ends only on the keys its key handling takes.
+void ShowHintPopup(host::WindowId window, std::string_view text,
+                   const std::function<void()>& waitForDismissal = WaitForClickOrKey);
 
 // The fractal image type: nothing is read, and saving reports that it is not supported.
 class FractalBitmap : public Bitmap {

@@ -7,6 +7,7 @@
 #include "core/settings_cache.h"
 #include "core/status_log.h"
 #include "core/system_utils.h"
+#include "graphics/sprite.h"
 #include "platform/screen_surface.h"
 #include "platform/window_system.h"
 
@@ -83,6 +84,7 @@ GraphicsWindow::GraphicsWindow(std::int32_t width, std::int32_t height, std::int
               PixelFormatForGraphicsMode(graphicsMode, host::ScreenBitsPerPixel()));
   ownsCompanion_ = true;
   ownsPalette_ = true;
+  sprites_ = std::make_shared<SpriteManager>();
   if (CompanionFactory()) companion_ = CompanionFactory()(Width(), Height());
   palettes_ = std::make_unique<WindowPalette>(*this);
   optimiser_ = std::make_unique<PaletteOptimiser>(*palettes_);
@@ -98,6 +100,7 @@ GraphicsWindow::GraphicsWindow(GraphicsWindow& parent, std::int32_t width, std::
   SharePaletteOf(parent);
   screenColours_ = parent.screenColours_;
   companion_ = parent.companion_;
+  sprites_ = parent.sprites_;
   if (companion_) companion_->PushLevel();
   palettes_ = std::make_unique<WindowPalette>(*this);
   if (parent.palettes_) palettes_->ShareFrom(*parent.palettes_);
@@ -106,7 +109,7 @@ GraphicsWindow::GraphicsWindow(GraphicsWindow& parent, std::int32_t width, std::
 }
 
 GraphicsWindow::~GraphicsWindow() {
-  if (window_ != 0 || companion_) Close();
+  if (window_ != 0 || companion_ || sprites_) Close();
 }
 
 void GraphicsWindow::ResetWindowFields() {
@@ -186,6 +189,9 @@ void GraphicsWindow::Close() {
     else
       companion_->PopLevel();
   }
+  // The views are down, so the sprites that only they held are gone; the top-level window lets go of the rest.
+  if (const std::shared_ptr<SpriteManager> sprites = std::exchange(sprites_, nullptr); sprites && ownsCompanion_)
+    sprites->ReleaseAll();
   if (palettes_) palettes_->ReleaseResources();
   SetPaletteClient(0);
   if (companion_) companion_->ClearFrameCache();

@@ -22,6 +22,8 @@
 
 namespace vantora {
 
+class SpriteManager;
+
 // What a presentation keeps per top-level window (its display state, sprites, 3D world and frame cache) lives
 // above this layer. A top-level window owns one; its children share it.
 class WindowCompanion {
@@ -79,6 +81,8 @@ class GraphicsWindow : public Bitmap, public PictureWindow {
   WindowCompanion* Companion() const { return companion_.get(); }
   // The colour analysis and the settings that "analyze" and "optimize" leave in the window.
   PaletteOptimiser& Optimiser() { return *optimiser_; }
+  // The sprites of the top-level window, shared by its children; null once closed.
+  SpriteManager* Sprites() const { return sprites_.get(); }
 
   OutputPath Output() const { return output_; }
   std::string_view OutputLabel() const { return outputLabel_; }
@@ -163,6 +167,7 @@ class GraphicsWindow : public Bitmap, public PictureWindow {
   GraphicsWindow* parent_ = nullptr;
   Ref<GraphicsWindow> child_;
   std::shared_ptr<WindowCompanion> companion_;
+  std::shared_ptr<SpriteManager> sprites_;
   bool ownsCompanion_ = false;
   bool ownsPalette_ = false;
   OutputPath output_ = OutputPath::kNone;

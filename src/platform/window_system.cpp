@@ -723,6 +723,7 @@ WindowId CreateHostWindow(const WindowSpec& request) {
   if (request.kind == WindowKind::kFramed) flags = Qt::Window | Qt::MSWindowsFixedSizeDialogHint;
   if (request.kind == WindowKind::kCover || request.kind == WindowKind::kFull)
     flags = Qt::Window | Qt::FramelessWindowHint;
+  if (request.kind == WindowKind::kPopup) flags = Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
   record->widget = new HostWidget(record->id, parent ? parent->widget : nullptr, flags);
   if (request.kind != WindowKind::kChild) {
     record->widget->setWindowTitle(FromWindows1252(request.title));

@@ -46,13 +46,14 @@ enum class WindowKind {
   kCover,   // a borderless frame over the whole screen
   kFull,    // a borderless frame of the screen's size, for a picture that fills the screen
   kChild,   // a child of another window, clipped to it
+  kPopup,   // a borderless window on the screen over every other, which takes no focus (hints)
 };
 
 struct WindowSpec {
   WindowKind kind = WindowKind::kChild;
   WindowId parent = 0;  // the parent of a child; the owner of a frame (may be 0)
-  // The client area: for a child in its parent's client coordinates, for a framed window on the screen. Cover
-  // and full frames take the screen whatever is given.
+  // The client area: for a child in its parent's client coordinates, for a framed window or a popup on the screen.
+  // Cover and full frames take the screen whatever is given.
   Rect bounds;
   std::string title;  // Windows-1252
   bool visible = false;
