@@ -7,11 +7,14 @@
 #include "core/status_log.h"
 #include "core/string.h"
 #include "dialogs/web_action_question.h"
+#include "graphics/gdi_utils.h"
+#include "graphics/graphics_window.h"
 #include "presentation/display_state.h"
 #include "presentation/element.h"
 #include "presentation/element_view.h"
 #include "presentation/play.h"
 #include "presentation/play_state.h"
+#include "presentation/presentation_pump.h"
 #include "presentation/project.h"
 #include "presentation/screen.h"
 #include "script/compiler/expression_parser.h"
@@ -220,9 +223,11 @@ class ActionRun {
     for (const ViewWord& viewWord : kViewWords)
       if (is(viewWord.word)) return ViewCommandWord(viewWord.command, reader.ReadArgument());
     if (is("popup")) {
-      reader.ReadArgument();
-      ReportError("Not available in this version: popup");
-      return Outcome::kStop;
+      const std::string text = reader.ReadArgument();
+      // Over the current graphics window; without one there is nothing to show it over.
+      if (const host::WindowId window = CurrentGraphicsWindowHandle(); window != 0)
+        ShowHintPopup(window, text, WaitForClickOrEscape);
+      return Outcome::kGoOn;
     }
     if (is("click") || is("unclick")) {
       const std::string name = reader.ReadArgument();

@@ -73,6 +73,12 @@ TEST_F(ActionsTest, ExitStopsAtOnce) {
   EXPECT_FALSE(project_.Flags().IsSet(3));
 }
 
+TEST_F(ActionsTest, PopupWithoutAWindowShowsNothingAndGoesOn) {
+  EXPECT_EQ(RunActions(nullptr, "popup \"Hello there\"; set 4", nullptr), 1);
+  EXPECT_TRUE(project_.Flags().IsSet(4));
+  EXPECT_EQ(status_.shown, "");
+}
+
 TEST_F(ActionsTest, BlankStringsSucceedAtOnce) {
   EXPECT_EQ(RunActions(nullptr, "", nullptr), 1);
   EXPECT_EQ(RunActions(nullptr, "   ", nullptr), 1);
