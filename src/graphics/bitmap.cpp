@@ -138,16 +138,6 @@ bool Bitmap::AllocPalette() {
   return true;
 }
 
-bool Bitmap::HasPixels() const {
-  return pixels_ && format_ != PixelFormat::kNone && width_ > 0 && height_ > 0 &&
-         static_cast<std::int64_t>(pixels_->size()) >= imageSize_;
-}
-
-std::span<std::uint8_t> Bitmap::Pixels() {
-  if (!HasPixels()) return {};
-  return {pixels_->data(), static_cast<std::size_t>(imageSize_)};
-}
-
 std::span<const std::uint8_t> Bitmap::Pixels() const {
   if (!HasPixels()) return {};
   return {pixels_->data(), static_cast<std::size_t>(imageSize_)};

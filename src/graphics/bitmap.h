@@ -122,9 +122,15 @@ class Bitmap : public Object {
   }
 
   // True when the picture has a size, a format and a pixel block that holds all of it.
-  bool HasPixels() const;
+  bool HasPixels() const {
+    return pixels_ && format_ != PixelFormat::kNone && width_ > 0 && height_ > 0 &&
+           static_cast<std::int64_t>(pixels_->size()) >= imageSize_;
+  }
   // The whole pixel memory (empty without pixels).
-  std::span<std::uint8_t> Pixels();
+  std::span<std::uint8_t> Pixels() {
+    if (!HasPixels()) return {};
+    return {pixels_->data(), static_cast<std::size_t>(imageSize_)};
+  }
   std::span<const std::uint8_t> Pixels() const;
   bool OwnsPixels() const { return ownsPixels_; }
   // Makes the given bytes the bitmap's own pixel memory; false (nothing changes) unless they hold the image.

@@ -99,6 +99,7 @@ GraphicsWindow::GraphicsWindow(GraphicsWindow& parent, std::int32_t width, std::
   parent_ = &parent;
   SharePaletteOf(parent);
   screenColours_ = parent.screenColours_;
+  SyncScreenPixels();
   companion_ = parent.companion_;
   sprites_ = parent.sprites_;
   if (companion_) companion_->PushLevel();
@@ -123,6 +124,7 @@ void GraphicsWindow::ResetWindowFields() {
   dither_ = noWinG_ = false;
   updateModes_.Reset();
   screenColours_.assign(256, host::Rgb{});
+  SyncScreenPixels();
   if (optimiser_) optimiser_->Reset();
   InvalidateTransparentIndex();
 }
@@ -130,7 +132,8 @@ void GraphicsWindow::ResetWindowFields() {
 bool GraphicsWindow::AttachToWindow(host::WindowId window) {
   window_ = window;
   displayDepth_ = host::ScreenBitsPerPixel();
-  if (ownsPalette_ && palettes_ && !palettes_->CreateWindowPalette()) return false;
+  // A palette that cannot be made has been reported; the window opens unless that stops the scripts.
+  if (ownsPalette_ && palettes_) palettes_->CreateWindowPalette();
   switch (Format()) {
     case PixelFormat::kIndex8:
       if (displayDepth_ == 8 && GetWindowsKind() == WindowsKind::kWindows3) noWinG_ = true;
@@ -155,7 +158,14 @@ bool GraphicsWindow::AttachToWindow(host::WindowId window) {
 
 bool GraphicsWindow::TryWinGOutput() {
   if (GetSettingNumber("Graphics", "FastMode", 0) == -1) return false;
-  return LoadOutputLibrary("WING.DLL");  // never present, so nothing more is set up
+  if (!LoadOutputLibrary("WING.DLL")) return false;
+  // The fast path draws from the picture's own memory, made with the header and cleared to index 0.
+  if (!CreateDibHeader(true)) return false;
+  const std::span<std::uint8_t> pixels = Pixels();
+  std::fill(pixels.begin(), pixels.end(), std::uint8_t{0});
+  outputLabel_ = "WinG 256";
+  output_ = OutputPath::kWinG;
+  return true;
 }
 
 bool GraphicsWindow::TryDrawDibOutput() {
@@ -226,17 +236,20 @@ host::PictureFormat ScreenFormatOf(PixelFormat format) {
 }  // namespace
 
 void GraphicsWindow::CopyToScreen(host::Rect source, host::Point destination) {
-  if (window_ == 0 || !HasPixels()) return;
+  if (window_ == 0) return;
+  const std::span<const std::uint8_t> pixels = Pixels();  // empty for a picture without pixels
+  if (pixels.empty()) return;
   const host::Rect picture{0, 0, Width(), Height()};
   const host::Rect cut = source.Intersect(picture);
   if (cut.Empty()) return;
   destination.x += cut.left - source.left;
   destination.y += cut.top - source.top;
-  const host::PictureView view{.pixels = Pixels(),
+  const host::PictureView view{.pixels = pixels,
                                .width = Width(),
                                .height = Height(),
                                .format = ScreenFormatOf(Format()),
                                .colours = screenColours_,
+                               .surfaceColours = screenPixels_,
                                .topDown = !BottomUp(),
                                .stride = Stride()};
   host::CopyPictureToSurface(window_, view, cut,
@@ -248,6 +261,33 @@ void GraphicsWindow::BlitRectToScreen(const host::Rect& rect, bool notify) {
   const host::Rect widened = WidenToColumns(rect);
   CopyToScreen(widened, {widened.left, widened.top});
   if (notify && companion_) companion_->RepaintViews(rect);
+}
+
+void GraphicsWindow::BlitRectsToScreen(std::span<const host::Rect> rects) {
+  if (window_ == 0) return;
+  const std::span<const std::uint8_t> pixels = Pixels();
+  if (pixels.empty()) return;
+  // A paint mostly holds a rectangle or two (one per pixel drawn in REFRESH mode): widened on the stack.
+  constexpr std::size_t kHeld = 8;
+  std::array<host::Rect, kHeld> held;
+  std::vector<host::Rect> many;
+  std::span<host::Rect> widened;
+  if (rects.size() <= kHeld) {
+    widened = std::span(held).first(rects.size());
+  } else {
+    many.resize(rects.size());
+    widened = many;
+  }
+  std::transform(rects.begin(), rects.end(), widened.begin(), WidenToColumns);
+  const host::PictureView view{.pixels = pixels,
+                               .width = Width(),
+                               .height = Height(),
+                               .format = ScreenFormatOf(Format()),
+                               .colours = screenColours_,
+                               .surfaceColours = screenPixels_,
+                               .topDown = !BottomUp(),
+                               .stride = Stride()};
+  host::CopyPictureAreasToSurface(window_, view, widened);
 }
 
 // ---- Palette -------------------------------------------------------------------------------------------------
@@ -279,6 +319,12 @@ void GraphicsWindow::TakeColourTable() {
     for (std::size_t i = 0; i < 256; ++i)
       screenColours_[i] = {(*palette)[i].red, (*palette)[i].green, (*palette)[i].blue};
   }
+  SyncScreenPixels();
+}
+
+void GraphicsWindow::SyncScreenPixels() {
+  screenPixels_.resize(screenColours_.size());
+  std::transform(screenColours_.begin(), screenColours_.end(), screenPixels_.begin(), host::SurfaceValue);
 }
 
 void GraphicsWindow::SetPalette(const Palette& palette) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -57,7 +58,7 @@ PixelFormat PixelFormatForGraphicsMode(std::int32_t mode, std::int32_t displayBi
 
 // How a window's rectangles reach the screen. Both end in the same copy onto the screen surface; the label is
 // what the old output paths were called.
-enum class OutputPath { kNone, kDrawDib, kDib };
+enum class OutputPath { kNone, kWinG, kDrawDib, kDib };
 
 class GraphicsWindow : public Bitmap, public PictureWindow {
  public:
@@ -93,6 +94,8 @@ class GraphicsWindow : public Bitmap, public PictureWindow {
   // Copies a rectangle of the picture onto the screen surface, widened to 4-pixel columns; with notify, the
   // views that ask for it are repainted over it.
   void BlitRectToScreen(const host::Rect& rect, bool notify);
+  // Copies the rectangles of a paint, widened to columns, to the screen; repaints no views.
+  void BlitRectsToScreen(std::span<const host::Rect> rects);
   // The colours through which 8-bit pixels reach the screen: the colour table as last realised.
   std::span<const host::Rgb> ScreenColours() const { return screenColours_; }
   // Hands the window's palette to the display: the copy to the screen takes its colours from now on.
@@ -177,6 +180,8 @@ class GraphicsWindow : public Bitmap, public PictureWindow {
   bool noWinG_ = false;
   UpdateModeStack updateModes_;
   std::vector<host::Rgb> screenColours_;
+  std::vector<std::uint32_t> screenPixels_;  // screenColours_ as the screen surface stores them
+  void SyncScreenPixels();
   std::unique_ptr<PaletteOptimiser> optimiser_;
 };
 

@@ -1,8 +1,10 @@
 #include "graphics/palette_manager.h"
 
 #include <algorithm>
+#include <new>
 
 #include "core/memory.h"
+#include "core/status_log.h"
 
 namespace vantora {
 
@@ -87,8 +89,15 @@ bool WindowPalette::CreateWindowPalette() {
   if (!picture.AllocPalette()) return false;
   // The display's colours as the system palette holds them; on a true-colour display there is no such palette,
   // and the static colours stand in.
-  *picture.GetPalette() = StaticSystemPalette();
-  realized_ = std::make_shared<Palette>(StaticSystemPalette());
+  // The platform's palette, made from the system colours; without it the window keeps its picture palette and
+  // shows through the colour table alone.
+  try {
+    realized_ = std::make_shared<Palette>(StaticSystemPalette());
+  } catch (const std::bad_alloc&) {
+    ReportError("Palette Memory Allocation");
+    return false;
+  }
+  *picture.GetPalette() = *realized_;
   if (EightBitDisplay()) {
     firstShareable_ = kStaticColors;
     shareableCount_ = kEightBitShareable;

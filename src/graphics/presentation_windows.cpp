@@ -96,6 +96,9 @@ host::WindowId OpenPresentationWindow(std::string_view title, std::int32_t width
     ReportError("Cannot open presentation window");
     return 0;
   }
+  // The callers pass the project's own properties; read here as well, so that every opening follows them.
+  if (const auto cover = Listener().ProjectNumber("cover_desktop")) coverDesktop = *cover != 0;
+  if (const auto topmost = Listener().ProjectNumber("always_on_top")) alwaysOnTop = *topmost != 0;
   auto& state = State();
   // A presentation already open stays alive, out of the chain, until play ends.
   if (state.first) state.retired.push_back(std::exchange(state.first, {}));
@@ -242,7 +245,7 @@ std::int64_t VideoWindowProc(const host::Message& message) {
     if (!window) return host::DefaultWindowProc(message);
     const Ref<GraphicsWindow> keep(window);
     const host::Region region = host::BeginPaint(hwnd);
-    for (const host::Rect& rect : region.Rects()) window->BlitRectToScreen(rect, false);
+    window->BlitRectsToScreen(region.Rects());
     if (!region.Empty())
       if (WindowCompanion* companion = window->Companion()) companion->RepaintViews(region.Bounds());
     host::EndPaint(hwnd);

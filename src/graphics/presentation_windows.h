@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "graphics/graphics_window.h"
@@ -27,6 +28,9 @@ class PresentationListener {
   virtual void PrintScreen(GraphicsWindow& /*window*/) {}
   virtual void OnEditCommand() {}
   virtual void DeliverControlNotify(host::WindowId /*control*/, std::uint32_t /*code*/) {}
+  // A number property of the current project ("cover_desktop", "always_on_top"), truncated; none without a
+  // current project.
+  virtual std::optional<std::int32_t> ProjectNumber(std::string_view /*name*/) { return std::nullopt; }
 };
 void SetPresentationListener(PresentationListener* listener);
 
@@ -37,8 +41,10 @@ GraphicsWindow* GetFirstGraphicsWindow();
 host::WindowId GetPresentationWindowHandle();
 
 // Opens the frame and the top-level graphics window; a width or height of 0 means the screen's, a larger one is
-// cut to it. Answers the frame, or 0 after "Not a valid graphics mode" (a mode outside 1 to 4) or "Cannot open
-// presentation window" (a negative size, or a window that could not be made), with nothing left open.
+// cut to it. The current project's "cover_desktop" and "always_on_top" decide the frame when there is a project;
+// the two flags given stand in without one. Answers the frame, or 0 after "Not a valid graphics mode" (a mode outside 1
+// to 4) or "Cannot open presentation window" (a negative size, or a window that could not be made), with nothing left
+// open.
 host::WindowId OpenPresentationWindow(std::string_view title, std::int32_t width, std::int32_t height,
                                       std::int32_t graphicsMode, bool coverDesktop, bool alwaysOnTop);
 // Opening while a presentation is open keeps the earlier frame and chain, out of the chain, until play ends.

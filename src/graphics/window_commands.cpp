@@ -149,7 +149,8 @@ void CmdOpenWindow(Script& script) {
   }
   if (!IsPlayerMode()) return;
   const std::string_view title = frame.strings.empty() ? std::string_view{} : frame.strings[0].View();
-  // A script carries no project settings: the window neither covers the desktop nor stays on top.
+  // The opening reads the current project's "cover_desktop" and "always_on_top"; without a project the window
+  // neither covers the desktop nor stays on top.
   OpenPresentationWindow(title, NumberAt(frame.numbers, 0), NumberAt(frame.numbers, 1), mode, false, false);
 }
 

@@ -105,6 +105,11 @@ void Region::AddOutside(const Rect& piece, std::size_t from, std::size_t held) {
 
 void Region::Add(const Rect& rect) {
   if (rect.Empty()) return;
+  if (size_ == 0) {  // the usual case in REFRESH mode: each pixel is painted before the next is drawn
+    inline_[0] = rect;
+    size_ = 1;
+    return;
+  }
   const std::size_t held = size_;
   bool overlaps = false;
   for (const Rect& r : Rects()) {
@@ -177,6 +182,14 @@ void DrawnArea::Add(const Rect& rect) {
   for (std::size_t i = 0; i < size_; ++i) {
     if (Covers(pieces_[i], rect)) {
       last_ = i;
+      return;
+    }
+  }
+  // Drawing that runs on near where it last did (pixel by pixel along a row) grows that piece by little.
+  if (last_ < size_) {
+    const Rect& r = pieces_[last_];
+    if (Area(Union(r, rect)) - Area(r) <= 2 * Area(rect)) {
+      pieces_[last_] = Union(r, rect);
       return;
     }
   }

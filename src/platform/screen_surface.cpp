@@ -51,7 +51,7 @@ using Palette = std::array<std::uint32_t, 256>;
 
 // One pixel of each format as a surface pixel. RGB555 channels show as c x 8, as the old display did.
 template <PictureFormat F>
-std::uint32_t ReadPixel(const std::uint8_t* row, std::int64_t x, const Palette& palette) {
+std::uint32_t ReadPixel(const std::uint8_t* row, std::int64_t x, const std::uint32_t* palette) {
   if constexpr (F == PictureFormat::kIndexed8) {
     return palette[row[x]];
   } else if constexpr (F == PictureFormat::kRgb555) {
@@ -69,9 +69,9 @@ std::uint32_t ReadPixel(const std::uint8_t* row, std::int64_t x, const Palette& 
 struct CopyJob {
   const PictureView& picture;
   std::int64_t stride;
-  const Palette& palette;
-  Box source;       // as given; may reach outside the picture
-  Box destination;  // as given
+  const std::uint32_t* palette;  // surface pixels of the 256 indices, for 8-bit pictures
+  Box source;                    // as given; may reach outside the picture
+  Box destination;               // as given
   SurfaceBuffer& surface;
 
   const std::uint8_t* PictureRow(std::int64_t y) const {
@@ -84,7 +84,7 @@ struct CopyJob {
 // words (little-endian blue, green, red is already the surface's order), the last pixel bytewise so that no read
 // passes the row.
 template <PictureFormat F>
-void ConvertSpan(const std::uint8_t* in, std::uint32_t* out, std::int64_t count, const Palette& palette) {
+void ConvertSpan(const std::uint8_t* in, std::uint32_t* out, std::int64_t count, const std::uint32_t* palette) {
   if constexpr (F == PictureFormat::kBgr24 || F == PictureFormat::kBgra32) {
     constexpr int kStep = F == PictureFormat::kBgr24 ? 3 : 4;
     for (std::int64_t i = 0; i + 1 < count; ++i, in += kStep) {
@@ -141,23 +141,24 @@ void CopyArea(const CopyJob& job, const Box& area, bool stretched) {
   }
 }
 
-// The surface pixels of the colour table. A small plain copy (a pixel drawn in REFRESH mode) converts only the
-// indices it reads, rather than the whole table each time.
-void FillPalette(Palette& palette, const CopyJob& job, bool stretched, const Box& reach) {
+// The surface pixels of the colour table.
+void FillPalette(Palette& palette, std::span<const Rgb> colours) {
+  for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = i < colours.size() ? ToPixel(colours[i]) : kOpaque;
+}
+
+// A small plain copy of an 8-bit picture (a pixel drawn in REFRESH mode) converts the few indices it reads
+// straight through the colours, rather than the whole table first.
+constexpr std::int64_t kSmallCopy = 64;  // pixels; beyond this converting the whole table is cheaper
+
+void CopyIndexedDirect(const CopyJob& job, const Box& area) {
   const std::span<const Rgb> colours = job.picture.colours;
-  const auto colour = [&](std::size_t index) { return index < colours.size() ? ToPixel(colours[index]) : kOpaque; };
-  constexpr std::int64_t kSmall = 64;  // pixels; beyond this converting the whole table is cheaper
-  const Box area = reach.Cut(Box::Of(job.surface.Bounds()));
-  if (stretched || (!area.Empty() && (area.right - area.left) * (area.bottom - area.top) > kSmall)) {
-    for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = colour(i);
-    return;
-  }
-  // Every pixel a plain copy may read lies in the destination cut to the picture and the surface.
   const std::int64_t dx = job.source.left - job.destination.left;
   const std::int64_t dy = job.source.top - job.destination.top;
   for (std::int64_t y = area.top; y < area.bottom; ++y) {
-    const std::uint8_t* row = job.PictureRow(y + dy);
-    for (std::int64_t x = area.left; x < area.right; ++x) palette[row[x + dx]] = colour(row[x + dx]);
+    const std::uint8_t* row = job.PictureRow(y + dy) + (area.left + dx);
+    std::uint32_t* out = job.surface.Row(static_cast<std::int32_t>(y)) + area.left;
+    for (std::int64_t i = 0, n = area.right - area.left; i < n; ++i)
+      out[i] = row[i] < colours.size() ? ToPixel(colours[row[i]]) : kOpaque;
   }
 }
 
@@ -220,6 +221,8 @@ std::int32_t PictureStride(PictureFormat format, std::int32_t width) {
   return static_cast<std::int32_t>(std::min<std::int64_t>((bytes + 3) & ~std::int64_t{3}, INT32_MAX & ~3));
 }
 
+std::uint32_t SurfaceValue(Rgb colour) { return ToPixel(colour); }
+
 bool CopyPictureToSurface(WindowId window, const PictureView& picture, const Rect& source, const Rect& destination) {
   WindowRecord* record = FindUnheld(window);
   if (!record) return false;
@@ -246,15 +249,28 @@ bool CopyPictureToSurface(WindowId window, const PictureView& picture, const Rec
     reach = reach.Cut({dst.left - src.left, dst.top - src.top, dst.left - src.left + picture.width,
                        dst.top - src.top + picture.height});
   }
-  Palette palette;  // filled below, for 8-bit pictures only
-  const CopyJob job{picture, stride, palette, src, dst, record->surface};
-  if (picture.format == PictureFormat::kIndexed8) FillPalette(palette, job, stretched, reach);
+  Palette palette;  // filled below, for 8-bit pictures without their surface pixels only
+  bool direct = false;
+  const std::uint32_t* table = palette.data();
+  if (picture.format == PictureFormat::kIndexed8) {
+    const Box area = reach.Cut(Box::Of(record->surface.Bounds()));
+    if (picture.surfaceColours.size() >= palette.size()) {
+      table = picture.surfaceColours.data();
+    } else {
+      direct = !stretched && (area.Empty() || (area.right - area.left) * (area.bottom - area.top) <= kSmallCopy);
+      if (!direct) FillPalette(palette, picture.colours);
+    }
+  }
+  const CopyJob job{picture, stride, table, src, dst, record->surface};
   ForEachDrawableRect(*record, [&](const Rect& clip) {
     const Box area = reach.Cut(Box::Of(clip));
     if (area.Empty()) return;
     switch (picture.format) {
       case PictureFormat::kIndexed8:
-        CopyArea<PictureFormat::kIndexed8>(job, area, stretched);
+        if (direct)
+          CopyIndexedDirect(job, area);
+        else
+          CopyArea<PictureFormat::kIndexed8>(job, area, stretched);
         break;
       case PictureFormat::kRgb555:
         CopyArea<PictureFormat::kRgb555>(job, area, stretched);
@@ -268,6 +284,62 @@ bool CopyPictureToSurface(WindowId window, const PictureView& picture, const Rec
     }
     MarkDrawn(*record, area.ToRect());
   });
+  return true;
+}
+
+bool CopyPictureAreasToSurface(WindowId window, const PictureView& picture, std::span<const Rect> areas) {
+  WindowRecord* record = FindUnheld(window);
+  if (!record) return false;
+  if (picture.width <= 0 || picture.height <= 0) return true;
+  const std::int64_t rowBytes = std::int64_t{picture.width} * BytesPerPixel(picture.format);
+  const std::int64_t stride = picture.stride > 0 ? picture.stride : PictureStride(picture.format, picture.width);
+  if (stride < rowBytes ||
+      stride * (picture.height - 1) + rowBytes > static_cast<std::int64_t>(picture.pixels.size())) {
+    return false;
+  }
+  const Box whole{0, 0, picture.width, picture.height};
+  const Box reach = whole.Cut(Box::Of(record->surface.Bounds()));
+  Palette palette;  // filled below, for larger copies of 8-bit pictures without their surface pixels only
+  bool direct = false;
+  const std::uint32_t* table = palette.data();
+  if (picture.format == PictureFormat::kIndexed8 && picture.surfaceColours.size() >= palette.size()) {
+    table = picture.surfaceColours.data();
+  } else if (picture.format == PictureFormat::kIndexed8) {
+    std::int64_t pixels = 0;
+    for (const Rect& area : areas) {
+      const Box cut = Box::Of(area).Cut(reach);
+      if (!cut.Empty()) pixels += (cut.right - cut.left) * (cut.bottom - cut.top);
+    }
+    direct = pixels <= kSmallCopy;
+    if (!direct) FillPalette(palette, picture.colours);
+  }
+  const CopyJob job{picture, stride, table, whole, whole, record->surface};
+  for (const Rect& area : areas) {
+    const Box cut = Box::Of(area).Cut(reach);
+    if (cut.Empty()) continue;
+    ForEachDrawableRect(*record, [&](const Rect& clip) {
+      const Box part = cut.Cut(Box::Of(clip));
+      if (part.Empty()) return;
+      switch (picture.format) {
+        case PictureFormat::kIndexed8:
+          if (direct)
+            CopyIndexedDirect(job, part);
+          else
+            CopyPlain<PictureFormat::kIndexed8>(job, part);
+          break;
+        case PictureFormat::kRgb555:
+          CopyPlain<PictureFormat::kRgb555>(job, part);
+          break;
+        case PictureFormat::kBgr24:
+          CopyPlain<PictureFormat::kBgr24>(job, part);
+          break;
+        case PictureFormat::kBgra32:
+          CopyPlain<PictureFormat::kBgra32>(job, part);
+          break;
+      }
+      MarkDrawn(*record, part.ToRect());
+    });
+  }
   return true;
 }
 

@@ -35,14 +35,22 @@ struct PictureView {
   std::int32_t height = 0;
   PictureFormat format = PictureFormat::kIndexed8;
   std::span<const Rgb> colours;  // 8-bit pictures; an index past its end shows black
+  // 8-bit pictures: the same colours as SurfaceValue gives them, used instead when all 256 are given (a window
+  // converts its table once, not for every pixel a script draws in REFRESH mode).
+  std::span<const std::uint32_t> surfaceColours;
   bool topDown = false;
   std::int32_t stride = 0;  // 0: the 4-byte-aligned row length
 };
 std::int32_t PictureStride(PictureFormat format, std::int32_t width);
+// A colour as a surface stores it.
+std::uint32_t SurfaceValue(Rgb colour);
 
 // Copies the source rectangle of the picture onto the destination rectangle of the surface, stretched (nearest
 // pixel) when the sizes differ. False when the picture's memory is shorter than its size says.
 bool CopyPictureToSurface(WindowId window, const PictureView& picture, const Rect& source, const Rect& destination);
+// Copies each area of the picture to the same place on the surface, cut to the picture: the paint of a window
+// that shows its own picture at 1:1. The areas may overlap. False as above.
+bool CopyPictureAreasToSurface(WindowId window, const PictureView& picture, std::span<const Rect> areas);
 
 enum class PenStyle { kSolid, kNull };
 struct Pen {

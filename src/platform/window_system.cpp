@@ -620,6 +620,26 @@ const std::shared_ptr<WindowRecord>* Lookup(WindowId window) {
   return sys.lastRecord;
 }
 
+// Runs the record's procedure, or the default one, keeping a procedure that is replaced meanwhile alive until
+// its call returns.
+std::int64_t CallProcedure(WindowRecord& record, const Message& message) {
+  if (!record.procedure) return DefaultWindowProc(message);
+  ++record.calls;
+  struct Done {
+    WindowRecord& record;
+    ~Done() {
+      if (--record.calls == 0) record.replacedProcedures.clear();
+    }
+  } done{record};
+  return record.procedure(message);
+}
+
+// Replaces a record's procedure; one that is running is kept until its call returns.
+void ReplaceProcedure(WindowRecord& record, WindowProc procedure) {
+  if (record.calls > 0 && record.procedure) record.replacedProcedures.push_back(std::move(record.procedure));
+  record.procedure = std::move(procedure);
+}
+
 }  // namespace
 
 std::shared_ptr<WindowRecord> Find(WindowId window) {
@@ -767,7 +787,7 @@ bool DestroyHostWindow(WindowId window) {
   if (auto parent = Find(record->parent)) std::erase(parent->children, window);
   delete record->widget;
   record->widget = nullptr;
-  record->procedure = nullptr;
+  ReplaceProcedure(*record, nullptr);
   if (sys.lastFound == window) sys.lastFound = 0;
   sys.windows.erase(window);
   return true;
@@ -786,7 +806,7 @@ WindowKind KindOfWindow(WindowId window) {
 }
 
 void SetWindowProc(WindowId window, WindowProc procedure) {
-  if (auto record = Find(window)) record->procedure = std::move(procedure);
+  if (auto record = Find(window)) ReplaceProcedure(*record, std::move(procedure));
 }
 
 void SetWindowData(WindowId window, std::int64_t data) {
@@ -1023,8 +1043,7 @@ std::int64_t SendHostMessage(WindowId window, std::uint32_t message, std::uint32
                      .lParam = lParam,
                      .time = NowMilliseconds(),
                      .point = System().cursor};
-  WindowProc procedure = record->procedure;
-  return procedure ? procedure(sent) : DefaultWindowProc(sent);
+  return CallProcedure(*record, sent);
 }
 
 std::optional<Message> PeekHostMessage(const MessageFilter& filter, PeekMode mode) {
@@ -1087,12 +1106,11 @@ std::int64_t DispatchHostMessage(const Message& message) {
   }
   auto record = Find(message.window);
   if (!record) return 0;
-  WindowProc procedure = record->procedure;
-  if (message.message != kWmPaint) return procedure ? procedure(message) : DefaultWindowProc(message);
+  if (message.message != kWmPaint) return CallProcedure(*record, message);
 
   // A procedure that never begins its paint would be asked again and again: its region is validated for it.
   const std::uint64_t begun = record->paintsBegun;
-  const std::int64_t answer = procedure ? procedure(message) : DefaultWindowProc(message);
+  const std::int64_t answer = CallProcedure(*record, message);
   if (record->paintsBegun == begun) record->update.Clear();
   return answer;
 }

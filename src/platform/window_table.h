@@ -57,6 +57,11 @@ struct WindowRecord {
   bool doubleClicks = false;
   bool destroying = false;
   WindowProc procedure;
+  // Calls of the procedure still running, and procedures replaced meanwhile: a procedure that destroys or
+  // replaces itself must live until its call returns, and copying it for every call would cost each pixel a
+  // script draws in REFRESH mode.
+  std::uint32_t calls = 0;
+  std::vector<WindowProc> replacedProcedures;
   std::int64_t data = 0;
   SurfaceBuffer surface;
   Region update;              // waiting for WM_PAINT

@@ -251,6 +251,20 @@ TEST_F(GraphicsWindowTest, PlacementOfTheFrameAndTheVideoWindow) {
   EXPECT_EQ(host::KindOfWindow(GetPresentationWindowHandle()), host::WindowKind::kFramed);
 }
 
+// The current project's properties decide the frame over what the caller passed.
+TEST_F(GraphicsWindowTest, TheProjectsCoverPropertyDecidesTheFrame) {
+  struct Project : PresentationListener {
+    std::optional<std::int32_t> ProjectNumber(std::string_view name) override {
+      return name == "cover_desktop" ? 1 : 0;
+    }
+  } project;
+  SetPresentationListener(&project);
+  ASSERT_NE(OpenPresentationWindow("Test", 320, 200, 3, false, false), 0);
+  EXPECT_EQ(host::KindOfWindow(GetPresentationWindowHandle()), host::WindowKind::kCover);
+  ClosePresentationWindow();
+  SetPresentationListener(nullptr);
+}
+
 TEST_F(GraphicsWindowTest, ChildWindowsShowTheirColoursFromTheStart) {
   GraphicsWindow& parent = Open(1);
   const host::WindowId video = OpenChildGraphicsWindow(10, 10, 101, 50, parent);

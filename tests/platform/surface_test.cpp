@@ -1,6 +1,7 @@
 // Screen surfaces: picture copies in every format, drawing, clipping to paint regions and read-back, pixel exact.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <tuple>
 
@@ -187,6 +188,52 @@ TEST_F(Surface, APictureCopiedInAPaintOfTwoRectanglesLeavesWhatLiesBetween) {
         ASSERT_EQ(At(x, y), painted ? TestPicture::Expected(PictureFormat::kIndexed8, x, y) : kBlack) << x << "," << y;
       }
   }
+}
+
+TEST_F(Surface, PictureAreasPaintedAtTheirOwnPlaceWithOrWithoutReadyColours) {
+  const TestPicture picture(PictureFormat::kIndexed8, 40, 30);
+  PictureView ready = picture.View();
+  std::vector<std::uint32_t> values;
+  for (const Rgb& c : ready.colours) values.push_back(SurfaceValue(c));
+  values.resize(256, SurfaceValue({}));
+  ready.surfaceColours = values;
+  struct Case {
+    std::vector<Rect> areas;
+    bool readyColours;
+  };
+  const Case cases[] = {
+      {{{8, 4, 12, 5}}, false},
+      {{{8, 4, 12, 5}}, true},
+      {{{0, 0, 40, 30}, {30, 20, 50, 50}}, false},  // overlapping, one past the picture
+      {{{0, 0, 40, 30}, {-5, -5, 4, 4}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.areas.size() * 2 + c.readyColours);
+    FillSurfaceRect(window_, {0, 0, 40, 30}, kBlack);
+    ASSERT_TRUE(CopyPictureAreasToSurface(window_, c.readyColours ? ready : picture.View(), c.areas));
+    for (std::int32_t y = 0; y < 30; ++y)
+      for (std::int32_t x = 0; x < 40; ++x) {
+        const bool painted = std::any_of(c.areas.begin(), c.areas.end(), [&](const Rect& r) {
+          return r.Contains({x, y});
+        });
+        ASSERT_EQ(At(x, y), painted ? TestPicture::Expected(PictureFormat::kIndexed8, x, y) : kBlack) << x << "," << y;
+      }
+  }
+}
+
+TEST_F(Surface, AProcedureReplacedOrDestroyedDuringItsOwnCallFinishesIt) {
+  int calls = 0;
+  auto shared = std::make_shared<int>(7);
+  SetWindowProc(window_, [&, shared](const Message& m) -> std::int64_t {
+    if (m.message != kWmPaint) return DefaultWindowProc(m);
+    SetWindowProc(m.window, nullptr);  // the running procedure and what it holds must stay alive
+    calls += *shared;
+    return 0;
+  });
+  shared.reset();
+  InvalidateWindow(window_, Rect{0, 0, 4, 4});
+  UpdateHostWindow(window_);
+  EXPECT_EQ(calls, 7);
 }
 
 TEST_F(Surface, RectanglesLinesAndOverlappingCopies) {
