@@ -23,9 +23,9 @@ Ref<AnimatedBitmap> Make() {
 }
 
 constexpr AnimationType kAnimationTypes[] = {
-    {4, Make<GifAnimation>},   // gif
-    {20, Make<IconAnimation>}, // cur
-    {21, Make<IconAnimation>}, // ico
+    {4, Make<GifAnimation>},    // gif
+    {20, Make<IconAnimation>},  // cur
+    {21, Make<IconAnimation>},  // ico
 };
 
 }  // namespace

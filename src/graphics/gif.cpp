@@ -141,7 +141,8 @@ bool GifAnimation::OpenBytes(WholeFile bytes, std::string_view name) {
   globalTable_.clear();
   if (flags & 0x80) {
     const std::span<const std::uint8_t> table = in_.Take(std::size_t{3} << ((flags & 7) + 1));
-    for (std::size_t i = 0; i + 2 < table.size(); i += 3) globalTable_.push_back({table[i], table[i + 1], table[i + 2]});
+    for (std::size_t i = 0; i + 2 < table.size(); i += 3)
+      globalTable_.push_back({table[i], table[i + 1], table[i + 2]});
   }
   firstRecord_ = currentRecord_ = static_cast<std::int64_t>(in_.Position());
   dataSize_ = static_cast<std::int64_t>(in_.Size());
@@ -333,10 +334,10 @@ void GifAnimation::EmitRow(const std::uint8_t* src, std::int32_t count, std::int
   if (screenY >= screenHeight_ || rect.left >= screenWidth_ || !HasPixels()) return;
   const std::int32_t n = std::min(count, screenWidth_ - rect.left);
   std::uint8_t* dst = PixelAddress(rect.left, screenY);
-  std::uint8_t* hole =
-      anyHoles_ ? holes_.data() + static_cast<std::size_t>(screenY) * static_cast<std::size_t>(screenWidth_) +
-                      static_cast<std::size_t>(rect.left)
-                : nullptr;
+  std::uint8_t* hole = anyHoles_ ? holes_.data() +
+                                       static_cast<std::size_t>(screenY) * static_cast<std::size_t>(screenWidth_) +
+                                       static_cast<std::size_t>(rect.left)
+                                 : nullptr;
   if (!control.transparent) {
     std::memcpy(dst, src, static_cast<std::size_t>(n));
     if (hole) {
@@ -559,8 +560,8 @@ void GifAnimation::DrawComposite() {
   PixelRect area{Left(), Top(), Width(), Height()};
   std::int32_t srcX = 0, srcY = 0;
   if (!window->ClipToBitmap(area, srcX, srcY)) return;
-  if (underWindow_ != window || underFormat_ != window->Format() || underArea_.x != area.x ||
-      underArea_.y != area.y || underArea_.width != area.width || underArea_.height != area.height)
+  if (underWindow_ != window || underFormat_ != window->Format() || underArea_.x != area.x || underArea_.y != area.y ||
+      underArea_.width != area.width || underArea_.height != area.height)
     CaptureUnder(*window, area);
 
   const Palette& palette = *GetPalette();

@@ -24,7 +24,9 @@ PixelFormat FormatOfDepth(std::int32_t bits) {
   return PixelFormat::kNone;
 }
 
-std::int64_t PaddedRow(std::int64_t width, std::int32_t bits) { return ((width * bits + 7) / 8 + 3) & ~std::int64_t{3}; }
+std::int64_t PaddedRow(std::int64_t width, std::int32_t bits) {
+  return ((width * bits + 7) / 8 + 3) & ~std::int64_t{3};
+}
 
 void PutLe16(std::vector<std::uint8_t>& out, std::uint32_t v) {
   out.push_back(static_cast<std::uint8_t>(v));

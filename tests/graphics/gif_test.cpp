@@ -39,8 +39,16 @@ struct GifBuilder {
   std::vector<std::uint8_t> bytes;
 
   GifBuilder(std::int32_t width, std::int32_t height, const std::vector<Rgb>& global) {
-    bytes = {'G', 'I', 'F', '8', '9', 'a', static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(width >> 8),
-             static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(height >> 8)};
+    bytes = {'G',
+             'I',
+             'F',
+             '8',
+             '9',
+             'a',
+             static_cast<std::uint8_t>(width),
+             static_cast<std::uint8_t>(width >> 8),
+             static_cast<std::uint8_t>(height),
+             static_cast<std::uint8_t>(height >> 8)};
     bytes.push_back(global.empty() ? 0 : static_cast<std::uint8_t>(0x80 | SizeCode(global.size())));
     bytes.insert(bytes.end(), {0, 0});
     PutTable(bytes, global);
@@ -58,8 +66,8 @@ struct GifBuilder {
     // The pixels are coded in the order given, which for an interlaced image is the data order.
     bytes.push_back(',');
     for (std::int32_t v : {left, top, width, height}) bytes.insert(bytes.end(), {static_cast<std::uint8_t>(v), 0});
-    bytes.push_back(static_cast<std::uint8_t>((local.empty() ? 0 : 0x80 | SizeCode(local.size())) |
-                                              (interlaced ? 0x40 : 0)));
+    bytes.push_back(
+        static_cast<std::uint8_t>((local.empty() ? 0 : 0x80 | SizeCode(local.size())) | (interlaced ? 0x40 : 0)));
     PutTable(bytes, local);
     const Ref<Bitmap> picture = testing::MakeBitmap(width, height, PixelFormat::kIndex8);
     for (std::int32_t y = 0; y < height; ++y)
@@ -120,7 +128,7 @@ TEST_F(GifTest, EarlierImagesAreComposedAndLocalTablesHoldForTheirImageOnly) {
   GifBuilder gif(4, 2, global);
   // The composite has more colours than either table: they live on in the entries a table leaves free.
   gif.Image(0, 0, 4, 2, {0, 1, 2, 3, 3, 2, 1, 0}, local);  // local colours everywhere
-  gif.Image(1, 0, 2, 1, {1, 1});                          // global colour 1 over two pixels
+  gif.Image(1, 0, 2, 1, {1, 1});                           // global colour 1 over two pixels
   gif.Image(0, 1, 1, 1, {2}, local);
   gif.Trailer();
   const Ref<GifAnimation> a = OpenGif(gif);
@@ -149,7 +157,7 @@ TEST_F(GifTest, TransparencyHoldsForTheNextImageOnlyAndMatchesByIndex) {
   GifBuilder gif(3, 1, global);
   gif.Image(0, 0, 3, 1, {0, 2, 3});
   gif.Control(true, 1, 0).Image(0, 0, 3, 1, {1, 1, 2});  // index 1 leaves pixels as they were
-  gif.Image(0, 0, 3, 1, {1, 3, 3});                        // no extension: index 1 is painted
+  gif.Image(0, 0, 3, 1, {1, 3, 3});                      // no extension: index 1 is painted
   gif.Trailer();
   const Ref<GifAnimation> a = OpenGif(gif);
   ASSERT_TRUE(a->DecodeFrame(1));
@@ -271,11 +279,9 @@ TEST_F(GifTest, HolesShowWhatLayUnderTheAnimation) {
   gif.Control(true, 0, 2).Image(0, 0, 2, 1, {1, 2}).Control(true, 0, 0).Image(2, 0, 2, 1, {3, 0}).Trailer();
   const Ref<GifAnimation> a = OpenGif(gif);
   ASSERT_TRUE(a->ShowFrame(0));
-  EXPECT_EQ(testing::ColorsOf(window.Picture()).pixels,
-            (std::vector<Rgb>{global[1], global[2], {9, 2, 9}, {9, 3, 9}}));
+  EXPECT_EQ(testing::ColorsOf(window.Picture()).pixels, (std::vector<Rgb>{global[1], global[2], {9, 2, 9}, {9, 3, 9}}));
   ASSERT_TRUE(a->ShowFrame(1));
-  EXPECT_EQ(testing::ColorsOf(window.Picture()).pixels,
-            (std::vector<Rgb>{{9, 0, 9}, {9, 1, 9}, global[3], {9, 3, 9}}));
+  EXPECT_EQ(testing::ColorsOf(window.Picture()).pixels, (std::vector<Rgb>{{9, 0, 9}, {9, 1, 9}, global[3], {9, 3, 9}}));
 }
 
 TEST_F(GifTest, BadFilesGiveTheirMessages) {
