@@ -23,6 +23,7 @@
 
 namespace vantora {
 
+class AnimationFrameCache;
 class SpriteManager;
 
 // What a presentation keeps per top-level window (its display state, sprites, 3D world and frame cache) lives
@@ -39,6 +40,8 @@ class WindowCompanion {
   virtual void Close() = 0;
   // Cached animation frames refer to the window's palette.
   virtual void ClearFrameCache() = 0;
+  // The decoded frames of the window's animations (animation.h); none without a presentation.
+  virtual AnimationFrameCache* FrameCache() { return nullptr; }
 };
 // Makes the companion of a new top-level window; the presentation plugs it in. Without it windows have none.
 using WindowCompanionFactory = std::function<std::shared_ptr<WindowCompanion>(std::int32_t width, std::int32_t height)>;

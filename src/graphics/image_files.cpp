@@ -3,6 +3,7 @@
 #include "core/file_name.h"
 #include "core/status_log.h"
 #include "graphics/bmp.h"
+#include "graphics/gif.h"
 
 namespace vantora {
 
@@ -28,8 +29,9 @@ Ref<Bitmap> CreatePictureFor(std::int32_t fileType) {
       return Ref<Bitmap>(new BmpBitmap);
     case kFif:
       return Ref<Bitmap>(new FifBitmap);
-    case kFlc:
     case kGif:
+      return Ref<Bitmap>(new GifAnimation);
+    case kFlc:
     case kJpg:
     case kVdo:
     case kWdo:

@@ -1,0 +1,145 @@
+#include "graphics/animation.h"
+
+#include "core/file_name.h"
+#include "core/status_log.h"
+#include "graphics/gif.h"
+#include "graphics/graphics_window.h"
+#include "graphics/icon.h"
+#include "graphics/presentation_windows.h"
+
+namespace vantora {
+
+namespace {
+
+// The file types of the program's list that open as animations in this layer.
+struct AnimationType {
+  std::int32_t fileType;
+  Ref<AnimatedBitmap> (*create)();
+};
+
+template <typename T>
+Ref<AnimatedBitmap> Make() {
+  return Ref<AnimatedBitmap>(new T);
+}
+
+constexpr AnimationType kAnimationTypes[] = {
+    {4, Make<GifAnimation>},    // gif
+    {20, Make<IconAnimation>},  // cur
+    {21, Make<IconAnimation>},  // ico
+};
+
+}  // namespace
+
+AnimatedBitmap::AnimatedBitmap() { SetRemapping(false); }
+
+AnimatedBitmap::~AnimatedBitmap() {
+  if (readHandle_ > 0) CloseFile(readHandle_);
+}
+
+void AnimatedBitmap::SetOpenedName(std::string_view name) {
+  openedName_ = name;
+  cacheKey_ = ResolveProjectPath(name);
+}
+
+bool AnimatedBitmap::Open(std::string_view) { return false; }
+bool AnimatedBitmap::Rewind() { return false; }
+bool AnimatedBitmap::ShowFrame(std::int32_t) { return false; }
+bool AnimatedBitmap::ReadNextRecord() { return false; }
+bool AnimatedBitmap::DecodeFrame(std::int32_t) { return false; }
+bool AnimatedBitmap::AppendFrame(std::string_view, Bitmap&, std::int32_t, std::int32_t, std::int32_t) { return false; }
+bool AnimatedBitmap::SaveFrameWithSound(std::string_view, Bitmap&, Object*, std::uint32_t, std::int32_t, std::int32_t,
+                                        std::int32_t, std::int32_t, std::int32_t) {
+  return false;
+}
+bool AnimatedBitmap::SaveFrame(std::string_view, Bitmap&, Bitmap*, std::int32_t) { return false; }
+
+bool AnimatedBitmap::LoadFile(std::string_view name, std::int32_t frame) { return Open(name) && DecodeFrame(frame); }
+
+bool AnimatedBitmap::SaveFile(std::string_view name) {
+  RemoveFile(name);
+  return SaveFrame(name, *this, nullptr, kSaveModeSimple);
+}
+
+std::int32_t AnimatedBitmap::SeekFrame(std::int32_t frame) {
+  if (frame == -1) return 0;
+  if (currentFrame_ > frame || currentFrame_ < 0) {
+    if (currentFrame_ - frame == 1) return 1;
+    // A web stream cannot go back: it is opened again.
+    if (!IsDiskFile(readHandle_)) {
+      CloseFile(readHandle_);
+      readHandle_ = OpenInputFile(openedName_, true);
+      if (readHandle_ == kNoFile) {
+        readHandle_ = 0;
+        return -1;
+      }
+    }
+    if (SeekFile(readHandle_, dataStart_ + firstRecord_, SeekOrigin::kStart) < 0) return -1;
+    currentRecord_ = firstRecord_;
+    currentFrame_ = 0;
+  }
+  while (currentFrame_ < frame)
+    if (!ReadNextRecord()) return -1;
+  return 0;
+}
+
+Ref<AnimatedBitmap> CreateAnimationForFile(std::string_view name) {
+  const std::int32_t type = GetFileTypeNumber(name);
+  for (const AnimationType& entry : kAnimationTypes) {
+    if (entry.fileType != type) continue;
+    Ref<AnimatedBitmap> animation = entry.create();
+    if (!animation->Open(name)) return {};
+    return animation;
+  }
+  BeginError("Animation File format not supported: ");
+  AppendAndShow(name);
+  return {};
+}
+
+bool AnimationFrameCache::Fits(const Entry& entry, const Bitmap& bitmap) const {
+  return entry.hasPicture && entry.width == bitmap.Width() && entry.height == bitmap.Height() &&
+         entry.format == bitmap.Format() && entry.bottomUp == bitmap.BottomUp() &&
+         static_cast<std::int64_t>(entry.pixels.size()) == bitmap.ImageSize();
+}
+
+void AnimationFrameCache::StoreFrame(const AnimatedBitmap& animation) {
+  if (!animation.HasPixels()) return;
+  const std::span<const std::uint8_t> pixels = animation.Pixels();
+  Entry& entry = entries_[animation.CacheKey()];
+  entry.frame = animation.CurrentFrame();
+  entry.record = animation.CurrentRecord();
+  entry.width = animation.Width();
+  entry.height = animation.Height();
+  entry.format = animation.Format();
+  entry.bottomUp = animation.BottomUp();
+  entry.pixels.assign(pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(animation.ImageSize()));
+  entry.hasPicture = true;
+}
+
+bool AnimationFrameCache::RestoreFrame(AnimatedBitmap& animation) {
+  const auto found = entries_.find(animation.CacheKey());
+  if (found == entries_.end() || !Fits(found->second, animation)) return false;
+  Entry& entry = found->second;
+  if (!animation.AdoptPixels(std::move(entry.pixels))) return false;
+  animation.SetCurrentRecord(entry.record);
+  animation.SetCurrentFrame(entry.frame);
+  entry.pixels = {};
+  entry.hasPicture = false;
+  return true;
+}
+
+bool AnimationFrameCache::TakeFrame(std::string_view key, Bitmap& bitmap) {
+  const auto found = entries_.find(key);
+  if (found == entries_.end() || !Fits(found->second, bitmap)) return false;
+  if (!bitmap.AdoptPixels(std::move(found->second.pixels))) return false;
+  found->second.pixels = {};
+  found->second.hasPicture = false;
+  return true;
+}
+
+AnimationFrameCache* CurrentFrameCache() {
+  GraphicsWindow* window = GetCurrentGraphicsWindow();
+  WindowCompanion* companion = window ? window->Companion() : nullptr;
+  return companion ? companion->FrameCache() : nullptr;
+}
+
+}  // namespace vantora
