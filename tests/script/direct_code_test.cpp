@@ -81,6 +81,48 @@ TEST(DirectCodeTest, TheLastLineLeavesTheResults) {
   EXPECT_EQ(script.GetProcedureResult(), 42);
 }
 
+TEST(DirectCodeTest, CallsAndReturnsOfNumbersLeaveTheFrameTheirBindingMakes) {
+  // The return list is read from outside as the binding of "return" would have left it.
+  ScriptTest outside;
+  ASSERT_TRUE(outside.Compile("return\nf: a\n\treturn a + 1, a * 2\ng: a\n\tu = call h: a, 3\n"));
+  Script& script = outside.Get();
+  script.ClearArguments();
+  script.PushNumberArgument(5);
+  ASSERT_TRUE(script.CallProcedure("f"));
+  const ArgumentFrame& frame = script.Frame();
+  EXPECT_EQ(frame.numbers, (std::vector<float>{6.0f, 10.0f}));
+  EXPECT_EQ(frame.indices, (std::vector<std::int32_t>{0, 1}));
+  EXPECT_EQ(frame.argumentKinds, (std::vector<ArgumentKind>{ArgumentKind::kNumber, ArgumentKind::kNumber}));
+  // A call that does not reach its procedure leaves its own binding: results, the mark, the name, arguments.
+  RecordingHost host;
+  GetStatusLog().SetHost(&host);
+  script.ClearArguments();
+  script.PushNumberArgument(4);
+  ASSERT_TRUE(script.CallProcedure("g"));
+  GetStatusLog().SetHost(nullptr);
+  EXPECT_NE(host.shown.find("Procedure not defined: h"), std::string::npos) << host.shown;
+  const ArgumentFrame& call = script.Frame();
+  ASSERT_EQ(call.variables.size(), 2u);
+  EXPECT_EQ(call.groupVariables, std::vector<std::int32_t>{1});
+  EXPECT_EQ(call.numbers, (std::vector<float>{4.0f, 3.0f}));
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  for (const Case& c :
+       {Case{"x = call f: 1, 2\nt = 1\nreturn\nf: a\n\treturn a\n", "2 call parameters passed to 1"},
+        Case{"x = call f: 1\nt = 1\nreturn\nf: a\n\treturn a, a\n", "2 return parameters passed back to 1"}}) {
+    RecordingHost failingHost;
+    ScriptTest failing;
+    GetStatusLog().SetHost(&failingHost);
+    ASSERT_TRUE(failing.Compile(c.text));
+    failing.Get().Run();
+    GetStatusLog().SetHost(nullptr);
+    EXPECT_NE(failingHost.shown.find(c.message), std::string::npos) << c.text << ": " << failingHost.shown;
+    EXPECT_EQ(failing.Number("t"), 0.0f) << c.text;
+  }
+}
+
 TEST(DirectCodeTest, ElementAssignmentsWriteReportAndLeaveTheirFrame) {
   ScriptTest test;
   ASSERT_TRUE(

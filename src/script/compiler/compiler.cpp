@@ -591,6 +591,7 @@ bool MatchAllLines(CompileContext& context) {
     line.elements = std::move(elements);
     BuildPlan(line.elements, 0, line.tokens, 0, line.plan, context);
     line.handlers = &context.language.CommandAt(command);
+    DeferBindings(context.language, *line.handlers, line.plan);
     line.direct = DirectCodeFor(*line.handlers, line.plan);
   }
   GetStatusLog().SetLine(-1);

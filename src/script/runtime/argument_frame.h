@@ -41,6 +41,10 @@ class ArgumentFrame {
   // Every writer of extraWords, propertyWords, softProperties, objects, strings, declaredTypes, axes or
   // numberTexts calls this.
   void MarkRareLists() { rareListsUsed_ = true; }
+  // Lets go of the objects and texts of the last binding, for a line that leaves its frame unbuilt.
+  void ReleaseRareLists() {
+    if (rareListsUsed_) ResetRareLists();
+  }
 
   std::vector<std::int32_t> variables;       // "@": symbol slots
   std::vector<std::int32_t> groupVariables;  // "/": variables bound so far

@@ -1,7 +1,9 @@
 #include "script/runtime/expressions.h"
 
+#include <array>
 #include <cmath>
 #include <memory>
+#include <span>
 
 #include "core/number.h"
 #include "core/status_log.h"
@@ -578,7 +580,46 @@ bool FunctionTerm::Evaluate(Script& script, bool tolerate, float& out) const {
   return true;
 }
 
+bool BindPlan::CanDefer() const {
+  std::size_t numbers = 0;
+  for (const Step& step : steps) {
+    switch (step.code) {
+      case element::kVariable:
+        if (step.variable.name) return false;
+        break;
+      case element::kGroupMark:
+        break;
+      case element::kArguments:
+        for (const ArgumentItem& item : step.arguments)
+          if (item.kind != ArgumentItem::Kind::kNumber || ++numbers > kDeferredNumbers) return false;
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+bool BindPlan::BindDeferred(Script& script) const {
+  std::array<float, kDeferredNumbers> values;
+  std::size_t count = 0;
+  for (const Step& step : steps) {
+    if (step.code != element::kArguments) continue;
+    for (const ArgumentItem& item : step.arguments) {
+      if (!item.number.Evaluate(script, values[count])) {
+        // The frame is left as far as the binding got, as a failed binding leaves it.
+        script.LeaveNumbers(*this, values, count);
+        return false;
+      }
+      ++count;
+    }
+  }
+  script.LeaveNumbers(*this, values, count);
+  return true;
+}
+
 bool BindPlan::Bind(Script& script) const {
+  if (deferred) return BindDeferred(script);
   ArgumentFrame& frame = script.FreshFrame();
   frame.Reset();
   for (const Step& step : steps) {

@@ -182,8 +182,17 @@ struct BindPlan {
     std::unique_ptr<BindPlan> nested;     // "^": the nested instruction's own plan
   };
   std::vector<Step> steps;
+  // A plan of variables written in the line, group marks and number arguments (a call's or a return's)
+  // may be bound deferred: its numbers are evaluated and left with the script, and the frame is built from
+  // them and the plan only when someone reads it (Script::LeaveNumbers).
+  bool deferred = false;
+  static constexpr std::size_t kDeferredNumbers = 8;
+  bool CanDefer() const;
   // Empties the script's frame and binds every step; false when an evaluation failed.
   bool Bind(Script& script) const;
+
+ private:
+  bool BindDeferred(Script& script) const;
 };
 
 }  // namespace vantora

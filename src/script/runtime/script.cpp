@@ -549,9 +549,12 @@ void Script::RestartBlockTransform() {
 
 void Script::EndBlock() {
   for (;;) {
-    std::size_t k = blocks_.size();
-    while (k > blockBase_ && blocks_[k - 1].endLine != currentLine_) --k;
-    if (k == blockBase_) return;
+    // Most lines that close an indentation close no block of this run context.
+    const Block* const base = blocks_.data() + blockBase_;
+    const Block* at = blocks_.data() + blocks_.size();
+    while (at > base && at[-1].endLine != currentLine_) --at;
+    if (at <= base) return;
+    const auto k = static_cast<std::size_t>(at - blocks_.data());
     const Handler handler = blocks_[k - 1].endHandler;
     if (!handler) {
       currentLine_ = -1;
@@ -593,6 +596,23 @@ void Script::MaterializeFrame() {
     for (const BindPlan::Step& step : pending_.variables->steps) frame_->variables.push_back(step.variable.slot);
   if (pending_.hasNumber) frame_->numbers.push_back(pending_.number);
   if (pending_.nested) frame_->nested.push_back({pending_.nestedCommand, pending_.nested});
+  if (pending_.deferred) {
+    // The binding replayed with its numbers, up to where it got.
+    std::size_t next = 0;
+    for (const BindPlan::Step& step : pending_.deferred->steps) {
+      if (step.code == element::kVariable) {
+        frame_->variables.push_back(step.variable.slot);
+      } else if (step.code == element::kGroupMark) {
+        frame_->groupVariables.push_back(static_cast<std::int32_t>(frame_->variables.size()));
+        frame_->groupNumbers.push_back(static_cast<std::int32_t>(frame_->numbers.size()));
+      } else if (step.code == element::kArguments) {
+        for (std::size_t i = 0; i < step.arguments.size(); ++i) {
+          if (next == pending_.valueCount) return;
+          frame_->PushNumberArgument(pending_.values[next++]);
+        }
+      }
+    }
+  }
 }
 
 void Script::RunNested(std::int32_t command, const BindPlan& plan) {

@@ -142,6 +142,8 @@ class Script : public Object {
   // Direct code leaves the frame its line would have bound without building it: a variable, a number and
   // a nested instruction, made real only when someone reads the frame.
   void LeaveFrame(std::int32_t slot, const float* number, std::int32_t nestedCommand, const BindPlan* nested) {
+    // What the frame held dies now, as a binding would release it; that may run code of its own.
+    frame_->ReleaseRareLists();
     pending_.active = true;
     pending_.slot = slot;
     pending_.hasNumber = number != nullptr;
@@ -149,6 +151,7 @@ class Script : public Object {
     pending_.nestedCommand = nestedCommand;
     pending_.nested = nested;
     pending_.variables = nullptr;
+    pending_.deferred = nullptr;
     pending_.indexCount = 0;
   }
   // The same for an element assignment: the array variable, its few indices and the number.
@@ -163,6 +166,20 @@ class Script : public Object {
     LeaveFrame(-1, nullptr, -1, nullptr);
     pending_.variables = &plan;
   }
+  // The same for a deferred binding (BindPlan::deferred): the plan and its numbers, as far as the binding
+  // got.
+  using DeferredNumbers = std::array<float, BindPlan::kDeferredNumbers>;
+  void LeaveNumbers(const BindPlan& plan, const DeferredNumbers& values, std::size_t count) {
+    LeaveFrame(-1, nullptr, -1, nullptr);
+    pending_.deferred = &plan;
+    pending_.valueCount = static_cast<std::uint8_t>(count);
+    pending_.values = values;  // whole, which is cheaper than a copy of the count
+  }
+  // The plan of the deferred binding the frame stands for, or null: a call or a return reads its variables
+  // from the plan and its number arguments from DeferredArguments.
+  const BindPlan* DeferredPlan() const { return pending_.active ? pending_.deferred : nullptr; }
+  const DeferredNumbers& DeferredArguments() const { return pending_.values; }
+  std::size_t DeferredCount() const { return pending_.valueCount; }
   // Runs a nested instruction ("then ^") with its precondition, binding and handler.
   void RunNested(std::int32_t command, const BindPlan& plan);
   SymbolTable& Table() { return *table_; }
@@ -300,6 +317,9 @@ class Script : public Object {
     const BindPlan* variables = nullptr;
     std::array<std::int32_t, kPendingIndices> indices{};
     std::uint8_t indexCount = 0;
+    const BindPlan* deferred = nullptr;
+    std::array<float, BindPlan::kDeferredNumbers> values{};
+    std::uint8_t valueCount = 0;
   } pending_;
   std::int32_t currentLine_ = -1;
   std::int32_t step_ = 1;

@@ -94,7 +94,7 @@ bool SymbolTable::GetNumberSlow(std::int32_t slot, float& out) {
   return false;
 }
 
-bool SymbolTable::AddToNumber(std::int32_t slot, float delta, float& out) {
+bool SymbolTable::AddToNumberSlow(std::int32_t slot, float delta, float& out) {
   Entry* entry = Resolve(slot);
   if (entry && entry->kind == SymbolKind::kNumber) {
     entry->number = entry->number + delta;

@@ -102,7 +102,17 @@ class SymbolTable {
     return value;
   }
   // Adds delta to a number variable (the "++" and "--" of expressions) and gives the new value.
-  bool AddToNumber(std::int32_t slot, float delta, float& out);
+  bool AddToNumber(std::int32_t slot, float delta, float& out) {
+    if (static_cast<std::size_t>(slot) < entries_.size()) {
+      Entry& entry = entries_[static_cast<std::size_t>(slot)];
+      if (!entry.link && entry.kind == SymbolKind::kNumber) {
+        entry.number = entry.number + delta;
+        out = entry.number;
+        return true;
+      }
+    }
+    return AddToNumberSlow(slot, delta, out);
+  }
   // The object; null after "Symbol not an object: " / "Symbol not defined: " or, with a type name that the
   // object lacks, "Object type ... was given where ... was expected".
   Object* GetObject(std::int32_t slot, std::string_view requiredType = {});
@@ -173,6 +183,7 @@ class SymbolTable {
 
  private:
   bool GetNumberSlow(std::int32_t slot, float& out);
+  bool AddToNumberSlow(std::int32_t slot, float delta, float& out);
   Entry* ResolveLinked(std::int32_t slot);
   void Release(bool keepCoordinates);
   bool AssignNumberSlow(std::int32_t slot, float value);

@@ -128,6 +128,15 @@ bool Evaluate(Script& script, const CompiledLine& line) {
 
 }  // namespace
 
+void DeferBindings(const LanguageTables& language, const Command& command, BindPlan& plan) {
+  const bool callOrReturn =
+      command.handler == CmdCall || command.handler == CmdCallInclude || command.handler == CmdReturn;
+  if (callOrReturn && command.argumentStep == EvaluateArgumentsStep && !command.precondition)
+    plan.deferred = plan.CanDefer();
+  for (BindPlan::Step& step : plan.steps)
+    if (step.nested) DeferBindings(language, language.CommandAt(step.value), *step.nested);
+}
+
 DirectCode DirectCodeFor(const Command& command, const BindPlan& plan) {
   const auto& steps = plan.steps;
   auto is = [&](std::size_t i, std::int32_t code) { return i < steps.size() && steps[i].code == code; };

@@ -6,6 +6,7 @@
 namespace vantora {
 
 struct Command;
+class LanguageTables;
 struct BindPlan;
 struct CompiledLine;
 class Script;
@@ -18,6 +19,10 @@ bool DirectProcedureEntry(Script& script, const CompiledLine& line);
 bool DirectLocalProcedureEntry(Script& script, const CompiledLine& line);
 bool DirectCall(Script& script, const CompiledLine& line);
 bool DirectReturn(Script& script, const CompiledLine& line);
+
+// Marks the plans of calls and returns that bind deferred (BindPlan::deferred), nested instructions
+// included.
+void DeferBindings(const LanguageTables& language, const Command& command, BindPlan& plan);
 
 // The direct code for a line of that command with that plan, or null when it runs the general way.
 DirectCode DirectCodeFor(const Command& command, const BindPlan& plan);

@@ -57,9 +57,23 @@ void EnterProcedure(Script& script) {
 // The entry of a definition line whose parameters are all written in it: the parameters are assigned from
 // the call frame without binding the line, and the frame is left as the binding would have made it.
 void EnterWithFixedParameters(Script& script, const CompiledLine& line) {
-  const ArgumentFrame& call = script.Frame();
   const auto& steps = line.plan.steps;
   const std::size_t parameters = steps.size() - 1;
+  if (script.DeferredPlan()) {
+    // A call whose arguments are all numbers: they are assigned from where the call left them. Taken first,
+    // since an assignment may release an object whose death runs code.
+    const Script::DeferredNumbers values = script.DeferredArguments();
+    const std::size_t given = script.DeferredCount();
+    if (given != parameters) {
+      ReportCount(given, " call parameters passed to ", parameters);
+    } else {
+      SymbolTable& table = script.Table();
+      for (std::size_t i = 0; i < parameters; ++i) table.AssignNumber(steps[i + 1].variable.slot, values[i]);
+    }
+    script.LeaveVariables(line.plan);
+    return;
+  }
+  const ArgumentFrame& call = script.Frame();
   if (call.argumentKinds.size() != parameters) {
     ReportCount(call.argumentKinds.size(), " call parameters passed to ", parameters);
   } else {
@@ -71,6 +85,18 @@ void EnterWithFixedParameters(Script& script, const CompiledLine& line) {
 
 void AssignReturnValues(Script& script, std::span<const std::int32_t> results) {
   if (ScriptsMustStop()) return;
+  if (script.DeferredPlan()) {
+    // A return of numbers only; the frame stays as the return left it.
+    const Script::DeferredNumbers values = script.DeferredArguments();
+    const std::size_t given = script.DeferredCount();
+    if (given != results.size()) {
+      ReportCount(given, " return parameters passed back to ", results.size());
+      return;
+    }
+    SymbolTable& table = script.Table();
+    for (std::size_t i = 0; i < results.size(); ++i) table.AssignNumber(results[i], values[i]);
+    return;
+  }
   const ArgumentFrame& frame = script.Frame();
   if (frame.argumentKinds.size() != results.size()) {
     ReportCount(frame.argumentKinds.size(), " return parameters passed back to ", results.size());
@@ -82,20 +108,32 @@ void AssignReturnValues(Script& script, std::span<const std::int32_t> results) {
 enum class CallKind { kOwn, kInclude };
 
 void Call(Script& script, CallKind kind) {
-  const ArgumentFrame& frame = script.Frame();
-  const auto resultCount = static_cast<std::size_t>(frame.groupVariables[0]);
   // The result variables, kept before the call replaces the frame; a few need no allocation.
   std::array<std::int32_t, 8> few{};
   std::vector<std::int32_t> many;
   std::span<const std::int32_t> results;
-  if (resultCount <= few.size()) {
-    std::copy_n(frame.variables.begin(), resultCount, few.begin());
-    results = std::span<const std::int32_t>(few.data(), resultCount);
+  std::int32_t procedure = 0;
+  if (const BindPlan* plan = script.DeferredPlan()) {
+    // Bound deferred: the variables are the ones written in the line, before and after the group mark.
+    std::size_t count = 0;
+    while (plan->steps[count].code != element::kGroupMark) ++count;
+    if (count > few.size()) many.resize(count);
+    const std::span<std::int32_t> slots = count <= few.size() ? std::span<std::int32_t>(few.data(), count) : many;
+    for (std::size_t i = 0; i < count; ++i) slots[i] = plan->steps[i].variable.slot;
+    results = slots;
+    procedure = plan->steps[count + 1].variable.slot;
   } else {
-    many.assign(frame.variables.begin(), frame.variables.begin() + static_cast<std::ptrdiff_t>(resultCount));
-    results = many;
+    const ArgumentFrame& frame = script.Frame();
+    const auto resultCount = static_cast<std::size_t>(frame.groupVariables[0]);
+    if (resultCount <= few.size()) {
+      std::copy_n(frame.variables.begin(), resultCount, few.begin());
+      results = std::span<const std::int32_t>(few.data(), resultCount);
+    } else {
+      many.assign(frame.variables.begin(), frame.variables.begin() + static_cast<std::ptrdiff_t>(resultCount));
+      results = many;
+    }
+    procedure = frame.variables[resultCount];
   }
-  const std::int32_t procedure = frame.variables[resultCount];
   Script* owner = nullptr;
   const std::int32_t line = kind == CallKind::kOwn ? script.Table().ResolveProcedure(procedure, owner)
                                                    : script.Table().ResolveBaseProcedure(procedure, owner);
