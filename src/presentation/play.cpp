@@ -295,7 +295,8 @@ void Project::OverlayScreen(Screen* screen) {
 }
 
 void Project::HandleFunctionKey(std::int32_t n) {
-  const std::string key = "F" + std::to_string(n);
+  std::string key = "F";  // appended, not added: GCC 12 warns falsely about "F" + a temporary
+  key += std::to_string(n);
   for (std::int32_t i = 0; i < ScreenCount(); ++i) {
     Screen* screen = ScreenAt(i);
     const String* functionKey = screen ? screen->ReadStringProperty("function_key") : nullptr;
