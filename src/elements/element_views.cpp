@@ -3,10 +3,16 @@
 #include <memory>
 #include <string_view>
 
+#include "elements/buttons/picture_button_view.h"
+#include "elements/hot/hot_views.h"
+#include "elements/menus/menu_box_view.h"
 #include "elements/pictures/background_view.h"
 #include "elements/pictures/picture_view.h"
 #include "elements/shapes/progress_bar_view.h"
 #include "elements/shapes/rectangle_view.h"
+#include "elements/sliders/picture_slider_view.h"
+#include "elements/text/text_button_view.h"
+#include "elements/text/text_view.h"
 #include "presentation/display_state.h"
 
 namespace vantora {
@@ -28,6 +34,14 @@ constexpr ViewType kViewTypes[] = {
     {"Picture", Make<PictureView>},
     {"Rectangle", Make<RectangleView>},
     {"Progress Bar", Make<ProgressBarView>},
+    {"Picture Button", Make<PictureButtonView>},
+    {"Picture+Text Button", Make<PictureTextButtonView>},
+    {"Text", Make<TextView>},
+    {"Text Button", Make<TextButtonView>},
+    {"Hot Area", Make<HotAreaView>},
+    {"Hot Color", Make<HotColorView>},
+    {"Menu Box", Make<MenuBoxView>},
+    {"Picture Slider", Make<PictureSliderView>},
 };
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 namespace vantora {
 
-// Registers "Background", "Picture", "Rectangle" and "Progress Bar". Called once at start-up.
+// Registers every view class of this layer under its element type name. Called once at start-up.
 void RegisterElementViews();
 
 }  // namespace vantora

@@ -164,6 +164,11 @@ void ElementView::FixRect() {
   fixedRect_ = GetRect();
 }
 
+void ElementView::FixRect(const host::Rect& rect) {
+  fixed_ = true;
+  fixedRect_ = rect;
+}
+
 std::int32_t ElementView::ShowFace(Bitmap& bitmap, std::int32_t x, std::int32_t y, std::string_view transition) {
   if (element_->ReadNumberProperty("transparency") != 0.0f) {
     if (GraphicsWindow* window = GetCurrentGraphicsWindow()) {

@@ -114,6 +114,8 @@ class ElementView : public std::enable_shared_from_this<ElementView> {
   // Hiding the view repaints its rectangle as it is now instead of putting back a saved area (for views that
   // draw outside the picture).
   void FixRect();
+  // The same with a rectangle of the view's choosing (a text and its shadow, a menu).
+  void FixRect(const host::Rect& rect);
   // Draws a state picture of a button at (x, y) with the named transition, keeping what lies under it
   // through the picture's mask when the element has "transparency".
   std::int32_t ShowFace(Bitmap& bitmap, std::int32_t x, std::int32_t y, std::string_view transition);
