@@ -145,6 +145,8 @@ std::int32_t MenuBoxView::Display() {
     return 0;
   }
   SetControlWindow(menuWindow);
+  // The first paint lays out the items.
+  host::InvalidateWindow(menuWindow);
   return 1;
 }
 

@@ -42,7 +42,8 @@ std::int32_t TextView::Paint(const host::Rect* /*area*/) {
   const std::int32_t centre = ReadInteger(element, "centre");
   if (centre == 1) layout |= host::kTextCentre;
   if (centre == 2) layout |= host::kTextRight;
-  if (ReadFlag(element, "single_line")) layout |= host::kTextSingleLine;
+  // One line is never broken at words.
+  if (ReadFlag(element, "single_line")) layout = (layout & ~host::kTextWordBreak) | host::kTextSingleLine;
   const String text = ReadText(element, "text");
   const host::Rect box{rect->left, rect->top, rect->right, rect->bottom};
   if (ReadFlag(element, "drop_shadow")) {
