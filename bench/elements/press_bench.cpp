@@ -1,0 +1,75 @@
+// A click on a Text Button and on a Picture Button: from the press the toolkit recorded to the pressed face on
+// the screen surface, through one routing step, then the release. The peer is one 10 ms tick, so the ratio is
+// the share of a tick a press takes to show.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "elements/element_views.h"
+#include "graphics/graphics_window.h"
+#include "graphics/presentation_windows.h"
+#include "platform/screen_surface.h"
+#include "platform/window_system.h"
+#include "presentation/display_state.h"
+#include "presentation/element.h"
+#include "presentation/screen.h"
+
+namespace vantora {
+namespace {
+
+void PressShown(benchmark::State& state, const char* type) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);  // NOLINT: the benchmark's own process
+  RegisterElementViews();
+  InstallDisplayStates();
+  OpenPresentationWindow("Bench", 640, 480, 3, false, false);
+  DisplayState& display = *GetDisplayState();
+  Ref<Screen> screen(new Screen);
+  display.SelectScreen(screen.Get());
+  Ref<Element> button(new Element(type));
+  button->SetName("b");
+  for (auto [name, value] : {std::pair{"xpos", "100"}, {"ypos", "100"}, {"xlen", "120"}, {"ylen", "40"},
+                             {"disable_up", "1"}, {"button_border", "1"}, {"text", "Press"}})
+    button->WriteStringProperty(name, value);
+  screen->AddChild(button.Get());
+  display.DisplayElement(*button, nullptr);
+  const host::WindowId window = CurrentGraphicsWindowHandle();
+  // The frame's top-left inner pixel turns from highlight to shadow when the button is pressed.
+  const host::Point probe{99, 99};
+  const host::Rgb up = host::SurfacePixel(window, probe).value_or(host::Rgb{});
+  std::int64_t missed = 0;
+  for (auto _ : state) {
+    host::InjectMouseButton(window, host::MouseButton::kLeft, true, {150, 120});
+    display.RouteEvent(false);
+    missed += host::SurfacePixel(window, probe).value_or(up) == up;
+    state.PauseTiming();
+    host::InjectMouseButton(window, host::MouseButton::kLeft, false, {150, 120});
+    display.RouteEvent(false);
+    // Past the double-click time would take too long; a move between the clicks keeps them apart.
+    host::InjectMouseMove(window, {400, 400});
+    host::InjectMouseMove(window, {150, 120});
+    display.RouteEvent(false);
+    display.RouteEvent(false);
+    state.ResumeTiming();
+  }
+  state.counters["not_shown"] = static_cast<double>(missed);
+  display.UndisplayElement(*button, false);
+  ClosePresentationWindow();
+  host::ShutdownWindowSystem();
+}
+
+void BM_TextButtonPressShown(benchmark::State& state) { PressShown(state, "Text Button"); }
+void BM_PictureButtonPressShown(benchmark::State& state) { PressShown(state, "Picture Button"); }
+void OneTick(benchmark::State& state) {
+  for (auto _ : state) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+void BM_TextButtonPressShown_peer(benchmark::State& state) { OneTick(state); }
+void BM_PictureButtonPressShown_peer(benchmark::State& state) { OneTick(state); }
+BENCHMARK(BM_TextButtonPressShown)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextButtonPressShown_peer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PictureButtonPressShown)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PictureButtonPressShown_peer)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace vantora
