@@ -19,7 +19,7 @@
 namespace vantora {
 namespace {
 
-void PressShown(benchmark::State& state, const char* type) {
+void PressShown(benchmark::State& state, const char* type, host::Point probe) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);  // NOLINT: the benchmark's own process
   RegisterElementViews();
   InstallDisplayStates();
@@ -29,27 +29,29 @@ void PressShown(benchmark::State& state, const char* type) {
   display.SelectScreen(screen.Get());
   Ref<Element> button(new Element(type));
   button->SetName("b");
-  for (auto [name, value] : {std::pair{"xpos", "100"}, {"ypos", "100"}, {"xlen", "120"}, {"ylen", "40"},
-                             {"disable_up", "1"}, {"button_border", "1"}, {"text", "Press"}})
+  for (auto [name, value] : {std::pair{"xpos", "100"},
+                             {"ypos", "100"},
+                             {"xlen", "120"},
+                             {"ylen", "40"},
+                             {"disable_up", "1"},
+                             {"button_border", "1"},
+                             {"text", "Press"}})
     button->WriteStringProperty(name, value);
   screen->AddChild(button.Get());
   display.DisplayElement(*button, nullptr);
   const host::WindowId window = CurrentGraphicsWindowHandle();
-  // The frame's top-left inner pixel turns from highlight to shadow when the button is pressed.
-  const host::Point probe{99, 99};
+  // The probe, on the frame, turns from highlight to shadow when the button is pressed.
   const host::Rgb up = host::SurfacePixel(window, probe).value_or(host::Rgb{});
   std::int64_t missed = 0;
+  bool left = false;
   for (auto _ : state) {
-    host::InjectMouseButton(window, host::MouseButton::kLeft, true, {150, 120});
+    // Presses far enough apart are never taken for a double-click.
+    const host::Point at = (left = !left) ? host::Point{110, 110} : host::Point{200, 130};
+    host::InjectMouseButton(window, host::MouseButton::kLeft, true, at);
     display.RouteEvent(false);
     missed += host::SurfacePixel(window, probe).value_or(up) == up;
     state.PauseTiming();
-    host::InjectMouseButton(window, host::MouseButton::kLeft, false, {150, 120});
-    display.RouteEvent(false);
-    // Past the double-click time would take too long; a move between the clicks keeps them apart.
-    host::InjectMouseMove(window, {400, 400});
-    host::InjectMouseMove(window, {150, 120});
-    display.RouteEvent(false);
+    host::InjectMouseButton(window, host::MouseButton::kLeft, false, at);
     display.RouteEvent(false);
     state.ResumeTiming();
   }
@@ -59,8 +61,8 @@ void PressShown(benchmark::State& state, const char* type) {
   host::ShutdownWindowSystem();
 }
 
-void BM_TextButtonPressShown(benchmark::State& state) { PressShown(state, "Text Button"); }
-void BM_PictureButtonPressShown(benchmark::State& state) { PressShown(state, "Picture Button"); }
+void BM_TextButtonPressShown(benchmark::State& state) { PressShown(state, "Text Button", {101, 101}); }
+void BM_PictureButtonPressShown(benchmark::State& state) { PressShown(state, "Picture Button", {99, 99}); }
 void OneTick(benchmark::State& state) {
   for (auto _ : state) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
