@@ -4,6 +4,7 @@
 #include "core/status_log.h"
 #include "graphics/bmp.h"
 #include "graphics/gif.h"
+#include "graphics/jpeg.h"
 
 namespace vantora {
 
@@ -31,8 +32,9 @@ Ref<Bitmap> CreatePictureFor(std::int32_t fileType) {
       return Ref<Bitmap>(new FifBitmap);
     case kGif:
       return Ref<Bitmap>(new GifAnimation);
-    case kFlc:
     case kJpg:
+      return Ref<Bitmap>(new JpegBitmap);
+    case kFlc:
     case kVdo:
     case kWdo:
     case kXdo:

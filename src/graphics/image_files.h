@@ -15,7 +15,7 @@ class ImageFormats {
   virtual ~ImageFormats() = default;
   // The picture the preload cache holds for the name, or null.
   virtual Ref<Bitmap> FindPreloadedPicture(std::string_view name) = 0;
-  // A new, empty picture of a file type this layer does not read itself (jpg, flc, vdo, wdo, xdo), or null.
+  // A new, empty picture of a file type this layer does not read itself (flc, vdo, wdo, xdo), or null.
   virtual Ref<Bitmap> CreatePicture(std::int32_t fileType) = 0;
 };
 

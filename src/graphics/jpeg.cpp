@@ -1,0 +1,801 @@
+#include "graphics/jpeg.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "core/file_access.h"
+#include "core/memory.h"
+#include "core/status_log.h"
+#include "graphics/progress.h"
+
+namespace vantora {
+
+namespace {
+
+constexpr std::string_view kFileError = "Jpeg file error";
+constexpr std::string_view kUnsupported = "Unsupported JPEG format";
+
+enum Marker : std::uint8_t {
+  kSof0 = 0xC0,
+  kDht = 0xC4,
+  kRst0 = 0xD0,
+  kRst7 = 0xD7,
+  kSoi = 0xD8,
+  kEoi = 0xD9,
+  kSos = 0xDA,
+  kDqt = 0xDB,
+  kDri = 0xDD,
+  kTem = 0x01,
+};
+
+// The position in the block of the k-th coefficient in the file's zig-zag order.
+constexpr std::array<std::uint8_t, 64> kNatural = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+                                                   12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
+                                                   35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
+                                                   58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+
+// The colour tables: entry i is floor(64 k (i - 127)), centred on 127 as projects have always seen them.
+struct ColorTables {
+  std::array<std::int32_t, 256> redFromCr{};
+  std::array<std::int32_t, 256> greenFromCb{};
+  std::array<std::int32_t, 256> greenFromCr{};
+  std::array<std::int32_t, 256> blueFromCb{};
+};
+
+const ColorTables& GetColorTables() {
+  static const ColorTables tables = [] {
+    ColorTables t;
+    const auto entry = [](double k, int i) { return static_cast<std::int32_t>(std::floor(64.0 * k * (i - 127))); };
+    for (int i = 0; i < 256; ++i) {
+      t.redFromCr[i] = entry(1.402, i);
+      t.greenFromCb[i] = entry(0.34414, i);
+      t.greenFromCr[i] = entry(0.71414, i);
+      t.blueFromCb[i] = entry(1.772, i);
+    }
+    return t;
+  }();
+  return tables;
+}
+
+// The scale factors of the fast inverse DCT, 16384 x s[row] x s[column] with s[0] = 1 and s[k] = cos(k pi / 16) x
+// sqrt 2, in natural order.
+const std::array<std::int32_t, 64>& GetIdctScales() {
+  static const std::array<std::int32_t, 64> scales = [] {
+    std::array<std::int32_t, 64> a{};
+    const double pi = std::acos(-1.0);
+    const auto s = [&](int k) { return k == 0 ? 1.0 : std::cos(k * pi / 16) * std::sqrt(2.0); };
+    for (int row = 0; row < 8; ++row)
+      for (int column = 0; column < 8; ++column)
+        a[static_cast<std::size_t>(row * 8 + column)] =
+            static_cast<std::int32_t>(std::lround(16384 * s(row) * s(column)));
+    return a;
+  }();
+  return scales;
+}
+
+inline std::int16_t W(std::int32_t x) { return static_cast<std::int16_t>(x); }
+// (x c) >> 8, kept to 16 bits.
+inline std::int16_t Multiply(std::int16_t x, std::int32_t c) { return W((std::int32_t{x} * c) >> 8); }
+
+inline std::uint8_t Clamp255(std::int32_t x) { return static_cast<std::uint8_t>(x < 0 ? 0 : x > 255 ? 255 : x); }
+
+// One 1-D pass of the fast transform on the 8 values at in[0], in[step], ...; the outputs go to out likewise.
+template <typename Store>
+inline void Butterflies(std::int16_t d0, std::int16_t d1, std::int16_t d2, std::int16_t d3, std::int16_t d4,
+                        std::int16_t d5, std::int16_t d6, std::int16_t d7, Store store) {
+  // Even part.
+  std::int16_t tmp10 = W(d0 + d4);
+  std::int16_t tmp11 = W(d0 - d4);
+  const std::int16_t tmp13 = W(d2 + d6);
+  std::int16_t tmp12 = W(Multiply(W(d2 - d6), 362) - tmp13);
+  const std::int16_t tmp0 = W(tmp10 + tmp13);
+  const std::int16_t tmp3 = W(tmp10 - tmp13);
+  const std::int16_t tmp1 = W(tmp11 + tmp12);
+  const std::int16_t tmp2 = W(tmp11 - tmp12);
+  // Odd part.
+  const std::int16_t z13 = W(d5 + d3);
+  const std::int16_t z10 = W(d5 - d3);
+  const std::int16_t z11 = W(d1 + d7);
+  const std::int16_t z12 = W(d1 - d7);
+  const std::int16_t tmp7 = W(z11 + z13);
+  tmp11 = Multiply(W(z11 - z13), 362);
+  const std::int16_t z5 = Multiply(W(z10 + z12), 473);
+  tmp10 = W(Multiply(z12, 277) - z5);
+  tmp12 = W(Multiply(z10, -669) + z5);
+  const std::int16_t tmp6 = W(tmp12 - tmp7);
+  const std::int16_t tmp5 = W(tmp11 - tmp6);
+  const std::int16_t tmp4 = W(tmp10 + tmp5);
+  store(0, W(tmp0 + tmp7));
+  store(1, W(tmp1 + tmp6));
+  store(2, W(tmp2 + tmp5));
+  store(3, W(tmp3 - tmp4));
+  store(4, W(tmp3 + tmp4));
+  store(5, W(tmp2 - tmp5));
+  store(6, W(tmp1 - tmp6));
+  store(7, W(tmp0 - tmp7));
+}
+
+// A Huffman table as the file gives it, and the tables that decode it.
+struct HuffmanTable {
+  bool defined = false;
+  std::array<std::uint8_t, 17> counts{};  // counts[l]: codes of length l
+  std::array<std::uint8_t, 256> symbols{};
+  std::int32_t symbolCount = 0;
+  // Built for a scan.
+  std::array<std::int32_t, 18> largest{};  // -1 when no code has that length
+  std::array<std::int32_t, 17> smallest{};
+  std::array<std::int32_t, 17> firstIndex{};
+  // For each value of the next 8 bits: the length of the code they start (0: longer than 8) and its symbol.
+  std::array<std::uint8_t, 256> lookLength{};
+  std::array<std::uint8_t, 256> lookSymbol{};
+
+  // False for a table whose codes do not fit their lengths.
+  bool Build() {
+    std::int32_t code = 0;
+    std::int32_t index = 0;
+    lookLength.fill(0);
+    for (std::int32_t length = 1; length <= 16; ++length) {
+      const std::int32_t count = counts[static_cast<std::size_t>(length)];
+      if (count == 0) {
+        largest[static_cast<std::size_t>(length)] = -1;
+      } else {
+        firstIndex[static_cast<std::size_t>(length)] = index;
+        smallest[static_cast<std::size_t>(length)] = code;
+        if (code + count > (1 << length)) return false;
+        for (std::int32_t i = 0; i < count; ++i, ++code, ++index) {
+          if (length > 8) continue;
+          const std::int32_t shift = 8 - length;
+          for (std::int32_t p = code << shift; p < (code + 1) << shift; ++p) {
+            lookLength[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(length);
+            lookSymbol[static_cast<std::size_t>(p)] = symbols[static_cast<std::size_t>(index)];
+          }
+        }
+        largest[static_cast<std::size_t>(length)] = code - 1;
+      }
+      code <<= 1;
+    }
+    largest[17] = -1;
+    return true;
+  }
+};
+
+struct FrameComponent {
+  std::uint8_t id = 0;
+  std::int32_t h = 1;
+  std::int32_t v = 1;
+  std::int32_t quantTable = 0;
+};
+
+struct ScanComponent {
+  std::int32_t frameIndex = 0;
+  std::int32_t dcTable = 0;
+  std::int32_t acTable = 0;
+};
+
+// The entropy-coded bits, most significant first. Stuffed zero bytes after 0xFF are dropped; at a marker (or
+// the end of the data) loading stops and one-bits stand in for what follows. A marker counts as met only once
+// such a stand-in bit is taken, so a lookahead that merely reaches it changes nothing.
+class BitReader {
+ public:
+  BitReader(std::span<const std::uint8_t> data, std::size_t position) : data_(data), position_(position) {}
+
+  std::size_t Position() const { return position_; }
+  bool AtMarker() const { return atMarker_; }
+  bool MarkerMet() const { return markerMet_; }
+  void ClearMarkerMet() { markerMet_ = false; }
+  std::int32_t RealBits() const { return bits_ - padding_; }
+
+  void Fill() {
+    while (bits_ <= 56) {
+      std::uint32_t byte = 0xFF;
+      if (atMarker_) {
+        padding_ += 8;
+      } else if (position_ >= data_.size()) {
+        atMarker_ = true;
+        continue;
+      } else {
+        byte = data_[position_];
+        if (byte == 0xFF) {
+          const std::uint32_t next = position_ + 1 < data_.size() ? data_[position_ + 1] : 0xFF;
+          if (next != 0) {
+            atMarker_ = true;
+            continue;
+          }
+          position_ += 2;
+        } else {
+          position_ += 1;
+        }
+      }
+      buffer_ = buffer_ << 8 | byte;
+      bits_ += 8;
+    }
+  }
+  // At least 32 bits are buffered: one code and its value.
+  void Ensure() {
+    if (bits_ < 32) Fill();
+  }
+  std::uint32_t Peek(std::int32_t count) const {
+    return static_cast<std::uint32_t>(buffer_ >> (bits_ - count)) & ((1u << count) - 1);
+  }
+  void Skip(std::int32_t count) {
+    bits_ -= count;
+    if (bits_ < padding_) {
+      markerMet_ = true;
+      padding_ = bits_;
+    }
+  }
+  std::uint32_t Take(std::int32_t count) {
+    const std::uint32_t value = Peek(count);
+    Skip(count);
+    return value;
+  }
+
+  std::uint8_t Decode(const HuffmanTable& table) {
+    const std::uint32_t look = Peek(8);
+    if (const std::int32_t length = table.lookLength[look]) {
+      Skip(length);
+      return table.lookSymbol[look];
+    }
+    for (std::int32_t length = 9; length <= 16; ++length) {
+      const auto code = static_cast<std::int32_t>(Peek(length));
+      if (code <= table.largest[static_cast<std::size_t>(length)]) {
+        Skip(length);
+        const std::int32_t index = table.firstIndex[static_cast<std::size_t>(length)] + code -
+                                   table.smallest[static_cast<std::size_t>(length)];
+        return index < table.symbolCount ? table.symbols[static_cast<std::size_t>(index)] : 0;
+      }
+    }
+    // No code of 16 bits or less: a damaged scan.
+    Skip(16);
+    return 0;
+  }
+
+  // Only the last bits before the marker are left, all of them ones: the padding of a finished interval.
+  bool OnlyPaddingBeforeMarker() {
+    if (RealBits() >= 8) return false;
+    Fill();
+    const std::int32_t real = RealBits();
+    if (!atMarker_ || real >= 8) return false;
+    const auto mask = static_cast<std::uint32_t>((1u << real) - 1);
+    return (static_cast<std::uint32_t>(buffer_ >> padding_) & mask) == mask;
+  }
+  // Drops what is buffered and finds the next marker, passing over whatever bytes lie before it.
+  void SeekMarker() {
+    Restart(position_);
+    while (position_ < data_.size()) {
+      if (data_[position_] == 0xFF && position_ + 1 < data_.size() && data_[position_ + 1] != 0 &&
+          data_[position_ + 1] != 0xFF)
+        break;
+      ++position_;
+    }
+    atMarker_ = true;
+  }
+  // The marker's code, past 0xFF fill bytes; nothing at the end of the data.
+  std::optional<std::uint8_t> MarkerCode() {
+    while (position_ + 1 < data_.size() && data_[position_] == 0xFF && data_[position_ + 1] == 0xFF) ++position_;
+    if (position_ + 1 >= data_.size()) return std::nullopt;
+    return data_[position_ + 1];
+  }
+  void Restart(std::size_t position) {
+    position_ = position;
+    buffer_ = 0;
+    bits_ = 0;
+    padding_ = 0;
+    atMarker_ = false;
+    markerMet_ = false;
+  }
+
+ private:
+  std::span<const std::uint8_t> data_;
+  std::size_t position_;
+  std::uint64_t buffer_ = 0;
+  std::int32_t bits_ = 0;
+  std::int32_t padding_ = 0;  // stand-in bits at the low end of the buffer
+  bool atMarker_ = false;
+  bool markerMet_ = false;
+};
+
+// ITU T.81 EXTEND: the value of count bits.
+inline std::int32_t Extend(std::uint32_t bits, std::int32_t count) {
+  const auto value = static_cast<std::int32_t>(bits);
+  return value < (1 << (count - 1)) ? value + 1 - (1 << count) : value;
+}
+
+class JpegDecoder {
+ public:
+  explicit JpegDecoder(std::span<const std::uint8_t> data) : data_(data) {}
+
+  bool Decode(Bitmap& bitmap);
+
+ private:
+  std::optional<std::uint8_t> NextMarker();
+  bool ReadMarkers();
+  bool ReadFrameHeader(std::span<const std::uint8_t> segment);
+  bool ReadScanHeader(std::span<const std::uint8_t> segment);
+  bool ReadQuantTables(std::span<const std::uint8_t> segment);
+  bool ReadHuffmanTables(std::span<const std::uint8_t> segment);
+  bool PrepareLayout();
+  void DecodeScan();
+  void DecodeBlock(BitReader& in, std::int32_t scanIndex, std::int16_t* block);
+  void ToRgb(Bitmap& bitmap) const;
+
+  std::span<const std::uint8_t> data_;
+  std::size_t position_ = 0;
+
+  bool frameRead_ = false;
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+  std::vector<FrameComponent> frame_;
+  std::vector<ScanComponent> scan_;
+  std::int32_t restartInterval_ = 0;
+
+  std::array<std::array<std::uint16_t, 64>, 4> quant_{};
+  std::array<bool, 4> quantDefined_{};
+  std::array<std::array<std::int16_t, 64>, 4> scaled_{};
+  std::array<HuffmanTable, 4> dc_{};
+  std::array<HuffmanTable, 4> ac_{};
+  std::array<std::int16_t, 4> predictor_{};
+
+  std::int32_t maxH_ = 1;
+  std::int32_t maxV_ = 1;
+  std::int32_t mcusAcross_ = 0;
+  std::int32_t mcusDown_ = 0;
+  struct BlockPlace {
+    std::int32_t scanIndex;
+    std::int32_t plane;
+    std::int32_t column;  // block column and row inside the MCU
+    std::int32_t row;
+  };
+  std::vector<BlockPlace> mcuBlocks_;
+  std::array<std::vector<std::uint8_t>, 3> planes_;
+  std::array<std::int32_t, 3> planeWidth_{};
+};
+
+// Past 0xFF fill bytes (and anything else before a marker) to the next marker's code.
+std::optional<std::uint8_t> JpegDecoder::NextMarker() {
+  while (position_ + 1 < data_.size()) {
+    if (data_[position_] == 0xFF && data_[position_ + 1] != 0 && data_[position_ + 1] != 0xFF) {
+      const std::uint8_t code = data_[position_ + 1];
+      position_ += 2;
+      return code;
+    }
+    ++position_;
+  }
+  position_ = data_.size();
+  return std::nullopt;
+}
+
+bool JpegDecoder::ReadMarkers() {
+  for (;;) {
+    const std::optional<std::uint8_t> code = NextMarker();
+    if (!code || *code == kEoi) {
+      ReportError(kFileError);
+      return false;
+    }
+    // Markers without a segment.
+    if ((*code >= kRst0 && *code <= kRst7) || *code == kSoi || *code == kTem) continue;
+    if (position_ + 2 > data_.size()) {
+      ReportError(kFileError);
+      return false;
+    }
+    const std::size_t length = std::size_t{data_[position_]} << 8 | data_[position_ + 1];
+    if (length < 2 || position_ + length > data_.size()) {
+      ReportError(kFileError);
+      return false;
+    }
+    const std::span<const std::uint8_t> segment = data_.subspan(position_ + 2, length - 2);
+    position_ += length;
+    bool ok = true;
+    switch (*code) {
+      case kSof0:
+        ok = ReadFrameHeader(segment);
+        break;
+      case kDht:
+        ok = ReadHuffmanTables(segment);
+        break;
+      case kDqt:
+        ok = ReadQuantTables(segment);
+        break;
+      case kDri:
+        if (segment.size() < 2) {
+          ReportError(kFileError);
+          return false;
+        }
+        restartInterval_ = segment[0] << 8 | segment[1];
+        break;
+      case kSos:
+        // Progressive, lossless, extended and arithmetic frames have no SOF0.
+        if (!frameRead_) {
+          ReportError(kUnsupported);
+          return false;
+        }
+        return ReadScanHeader(segment);
+      default:
+        // Application data, comments, profiles and thumbnails: passed over by their length.
+        break;
+    }
+    if (!ok) return false;
+  }
+}
+
+bool JpegDecoder::ReadFrameHeader(std::span<const std::uint8_t> segment) {
+  if (segment.size() < 6) {
+    ReportError(kFileError);
+    return false;
+  }
+  const std::int32_t precision = segment[0];
+  height_ = segment[1] << 8 | segment[2];
+  width_ = segment[3] << 8 | segment[4];
+  const std::int32_t count = segment[5];
+  if (segment.size() < 6 + 3 * static_cast<std::size_t>(count) || width_ == 0 || height_ == 0 || width_ > 32767 ||
+      height_ > 32767) {
+    ReportError(kFileError);
+    return false;
+  }
+  frame_.clear();
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::uint8_t* record = segment.data() + 6 + 3 * i;
+    frame_.push_back({.id = record[0], .h = record[1] >> 4, .v = record[1] & 15, .quantTable = record[2]});
+    const FrameComponent& component = frame_.back();
+    if (component.h == 0 || component.v == 0 || component.quantTable > 3) {
+      ReportError(kFileError);
+      return false;
+    }
+  }
+  // Only grey and Y Cb Cr; an RGB file names its components 'R', 'G', 'B'.
+  const bool rgb = count == 3 && frame_[0].id == 'R' && frame_[1].id == 'G' && frame_[2].id == 'B';
+  if (precision != 8 || (count != 1 && count != 3) || rgb) {
+    ReportError(kUnsupported);
+    return false;
+  }
+  // One component alone is one block per MCU whatever its factors.
+  if (count == 1) frame_[0].h = frame_[0].v = 1;
+  frameRead_ = true;
+  return true;
+}
+
+bool JpegDecoder::ReadScanHeader(std::span<const std::uint8_t> segment) {
+  if (segment.empty()) {
+    ReportError(kFileError);
+    return false;
+  }
+  const std::size_t count = segment[0];
+  if (segment.size() < 1 + 2 * count) {
+    ReportError(kFileError);
+    return false;
+  }
+  scan_.clear();
+  std::array<bool, 4> present{};
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t id = segment[1 + 2 * i];
+    const std::uint8_t tables = segment[2 + 2 * i];
+    const auto found = std::find_if(frame_.begin(), frame_.end(), [&](const auto& c) { return c.id == id; });
+    if (found == frame_.end() || (tables >> 4) > 3 || (tables & 15) > 3) {
+      ReportError(kFileError);
+      return false;
+    }
+    const auto index = static_cast<std::int32_t>(found - frame_.begin());
+    if (present[static_cast<std::size_t>(index)]) {
+      ReportError(kFileError);
+      return false;
+    }
+    present[static_cast<std::size_t>(index)] = true;
+    scan_.push_back({.frameIndex = index, .dcTable = tables >> 4, .acTable = tables & 15});
+  }
+  // A first scan of some components only (a file of several scans) is not read.
+  if (scan_.size() != frame_.size()) {
+    ReportError(kUnsupported);
+    return false;
+  }
+  return true;
+}
+
+bool JpegDecoder::ReadQuantTables(std::span<const std::uint8_t> segment) {
+  std::size_t at = 0;
+  while (at < segment.size()) {
+    const std::int32_t precision = segment[at] >> 4;
+    const std::int32_t number = segment[at] & 15;
+    const std::size_t entryBytes = precision == 0 ? 1 : 2;
+    if (number > 3 || at + 1 + 64 * entryBytes > segment.size()) {
+      ReportError(kFileError);
+      return false;
+    }
+    auto& table = quant_[static_cast<std::size_t>(number)];
+    const std::uint8_t* p = segment.data() + at + 1;
+    for (std::size_t k = 0; k < 64; ++k)
+      table[k] = entryBytes == 1 ? p[k] : static_cast<std::uint16_t>(p[2 * k] << 8 | p[2 * k + 1]);
+    quantDefined_[static_cast<std::size_t>(number)] = true;
+    at += 1 + 64 * entryBytes;
+  }
+  return true;
+}
+
+bool JpegDecoder::ReadHuffmanTables(std::span<const std::uint8_t> segment) {
+  std::size_t at = 0;
+  while (at < segment.size()) {
+    const std::int32_t tableClass = segment[at] >> 4;
+    const std::int32_t number = segment[at] & 15;
+    if (tableClass > 1 || number > 3 || at + 17 > segment.size()) {
+      ReportError(kFileError);
+      return false;
+    }
+    HuffmanTable& table = (tableClass == 0 ? dc_ : ac_)[static_cast<std::size_t>(number)];
+    std::int32_t total = 0;
+    table.counts[0] = 0;
+    for (std::size_t l = 1; l <= 16; ++l) {
+      table.counts[l] = segment[at + l];
+      total += table.counts[l];
+    }
+    if (total > 256 || at + 17 + static_cast<std::size_t>(total) > segment.size()) {
+      ReportError(kFileError);
+      return false;
+    }
+    std::copy_n(segment.begin() + static_cast<std::ptrdiff_t>(at + 17), total, table.symbols.begin());
+    table.symbolCount = total;
+    table.defined = true;
+    at += 17 + static_cast<std::size_t>(total);
+  }
+  return true;
+}
+
+bool JpegDecoder::PrepareLayout() {
+  maxH_ = maxV_ = 1;
+  for (const FrameComponent& component : frame_) {
+    maxH_ = std::max(maxH_, component.h);
+    maxV_ = std::max(maxV_, component.v);
+  }
+  if (maxH_ > 2 || maxV_ > 2 || frame_[0].h != maxH_ || frame_[0].v != maxV_) {
+    ReportError(kUnsupported);
+    return false;
+  }
+  mcusAcross_ = (width_ + 8 * maxH_ - 1) / (8 * maxH_);
+  mcusDown_ = (height_ + 8 * maxV_ - 1) / (8 * maxV_);
+  mcuBlocks_.clear();
+  for (std::size_t i = 0; i < scan_.size(); ++i) {
+    const FrameComponent& component = frame_[static_cast<std::size_t>(scan_[i].frameIndex)];
+    for (std::int32_t row = 0; row < component.v; ++row)
+      for (std::int32_t column = 0; column < component.h; ++column)
+        mcuBlocks_.push_back({static_cast<std::int32_t>(i), scan_[i].frameIndex, column, row});
+  }
+  for (const ScanComponent& component : scan_) {
+    HuffmanTable& dc = dc_[static_cast<std::size_t>(component.dcTable)];
+    HuffmanTable& ac = ac_[static_cast<std::size_t>(component.acTable)];
+    const std::int32_t quant = frame_[static_cast<std::size_t>(component.frameIndex)].quantTable;
+    if (!dc.defined || !ac.defined || !quantDefined_[static_cast<std::size_t>(quant)] || !dc.Build() || !ac.Build()) {
+      ReportError(kFileError);
+      return false;
+    }
+  }
+  for (std::size_t number = 0; number < 4; ++number)
+    if (quantDefined_[number]) JpegScaleQuantTable(quant_[number].data(), scaled_[number].data());
+  for (std::size_t c = 0; c < frame_.size(); ++c) {
+    planeWidth_[c] = frame_[c].h * mcusAcross_ * 8;
+    const std::int64_t planeHeight = std::int64_t{frame_[c].v} * mcusDown_ * 8;
+    if (!ResizeBlock(planes_[c], std::int64_t{planeWidth_[c]} * planeHeight)) return false;
+  }
+  return true;
+}
+
+void JpegDecoder::DecodeBlock(BitReader& in, std::int32_t scanIndex, std::int16_t* block) {
+  const ScanComponent& component = scan_[static_cast<std::size_t>(scanIndex)];
+  const HuffmanTable& dc = dc_[static_cast<std::size_t>(component.dcTable)];
+  const HuffmanTable& ac = ac_[static_cast<std::size_t>(component.acTable)];
+  in.ClearMarkerMet();
+  in.Ensure();
+  const std::int32_t size = in.Decode(dc);
+  std::int32_t diff = 0;
+  if (size > 16) return;
+  if (size > 0) diff = Extend(in.Take(size), size);
+  // A block whose DC code ran into a marker stays empty: level 128.
+  if (in.MarkerMet()) return;
+  std::int16_t& predictor = predictor_[static_cast<std::size_t>(scanIndex)];
+  predictor = W(predictor + diff);
+  block[0] = predictor;
+  for (std::int32_t k = 1; k < 64;) {
+    in.Ensure();
+    const std::int32_t symbol = in.Decode(ac);
+    const std::int32_t run = symbol >> 4;
+    const std::int32_t bits = symbol & 15;
+    if (bits > 0) {
+      k += run;
+      if (k > 63) return;
+      block[kNatural[static_cast<std::size_t>(k)]] = W(Extend(in.Take(bits), bits));
+      ++k;
+    } else if (run == 15) {
+      k += 16;
+    } else {
+      return;
+    }
+  }
+}
+
+void JpegDecoder::DecodeScan() {
+  BitReader in(data_, position_);
+  ProgressReporter* progress = GetProgressReporter();
+  const std::int64_t total = std::int64_t{mcusAcross_} * mcusDown_ * static_cast<std::int64_t>(mcuBlocks_.size());
+  const auto reportTotal =
+      static_cast<std::int32_t>(std::min<std::int64_t>(total, std::numeric_limits<std::int32_t>::max()));
+  std::int64_t done = 0;
+  std::int32_t inInterval = 0;
+  alignas(16) std::array<std::int16_t, 64> block{};
+  for (std::int32_t mcuRow = 0; mcuRow < mcusDown_; ++mcuRow) {
+    for (std::int32_t mcuColumn = 0; mcuColumn < mcusAcross_; ++mcuColumn) {
+      for (const BlockPlace& place : mcuBlocks_) {
+        if (progress)
+          progress->ReportProgress(
+              static_cast<std::int32_t>(std::min<std::int64_t>(done, std::numeric_limits<std::int32_t>::max())),
+              reportTotal);
+        ++done;
+        block.fill(0);
+        DecodeBlock(in, place.scanIndex, block.data());
+        const FrameComponent& component = frame_[static_cast<std::size_t>(place.plane)];
+        const std::int32_t stride = planeWidth_[static_cast<std::size_t>(place.plane)];
+        const std::int64_t x = (std::int64_t{component.h} * mcuColumn + place.column) * 8;
+        const std::int64_t y = (std::int64_t{component.v} * mcuRow + place.row) * 8;
+        JpegInverseDct(scaled_[static_cast<std::size_t>(component.quantTable)].data(), block.data(),
+                       planes_[static_cast<std::size_t>(place.plane)].data() + y * stride + x, stride);
+      }
+      // A marker between MCUs is acted on only when nothing but padding lies before it, or when the restart
+      // interval is complete, whatever lies before it.
+      ++inInterval;
+      bool atMarker = false;
+      if (restartInterval_ > 0 && inInterval == restartInterval_) {
+        in.SeekMarker();
+        atMarker = true;
+      } else {
+        atMarker = in.OnlyPaddingBeforeMarker();
+      }
+      if (!atMarker) continue;
+      const std::optional<std::uint8_t> code = in.MarkerCode();
+      if (!code) continue;  // the data ends: what follows reads as markers met
+      if (*code == kEoi) return;
+      in.Restart(in.Position() + 2);
+      predictor_.fill(0);
+      inInterval = 0;
+    }
+  }
+}
+
+void JpegDecoder::ToRgb(Bitmap& bitmap) const {
+  const ColorTables& t = GetColorTables();
+  std::span<std::uint8_t> pixels = bitmap.Pixels();
+  if (frame_.size() == 1) {
+    for (std::int32_t y = 0; y < height_; ++y) {
+      const std::uint8_t* luma = planes_[0].data() + std::int64_t{y} * planeWidth_[0];
+      std::uint8_t* out = pixels.data() + bitmap.RowOffset(y);
+      for (std::int32_t x = 0; x < width_; ++x, out += 3) out[0] = out[1] = out[2] = luma[x];
+    }
+    return;
+  }
+  // Chroma is replicated: each sample covers hratio x vratio pixels.
+  const std::int32_t hRatio1 = frame_[0].h / frame_[1].h, vRatio1 = frame_[0].v / frame_[1].v;
+  const std::int32_t hRatio2 = frame_[0].h / frame_[2].h, vRatio2 = frame_[0].v / frame_[2].v;
+  const std::int32_t hShift1 = hRatio1 == 2 ? 1 : 0, hShift2 = hRatio2 == 2 ? 1 : 0;
+  for (std::int32_t y = 0; y < height_; ++y) {
+    const std::uint8_t* luma = planes_[0].data() + std::int64_t{y} * planeWidth_[0];
+    const std::uint8_t* cb = planes_[1].data() + std::int64_t{y / vRatio1} * planeWidth_[1];
+    const std::uint8_t* cr = planes_[2].data() + std::int64_t{y / vRatio2} * planeWidth_[2];
+    std::uint8_t* out = pixels.data() + bitmap.RowOffset(y);
+    const auto pixel = [&](std::int32_t x, std::int32_t blue, std::int32_t green, std::int32_t red) {
+      const std::int32_t luma64 = 64 * luma[x];
+      out[3 * x] = Clamp255((luma64 + blue) >> 6);
+      out[3 * x + 1] = Clamp255((luma64 - green) >> 6);
+      out[3 * x + 2] = Clamp255((luma64 + red) >> 6);
+    };
+    if (hShift1 == 1 && hShift2 == 1) {
+      // The common case: one chroma pair for two pixels.
+      std::int32_t x = 0;
+      for (; x + 1 < width_; x += 2) {
+        const std::uint8_t b = cb[x >> 1], r = cr[x >> 1];
+        const std::int32_t blue = t.blueFromCb[b], green = t.greenFromCb[b] + t.greenFromCr[r], red = t.redFromCr[r];
+        pixel(x, blue, green, red);
+        pixel(x + 1, blue, green, red);
+      }
+      if (x < width_) {
+        const std::uint8_t b = cb[x >> 1], r = cr[x >> 1];
+        pixel(x, t.blueFromCb[b], t.greenFromCb[b] + t.greenFromCr[r], t.redFromCr[r]);
+      }
+    } else {
+      for (std::int32_t x = 0; x < width_; ++x) {
+        const std::uint8_t b = cb[x >> hShift1], r = cr[x >> hShift2];
+        pixel(x, t.blueFromCb[b], t.greenFromCb[b] + t.greenFromCr[r], t.redFromCr[r]);
+      }
+    }
+  }
+}
+
+bool JpegDecoder::Decode(Bitmap& bitmap) {
+  // The first marker must be SOI.
+  if (NextMarker() != kSoi) {
+    ReportError(kFileError);
+    return false;
+  }
+  if (!ReadMarkers() || !PrepareLayout()) return false;
+  DecodeScan();
+  bitmap.FreeBuffers();
+  if (!bitmap.SetGeometry(width_, height_, PixelFormat::kBgr24) || !bitmap.AllocPixels()) return false;
+  ToRgb(bitmap);
+  return true;
+}
+
+// Ends the busy status however the load ends.
+class BusyStatus {
+ public:
+  explicit BusyStatus(std::string_view text) : reporter_(GetProgressReporter()) {
+    if (reporter_) reporter_->ShowStatus(text);
+  }
+  ~BusyStatus() {
+    if (reporter_) reporter_->EndBusyStatus();
+  }
+  BusyStatus(const BusyStatus&) = delete;
+  BusyStatus& operator=(const BusyStatus&) = delete;
+
+ private:
+  ProgressReporter* reporter_;
+};
+
+}  // namespace
+
+std::uint8_t JpegRangeLimit(std::int32_t x) {
+  const std::int16_t sum = W(x + 4096);
+  if (sum < 0) return 0;
+  return Clamp255(sum >> 5);
+}
+
+void JpegScaleQuantTable(const std::uint16_t* zigzagTable, std::int16_t* scaledTable) {
+  const std::array<std::int32_t, 64>& scales = GetIdctScales();
+  for (std::size_t k = 0; k < 64; ++k) {
+    const std::size_t i = kNatural[k];
+    scaledTable[i] = W(static_cast<std::int32_t>(
+        (std::uint32_t{zigzagTable[k]} * static_cast<std::uint32_t>(scales[i]) + 2048) >> 12));
+  }
+}
+
+void JpegInverseDct(const std::int16_t* q, const std::int16_t* c, std::uint8_t* out, std::int32_t stride) {
+  std::array<std::int16_t, 64> work;
+  for (std::int32_t column = 0; column < 8; ++column) {
+    const std::int16_t* in = c + column;
+    const std::int16_t* scale = q + column;
+    std::int16_t* w = work.data() + column;
+    if ((in[8] | in[16] | in[24] | in[32] | in[40] | in[48] | in[56]) == 0) {
+      const std::int16_t dc = W(in[0] * scale[0]);
+      for (std::int32_t row = 0; row < 8; ++row) w[8 * row] = dc;
+      continue;
+    }
+    const auto d = [&](std::int32_t row) { return W(in[8 * row] * scale[8 * row]); };
+    Butterflies(d(0), d(1), d(2), d(3), d(4), d(5), d(6), d(7),
+                [&](std::int32_t row, std::int16_t value) { w[8 * row] = value; });
+  }
+  for (std::int32_t row = 0; row < 8; ++row, out += stride) {
+    const std::int16_t* w = work.data() + 8 * row;
+    if ((w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) == 0) {
+      std::memset(out, JpegRangeLimit(w[0]), 8);
+      continue;
+    }
+    Butterflies(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7],
+                [&](std::int32_t j, std::int16_t value) { out[j] = JpegRangeLimit(value); });
+  }
+}
+
+bool DecodeJpegBytes(Bitmap& bitmap, std::span<const std::uint8_t> bytes) {
+  JpegDecoder decoder(bytes);
+  return decoder.Decode(bitmap);
+}
+
+bool ReadJpeg(Bitmap& bitmap, std::string_view name, std::int32_t frame) {
+  if (frame != 0) {
+    ReportError("Single frame format");
+    return false;
+  }
+  const std::optional<WholeFile> file = ReadWholeFile(name);
+  if (!file) return false;
+  const BusyStatus busy("Reading JPEG...");
+  return DecodeJpegBytes(bitmap, file->Bytes());
+}
+
+}  // namespace vantora
