@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/vocabulary.h"
+#include "core/archive.h"
 #include "core/file_access.h"
 #include "core/file_name.h"
 #include "core/memory.h"
@@ -66,6 +67,7 @@ void InstallServices() {
   SetTransitionShower(ShowThroughTransition);
   GetStatusLog().SetHost(&statusHost);
   InitDirectories();
+  InstallArchiveSource(&GetMountedArchives());
   InstallPlayServices();
   InstallDisplayStates();
   RegisterElementViews();
@@ -104,6 +106,8 @@ bool PlayFile(const std::string& path) {
     std::fprintf(stderr, "vantora: %s is neither a project (.vtx) nor a script (.sxt)\n", path.c_str());
     ok = false;
   }
+  // A script run on its own opens archives that no presentation closes.
+  UnmountAllArchives();
   GetSettingsCache().WriteAll();
   return ok;
 }

@@ -15,6 +15,7 @@
 
 #include "core/status_log.h"
 #include "dialogs/dialog_commands.h"
+#include "graphics/archive_commands.h"
 #include "graphics/bitmap_commands.h"
 #include "graphics/drawing.h"
 #include "graphics/font_commands.h"
@@ -541,8 +542,8 @@ constexpr Entry kTable[] = {
     Cmd("unload screen &screen_name", CmdUnloadScreen, kProject),
     Cmd("preload &filename", CmdPreload),
     Cmd("unload &filename", CmdUnload),
-    Todo("open archive &archive_file"),
-    Todo("close archive &archive_file"),
+    Cmd("open archive &archive_file", CmdOpenArchive).Outside(),
+    Cmd("close archive &archive_file", CmdCloseArchive).Outside(),
 
     Section("Files and Directories"),
     Todo("copy &filename to &filename"),

@@ -177,14 +177,17 @@ OpenedInput OpenInput(std::string_view name, bool tryArchives, bool wantExtent) 
   if (tryArchives && sources.archives) {
     const std::string bare = GetFileNamePart(name);
     if (wantExtent) {
+      // The archive file up to the member's end, positioned at its start: positions are the archive's own.
       if (auto extent = sources.archives->LocateMember(bare)) {
-        if (auto file = host::HostFile::Open(extent->archiveFile, host::HostFile::Mode::kRead);
-            file && file->Seek(extent->start, host::HostFile::Origin::kStart) >= 0) {
-          const FileHandle handle = AdoptStream(std::make_unique<DiskStream>(std::move(*file)));
+        if (auto stream = OpenDiskWindow(extent->archiveFile, 0, extent->start + extent->size);
+            stream && stream->Seek(extent->start, SeekOrigin::kStart) >= 0) {
+          const FileHandle handle = AdoptStream(std::move(stream));
           if (handle != kNoFile) return {handle, extent->start, extent->size};
         }
       }
-    } else if (auto member = sources.archives->OpenMember(bare)) {
+    }
+    // A member that lies in no disk file as it stands (a compressed one) starts at 0 of its expanded bytes.
+    if (auto member = sources.archives->OpenMember(bare)) {
       const std::int64_t size = member->Size();
       const FileHandle handle = AdoptStream(std::move(member));
       if (handle != kNoFile) return {handle, 0, size};

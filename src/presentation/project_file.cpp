@@ -4,11 +4,13 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/file_access.h"
 #include "core/file_name.h"
 #include "core/scrambler.h"
 #include "core/status_log.h"
+#include "core/zip_member.h"
 #include "presentation/element.h"
 #include "presentation/play_state.h"
 #include "presentation/project.h"
@@ -103,17 +105,16 @@ bool ReadProjectText(Project& project, std::string text, ReadMode mode) {
 
 bool Project::LoadFromFile(std::string_view fileName) {
   SetProjectDirectoryFromFile(fileName);
-  if (TextsEqualNoCase(GetPathExtension(fileName), "vtc")) {
-    BeginError("Packed projects (vtc) cannot be read yet: ");
-    AppendAndShow(fileName);
-    return false;
-  }
   const std::optional<WholeFile> file = ReadWholeFile(fileName);
   if (!file) return false;
-  ShowBusyStatus("Loading project...");
   // The text is a copy: the bytes read may be shared with the preload cache, which must not see them
   // unscrambled.
-  const bool projectRead = ReadProjectText(*this, file->Text(), ReadMode::kLoad);
+  std::optional<std::string> text = file->Text();
+  // A packed project is one ZIP record of the project text.
+  if (TextsEqualNoCase(GetPathExtension(fileName), "vtc")) text = ExtractZipMember(file->Bytes());
+  if (!text) return false;
+  ShowBusyStatus("Loading project...");
+  const bool projectRead = ReadProjectText(*this, std::move(*text), ReadMode::kLoad);
   EndBusyStatus();
   SetName(fileName);
   SetScrambleKey({});

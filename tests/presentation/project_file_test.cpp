@@ -85,12 +85,29 @@ TEST_F(ProjectFileTest, AFileWithoutProjectSectionKeepsItsScreensButFails) {
   EXPECT_EQ(project.ScreenCount(), 1);
   EXPECT_EQ(project.FindScreen("Missing"), nullptr);
   EXPECT_EQ(status_.shown, "Error: Screen not found: Missing\r\n|");
-  // A file that cannot be read, and a packed project, which this build does not read.
+  // A file that cannot be read, and a packed project that is no ZIP record.
   EXPECT_FALSE(project.LoadFromFile(Dos("absent.vtx")));
   const std::string packed = Write("tour.VTC", "PK\x03\x04");
   status_.shown.clear();
   EXPECT_FALSE(project.LoadFromFile(packed));
-  EXPECT_EQ(status_.shown, "Error: Packed projects (vtc) cannot be read yet: " + packed + "\r\n|");
+  EXPECT_EQ(status_.shown, "Error: Bad ZIP file\r\n|");
+}
+
+TEST_F(ProjectFileTest, PackedProjectsUnpackFirst) {
+  // One ZIP record, stored, of a protected project text.
+  const std::string text = ProtectProjectText("pw", "\r\n[Project]\r\ntitle = Packed\r\n[Screen]\r\nname = S\r\n");
+  std::string size;
+  for (int i = 0; i < 4; ++i) size += static_cast<char>(text.size() >> (8 * i));
+  const std::string record =
+      std::string("PK\x03\x04\x14\0\0\0\0\0\0\0\0\0\0\0\0\0", 18) + size + size + std::string("\0\0\0\0", 4) + text;
+  Project project;
+  ASSERT_TRUE(project.LoadFromFile(Write("tour.vtc", record)));
+  EXPECT_EQ(Text(project, "title"), "Packed");
+  EXPECT_EQ(project.ScreenCount(), 1);
+  // The same bytes under another extension are not unpacked.
+  Project plain;
+  EXPECT_FALSE(plain.LoadFromFile(Write("tour.vtx", record)));
+  EXPECT_EQ(status_.shown, "");
 }
 
 TEST_F(ProjectFileTest, ProtectedFilesLoadWithoutAQuestion) {
