@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -79,45 +80,113 @@ const std::array<std::int32_t, 64>& GetIdctScales() {
 }
 
 inline std::int16_t W(std::int32_t x) { return static_cast<std::int16_t>(x); }
-// (x c) >> 8, kept to 16 bits.
-inline std::int16_t Multiply(std::int16_t x, std::int32_t c) { return W((std::int32_t{x} * c) >> 8); }
 
 inline std::uint8_t Clamp255(std::int32_t x) { return static_cast<std::uint8_t>(x < 0 ? 0 : x > 255 ? 255 : x); }
 
-// One 1-D pass of the fast transform on the 8 values at in[0], in[step], ...; the outputs go to out likewise.
-template <typename Store>
-inline void Butterflies(std::int16_t d0, std::int16_t d1, std::int16_t d2, std::int16_t d3, std::int16_t d4,
-                        std::int16_t d5, std::int16_t d6, std::int16_t d7, Store store) {
+// Eight 16-bit lanes: the fast transform runs on eight columns or rows at once.
+using V16 = std::int16_t __attribute__((vector_size(16)));
+using V32 = std::int32_t __attribute__((vector_size(32)));
+using U8x8 = std::uint8_t __attribute__((vector_size(8)));
+
+inline V16 Load(const std::int16_t* p) {
+  V16 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// (x c) >> 8, kept to 16 bits.
+inline V16 Multiply(V16 x, std::int32_t c) {
+  return __builtin_convertvector((__builtin_convertvector(x, V32) * c) >> 8, V16);
+}
+
+// One 1-D pass of the fast transform on m[0..7], in place.
+inline void Butterflies(V16 (&m)[8]) {
   // Even part.
-  std::int16_t tmp10 = W(d0 + d4);
-  std::int16_t tmp11 = W(d0 - d4);
-  const std::int16_t tmp13 = W(d2 + d6);
-  std::int16_t tmp12 = W(Multiply(W(d2 - d6), 362) - tmp13);
-  const std::int16_t tmp0 = W(tmp10 + tmp13);
-  const std::int16_t tmp3 = W(tmp10 - tmp13);
-  const std::int16_t tmp1 = W(tmp11 + tmp12);
-  const std::int16_t tmp2 = W(tmp11 - tmp12);
+  V16 tmp10 = m[0] + m[4];
+  V16 tmp11 = m[0] - m[4];
+  const V16 tmp13 = m[2] + m[6];
+  V16 tmp12 = Multiply(m[2] - m[6], 362) - tmp13;
+  const V16 tmp0 = tmp10 + tmp13;
+  const V16 tmp3 = tmp10 - tmp13;
+  const V16 tmp1 = tmp11 + tmp12;
+  const V16 tmp2 = tmp11 - tmp12;
   // Odd part.
-  const std::int16_t z13 = W(d5 + d3);
-  const std::int16_t z10 = W(d5 - d3);
-  const std::int16_t z11 = W(d1 + d7);
-  const std::int16_t z12 = W(d1 - d7);
-  const std::int16_t tmp7 = W(z11 + z13);
-  tmp11 = Multiply(W(z11 - z13), 362);
-  const std::int16_t z5 = Multiply(W(z10 + z12), 473);
-  tmp10 = W(Multiply(z12, 277) - z5);
-  tmp12 = W(Multiply(z10, -669) + z5);
-  const std::int16_t tmp6 = W(tmp12 - tmp7);
-  const std::int16_t tmp5 = W(tmp11 - tmp6);
-  const std::int16_t tmp4 = W(tmp10 + tmp5);
-  store(0, W(tmp0 + tmp7));
-  store(1, W(tmp1 + tmp6));
-  store(2, W(tmp2 + tmp5));
-  store(3, W(tmp3 - tmp4));
-  store(4, W(tmp3 + tmp4));
-  store(5, W(tmp2 - tmp5));
-  store(6, W(tmp1 - tmp6));
-  store(7, W(tmp0 - tmp7));
+  const V16 z13 = m[5] + m[3];
+  const V16 z10 = m[5] - m[3];
+  const V16 z11 = m[1] + m[7];
+  const V16 z12 = m[1] - m[7];
+  const V16 tmp7 = z11 + z13;
+  tmp11 = Multiply(z11 - z13, 362);
+  const V16 z5 = Multiply(z10 + z12, 473);
+  tmp10 = Multiply(z12, 277) - z5;
+  tmp12 = Multiply(z10, -669) + z5;
+  const V16 tmp6 = tmp12 - tmp7;
+  const V16 tmp5 = tmp11 - tmp6;
+  const V16 tmp4 = tmp10 + tmp5;
+  m[0] = tmp0 + tmp7;
+  m[1] = tmp1 + tmp6;
+  m[2] = tmp2 + tmp5;
+  m[3] = tmp3 - tmp4;
+  m[4] = tmp3 + tmp4;
+  m[5] = tmp2 - tmp5;
+  m[6] = tmp1 - tmp6;
+  m[7] = tmp0 - tmp7;
+}
+
+// Rows become columns.
+inline void Transpose(V16 (&m)[8]) {
+  const auto lo16 = [](V16 a, V16 b) { return __builtin_shufflevector(a, b, 0, 8, 1, 9, 2, 10, 3, 11); };
+  const auto hi16 = [](V16 a, V16 b) { return __builtin_shufflevector(a, b, 4, 12, 5, 13, 6, 14, 7, 15); };
+  const auto lo32 = [](V16 a, V16 b) { return __builtin_shufflevector(a, b, 0, 1, 8, 9, 2, 3, 10, 11); };
+  const auto hi32 = [](V16 a, V16 b) { return __builtin_shufflevector(a, b, 4, 5, 12, 13, 6, 7, 14, 15); };
+  const auto lo64 = [](V16 a, V16 b) { return __builtin_shufflevector(a, b, 0, 1, 2, 3, 8, 9, 10, 11); };
+  const auto hi64 = [](V16 a, V16 b) { return __builtin_shufflevector(a, b, 4, 5, 6, 7, 12, 13, 14, 15); };
+  const V16 a0 = lo16(m[0], m[1]), a1 = hi16(m[0], m[1]), a2 = lo16(m[2], m[3]), a3 = hi16(m[2], m[3]);
+  const V16 a4 = lo16(m[4], m[5]), a5 = hi16(m[4], m[5]), a6 = lo16(m[6], m[7]), a7 = hi16(m[6], m[7]);
+  const V16 b0 = lo32(a0, a2), b1 = hi32(a0, a2), b2 = lo32(a1, a3), b3 = hi32(a1, a3);
+  const V16 b4 = lo32(a4, a6), b5 = hi32(a4, a6), b6 = lo32(a5, a7), b7 = hi32(a5, a7);
+  m[0] = lo64(b0, b4);
+  m[1] = hi64(b0, b4);
+  m[2] = lo64(b1, b5);
+  m[3] = hi64(b1, b5);
+  m[4] = lo64(b2, b6);
+  m[5] = hi64(b2, b6);
+  m[6] = lo64(b3, b7);
+  m[7] = hi64(b3, b7);
+}
+
+// (x + 4096) >> 5 formed in 16 bits, limited to 0..255: the level shift is included, and there is no
+// rounding term.
+inline std::uint8_t RangeLimit(std::int16_t x) {
+  const std::int16_t sum = W(x + 4096);
+  return sum < 0 ? 0 : Clamp255(sum >> 5);
+}
+
+// The transform of one block; with acZero (a block of DC alone, common in flat areas) the one value that the
+// full transform would give everywhere.
+void InverseDct(const std::int16_t* q, const std::int16_t* c, std::uint8_t* out, std::int32_t stride, bool acZero) {
+  if (acZero) {
+    const std::uint8_t value = RangeLimit(W(c[0] * q[0]));
+    for (std::int32_t row = 0; row < 8; ++row, out += stride) std::memset(out, value, 8);
+    return;
+  }
+  // Both passes run on all eight columns (then rows) at once, in 16-bit lanes that wrap as the arithmetic
+  // asks; skipping the all-zero columns and rows would give the same values.
+  V16 m[8];
+  for (std::int32_t row = 0; row < 8; ++row) m[row] = Load(c + 8 * row) * Load(q + 8 * row);
+  Butterflies(m);
+  Transpose(m);
+  Butterflies(m);
+  for (V16& v : m) {
+    v = (v + 4096) >> 5;
+    v = v < 0 ? V16{} : v;
+    v = v > 255 ? V16{} + 255 : v;
+  }
+  Transpose(m);
+  for (std::int32_t row = 0; row < 8; ++row, out += stride) {
+    const U8x8 samples = __builtin_convertvector(m[row], U8x8);
+    std::memcpy(out, &samples, 8);
+  }
 }
 
 // A Huffman table as the file gives it, and the tables that decode it.
@@ -217,7 +286,22 @@ class BitReader {
   }
   // At least 32 bits are buffered: one code and its value.
   void Ensure() {
-    if (bits_ < 32) Fill();
+    if (bits_ >= 32) return;
+    // Most of the time the next bytes hold no 0xFF and go in at once.
+    if (!atMarker_ && position_ + 8 <= data_.size()) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, data_.data() + position_, 8);
+      const std::uint64_t inverse = ~word;
+      if (((inverse - 0x0101010101010101u) & ~inverse & 0x8080808080808080u) == 0) {
+        if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+        const std::int32_t count = (63 - bits_) / 8;
+        buffer_ = buffer_ << (8 * count) | word >> (64 - 8 * count);
+        bits_ += 8 * count;
+        position_ += static_cast<std::size_t>(count);
+        return;
+      }
+    }
+    Fill();
   }
   std::uint32_t Peek(std::int32_t count) const {
     return static_cast<std::uint32_t>(buffer_ >> (bits_ - count)) & ((1u << count) - 1);
@@ -306,6 +390,39 @@ inline std::int32_t Extend(std::uint32_t bits, std::int32_t count) {
   return value < (1 << (count - 1)) ? value + 1 - (1 << count) : value;
 }
 
+// One row of pixels from luma and the chroma terms that cover each pixel, kept apart by colour.
+void ConvertRow(const std::uint8_t* __restrict luma, const std::int16_t* __restrict blueTerm,
+                const std::int16_t* __restrict greenTerm, const std::int16_t* __restrict redTerm,
+                std::uint8_t* __restrict blue, std::uint8_t* __restrict green, std::uint8_t* __restrict red,
+                std::int32_t width) {
+  const auto limit = [](std::int16_t v) {
+    v = static_cast<std::int16_t>(v >> 6);
+    return static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+  };
+  for (std::int32_t x = 0; x < width; ++x) {
+    const auto luma64 = static_cast<std::int16_t>(luma[x] << 6);
+    blue[x] = limit(static_cast<std::int16_t>(luma64 + blueTerm[x]));
+    green[x] = limit(static_cast<std::int16_t>(luma64 - greenTerm[x]));
+    red[x] = limit(static_cast<std::int16_t>(luma64 + redTerm[x]));
+  }
+}
+
+// Blue, green, red bytes side by side; each pixel is one 4-byte store that the next one partly overwrites.
+void InterleaveRow(const std::uint8_t* __restrict blue, const std::uint8_t* __restrict green,
+                   const std::uint8_t* __restrict red, std::uint8_t* __restrict out, std::int32_t width) {
+  std::int32_t x = 0;
+  for (; x + 1 < width; ++x) {
+    const std::uint32_t pixel =
+        blue[x] | static_cast<std::uint32_t>(green[x]) << 8 | static_cast<std::uint32_t>(red[x]) << 16;
+    std::memcpy(out + 3 * x, &pixel, 4);
+  }
+  if (x < width) {
+    out[3 * x] = blue[x];
+    out[3 * x + 1] = green[x];
+    out[3 * x + 2] = red[x];
+  }
+}
+
 class JpegDecoder {
  public:
   explicit JpegDecoder(std::span<const std::uint8_t> data) : data_(data) {}
@@ -321,8 +438,9 @@ class JpegDecoder {
   bool ReadHuffmanTables(std::span<const std::uint8_t> segment);
   bool PrepareLayout();
   void DecodeScan();
-  void DecodeBlock(BitReader& in, std::int32_t scanIndex, std::int16_t* block);
-  void ToRgb(Bitmap& bitmap) const;
+  // False when the block holds no AC coefficient.
+  bool DecodeBlock(BitReader& in, std::int32_t scanIndex, std::int16_t* block);
+  bool ToRgb(Bitmap& bitmap) const;
 
   std::span<const std::uint8_t> data_;
   std::size_t position_ = 0;
@@ -581,7 +699,7 @@ bool JpegDecoder::PrepareLayout() {
   return true;
 }
 
-void JpegDecoder::DecodeBlock(BitReader& in, std::int32_t scanIndex, std::int16_t* block) {
+bool JpegDecoder::DecodeBlock(BitReader& in, std::int32_t scanIndex, std::int16_t* block) {
   const ScanComponent& component = scan_[static_cast<std::size_t>(scanIndex)];
   const HuffmanTable& dc = dc_[static_cast<std::size_t>(component.dcTable)];
   const HuffmanTable& ac = ac_[static_cast<std::size_t>(component.acTable)];
@@ -589,13 +707,14 @@ void JpegDecoder::DecodeBlock(BitReader& in, std::int32_t scanIndex, std::int16_
   in.Ensure();
   const std::int32_t size = in.Decode(dc);
   std::int32_t diff = 0;
-  if (size > 16) return;
+  if (size > 16) return false;
   if (size > 0) diff = Extend(in.Take(size), size);
   // A block whose DC code ran into a marker stays empty: level 128.
-  if (in.MarkerMet()) return;
+  if (in.MarkerMet()) return false;
   std::int16_t& predictor = predictor_[static_cast<std::size_t>(scanIndex)];
   predictor = W(predictor + diff);
   block[0] = predictor;
+  bool hasAc = false;
   for (std::int32_t k = 1; k < 64;) {
     in.Ensure();
     const std::int32_t symbol = in.Decode(ac);
@@ -603,15 +722,17 @@ void JpegDecoder::DecodeBlock(BitReader& in, std::int32_t scanIndex, std::int16_
     const std::int32_t bits = symbol & 15;
     if (bits > 0) {
       k += run;
-      if (k > 63) return;
+      if (k > 63) return hasAc;
       block[kNatural[static_cast<std::size_t>(k)]] = W(Extend(in.Take(bits), bits));
+      hasAc = true;
       ++k;
     } else if (run == 15) {
       k += 16;
     } else {
-      return;
+      return hasAc;
     }
   }
+  return hasAc;
 }
 
 void JpegDecoder::DecodeScan() {
@@ -632,13 +753,13 @@ void JpegDecoder::DecodeScan() {
               reportTotal);
         ++done;
         block.fill(0);
-        DecodeBlock(in, place.scanIndex, block.data());
+        const bool ac = DecodeBlock(in, place.scanIndex, block.data());
         const FrameComponent& component = frame_[static_cast<std::size_t>(place.plane)];
         const std::int32_t stride = planeWidth_[static_cast<std::size_t>(place.plane)];
         const std::int64_t x = (std::int64_t{component.h} * mcuColumn + place.column) * 8;
         const std::int64_t y = (std::int64_t{component.v} * mcuRow + place.row) * 8;
-        JpegInverseDct(scaled_[static_cast<std::size_t>(component.quantTable)].data(), block.data(),
-                       planes_[static_cast<std::size_t>(place.plane)].data() + y * stride + x, stride);
+        InverseDct(scaled_[static_cast<std::size_t>(component.quantTable)].data(), block.data(),
+                   planes_[static_cast<std::size_t>(place.plane)].data() + y * stride + x, stride, !ac);
       }
       // A marker between MCUs is acted on only when nothing but padding lies before it, or when the restart
       // interval is complete, whatever lies before it.
@@ -661,52 +782,52 @@ void JpegDecoder::DecodeScan() {
   }
 }
 
-void JpegDecoder::ToRgb(Bitmap& bitmap) const {
-  const ColorTables& t = GetColorTables();
+bool JpegDecoder::ToRgb(Bitmap& bitmap) const {
   std::span<std::uint8_t> pixels = bitmap.Pixels();
+  const std::int32_t width = width_;
   if (frame_.size() == 1) {
     for (std::int32_t y = 0; y < height_; ++y) {
-      const std::uint8_t* luma = planes_[0].data() + std::int64_t{y} * planeWidth_[0];
-      std::uint8_t* out = pixels.data() + bitmap.RowOffset(y);
-      for (std::int32_t x = 0; x < width_; ++x, out += 3) out[0] = out[1] = out[2] = luma[x];
+      const std::uint8_t* __restrict luma = planes_[0].data() + std::int64_t{y} * planeWidth_[0];
+      std::uint8_t* __restrict out = pixels.data() + bitmap.RowOffset(y);
+      for (std::int32_t x = 0; x < width; ++x) out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = luma[x];
     }
-    return;
+    return true;
   }
-  // Chroma is replicated: each sample covers hratio x vratio pixels.
-  const std::int32_t hRatio1 = frame_[0].h / frame_[1].h, vRatio1 = frame_[0].v / frame_[1].v;
-  const std::int32_t hRatio2 = frame_[0].h / frame_[2].h, vRatio2 = frame_[0].v / frame_[2].v;
-  const std::int32_t hShift1 = hRatio1 == 2 ? 1 : 0, hShift2 = hRatio2 == 2 ? 1 : 0;
+  // Chroma is replicated: each sample covers hratio x vratio pixels. The chroma terms of a row are looked up
+  // once, for every pixel they cover; the rest is the same few steps for each pixel, in 16 bits, which
+  // cannot overflow: 64 x 255 + 14515 at most.
+  const ColorTables& t = GetColorTables();
+  const std::int32_t vRatio1 = frame_[0].v / frame_[1].v, vRatio2 = frame_[0].v / frame_[2].v;
+  const std::int32_t hShift1 = frame_[0].h / frame_[1].h == 2 ? 1 : 0;
+  const std::int32_t hShift2 = frame_[0].h / frame_[2].h == 2 ? 1 : 0;
+  std::vector<std::int16_t> terms;
+  std::vector<std::uint8_t> planar;
+  if (!ResizeBlock(terms, 3 * std::int64_t{width}) || !ResizeBlock(planar, 3 * std::int64_t{width})) return false;
+  std::int16_t* blueTerm = terms.data();
+  std::int16_t* greenTerm = blueTerm + width;
+  std::int16_t* redTerm = greenTerm + width;
+  std::uint8_t* blue = planar.data();
+  std::uint8_t* green = blue + width;
+  std::uint8_t* red = green + width;
+  std::int32_t cbRow = -1, crRow = -1;
   for (std::int32_t y = 0; y < height_; ++y) {
-    const std::uint8_t* luma = planes_[0].data() + std::int64_t{y} * planeWidth_[0];
-    const std::uint8_t* cb = planes_[1].data() + std::int64_t{y / vRatio1} * planeWidth_[1];
-    const std::uint8_t* cr = planes_[2].data() + std::int64_t{y / vRatio2} * planeWidth_[2];
-    std::uint8_t* out = pixels.data() + bitmap.RowOffset(y);
-    const auto pixel = [&](std::int32_t x, std::int32_t blue, std::int32_t green, std::int32_t red) {
-      const std::int32_t luma64 = 64 * luma[x];
-      out[3 * x] = Clamp255((luma64 + blue) >> 6);
-      out[3 * x + 1] = Clamp255((luma64 - green) >> 6);
-      out[3 * x + 2] = Clamp255((luma64 + red) >> 6);
-    };
-    if (hShift1 == 1 && hShift2 == 1) {
-      // The common case: one chroma pair for two pixels.
-      std::int32_t x = 0;
-      for (; x + 1 < width_; x += 2) {
-        const std::uint8_t b = cb[x >> 1], r = cr[x >> 1];
-        const std::int32_t blue = t.blueFromCb[b], green = t.greenFromCb[b] + t.greenFromCr[r], red = t.redFromCr[r];
-        pixel(x, blue, green, red);
-        pixel(x + 1, blue, green, red);
-      }
-      if (x < width_) {
-        const std::uint8_t b = cb[x >> 1], r = cr[x >> 1];
-        pixel(x, t.blueFromCb[b], t.greenFromCb[b] + t.greenFromCr[r], t.redFromCr[r]);
-      }
-    } else {
-      for (std::int32_t x = 0; x < width_; ++x) {
+    if (y / vRatio1 != cbRow || y / vRatio2 != crRow) {
+      cbRow = y / vRatio1;
+      crRow = y / vRatio2;
+      const std::uint8_t* cb = planes_[1].data() + std::int64_t{cbRow} * planeWidth_[1];
+      const std::uint8_t* cr = planes_[2].data() + std::int64_t{crRow} * planeWidth_[2];
+      for (std::int32_t x = 0; x < width; ++x) {
         const std::uint8_t b = cb[x >> hShift1], r = cr[x >> hShift2];
-        pixel(x, t.blueFromCb[b], t.greenFromCb[b] + t.greenFromCr[r], t.redFromCr[r]);
+        blueTerm[x] = static_cast<std::int16_t>(t.blueFromCb[b]);
+        greenTerm[x] = static_cast<std::int16_t>(t.greenFromCb[b] + t.greenFromCr[r]);
+        redTerm[x] = static_cast<std::int16_t>(t.redFromCr[r]);
       }
     }
+    ConvertRow(planes_[0].data() + std::int64_t{y} * planeWidth_[0], blueTerm, greenTerm, redTerm, blue, green, red,
+               width);
+    InterleaveRow(blue, green, red, pixels.data() + bitmap.RowOffset(y), width);
   }
+  return true;
 }
 
 bool JpegDecoder::Decode(Bitmap& bitmap) {
@@ -719,8 +840,7 @@ bool JpegDecoder::Decode(Bitmap& bitmap) {
   DecodeScan();
   bitmap.FreeBuffers();
   if (!bitmap.SetGeometry(width_, height_, PixelFormat::kBgr24) || !bitmap.AllocPixels()) return false;
-  ToRgb(bitmap);
-  return true;
+  return ToRgb(bitmap);
 }
 
 // Ends the busy status however the load ends.
@@ -741,11 +861,7 @@ class BusyStatus {
 
 }  // namespace
 
-std::uint8_t JpegRangeLimit(std::int32_t x) {
-  const std::int16_t sum = W(x + 4096);
-  if (sum < 0) return 0;
-  return Clamp255(sum >> 5);
-}
+std::uint8_t JpegRangeLimit(std::int32_t x) { return RangeLimit(W(x)); }
 
 void JpegScaleQuantTable(const std::uint16_t* zigzagTable, std::int16_t* scaledTable) {
   const std::array<std::int32_t, 64>& scales = GetIdctScales();
@@ -757,29 +873,9 @@ void JpegScaleQuantTable(const std::uint16_t* zigzagTable, std::int16_t* scaledT
 }
 
 void JpegInverseDct(const std::int16_t* q, const std::int16_t* c, std::uint8_t* out, std::int32_t stride) {
-  std::array<std::int16_t, 64> work;
-  for (std::int32_t column = 0; column < 8; ++column) {
-    const std::int16_t* in = c + column;
-    const std::int16_t* scale = q + column;
-    std::int16_t* w = work.data() + column;
-    if ((in[8] | in[16] | in[24] | in[32] | in[40] | in[48] | in[56]) == 0) {
-      const std::int16_t dc = W(in[0] * scale[0]);
-      for (std::int32_t row = 0; row < 8; ++row) w[8 * row] = dc;
-      continue;
-    }
-    const auto d = [&](std::int32_t row) { return W(in[8 * row] * scale[8 * row]); };
-    Butterflies(d(0), d(1), d(2), d(3), d(4), d(5), d(6), d(7),
-                [&](std::int32_t row, std::int16_t value) { w[8 * row] = value; });
-  }
-  for (std::int32_t row = 0; row < 8; ++row, out += stride) {
-    const std::int16_t* w = work.data() + 8 * row;
-    if ((w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) == 0) {
-      std::memset(out, JpegRangeLimit(w[0]), 8);
-      continue;
-    }
-    Butterflies(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7],
-                [&](std::int32_t j, std::int16_t value) { out[j] = JpegRangeLimit(value); });
-  }
+  bool acZero = true;
+  for (std::int32_t i = 1; i < 64 && acZero; ++i) acZero = c[i] == 0;
+  InverseDct(q, c, out, stride, acZero);
 }
 
 bool DecodeJpegBytes(Bitmap& bitmap, std::span<const std::uint8_t> bytes) {
