@@ -347,8 +347,9 @@ std::optional<WholeFile> MountedArchives::ReadMember(std::string_view bareName) 
 }
 
 MountedArchives& GetMountedArchives() {
-  static MountedArchives archives;
-  return archives;
+  // Never destroyed: archives still mounted at exit would close their files in a stream table already gone.
+  static MountedArchives* const archives = new MountedArchives;
+  return *archives;
 }
 
 }  // namespace vantora

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/archive.h"
 #include "core/file_access.h"
 #include "core/memory.h"
 #include "core/status_log.h"
@@ -376,6 +377,7 @@ TEST_F(VocabularyTest, DisarmedStatementsReachNothingOutside) {
       {"s = new script \"included.sxt\"", "new script"},
       {"%key = \"x\"", "%@global_variable = &"},
       {"include \"included.sxt\"", "include"},
+      {"open archive \"pack.vta\"", "open archive"},
   };
   for (const auto& [source, name] : cases) {
     host_.shown.clear();
@@ -388,6 +390,28 @@ TEST_F(VocabularyTest, DisarmedStatementsReachNothingOutside) {
   }
   EXPECT_EQ(folder.Read("keep.txt"), "kept");
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "new.txt"));
+}
+
+TEST_F(VocabularyTest, ScriptsOpenAndCloseArchives) {
+  const testing::TempDir folder;
+  const auto number = [](std::uint32_t n) {
+    return std::string{static_cast<char>(n), static_cast<char>(n >> 8), static_cast<char>(n >> 16),
+                       static_cast<char>(n >> 24)};
+  };
+  // A plain archive of one member: names, offsets and sizes (34 bytes), then the member.
+  const std::string member = "x = 1\n";
+  folder.Write("pack.vta", number(1) + number(10) + "inside.sxt" + number(1) + number(34) + number(1) +
+                               number(static_cast<std::uint32_t>(member.size())) + member);
+  InstallArchiveSource(&GetMountedArchives());
+  SetProjectDirectoryFromFile(host::ToDosPath((folder.Path() / "test.sxt").string()));
+  EXPECT_TRUE(Run("open archive \"pack.vta\"\ns = new script \"inside.sxt\"\nclose archive \"pack.vta\""));
+  EXPECT_EQ(host_.shown, "");
+  EXPECT_EQ(GetMountedArchives().Count(), 0u);
+  EXPECT_FALSE(Run("s = new script \"inside.sxt\""));
+  EXPECT_NE(host_.shown.find("inside.sxt"), std::string::npos);
+  EXPECT_FALSE(Run("open archive \"pack.zip\""));
+  EXPECT_NE(host_.shown.find("Not an archive file: pack.zip"), std::string::npos);
+  InstallArchiveSource(nullptr);
 }
 
 TEST_F(VocabularyTest, BoundStatementsRun) {

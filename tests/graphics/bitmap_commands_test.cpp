@@ -240,8 +240,8 @@ TEST_F(BitmapCommands, LoadingBitmapsAndPalettesFromFiles) {
   Run(CmdLoadBitmap, {.numbers = {0}, .strings = {"Z:" + (dir.Path() / "none.bmp").string()}, .variables = {"b"}});
   EXPECT_NE(status_.TakeLast(), "");
   EXPECT_EQ(HeldBitmap("b"), loaded);
-  Run(CmdLoadBitmap, {.numbers = {0}, .strings = {"picture.jpg"}, .variables = {"b"}});
-  EXPECT_EQ(status_.TakeLast(), "Error: Unknown file format: picture.jpg");
+  Run(CmdLoadBitmap, {.numbers = {0}, .strings = {"picture.xyz"}, .variables = {"b"}});
+  EXPECT_EQ(status_.TakeLast(), "Error: Unknown file format: picture.xyz");
   EXPECT_EQ(HeldBitmap("b"), loaded);
 
   Run(CmdLoadPalette, {.strings = {indexedName}, .variables = {"p"}});
