@@ -390,37 +390,38 @@ inline std::int32_t Extend(std::uint32_t bits, std::int32_t count) {
   return value < (1 << (count - 1)) ? value + 1 - (1 << count) : value;
 }
 
-// One row of pixels from luma and the chroma terms that cover each pixel, kept apart by colour.
+// One row of pixels from luma and the chroma terms that cover each pixel, each as blue, green, red and a spare
+// byte in one word.
 void ConvertRow(const std::uint8_t* __restrict luma, const std::int16_t* __restrict blueTerm,
                 const std::int16_t* __restrict greenTerm, const std::int16_t* __restrict redTerm,
-                std::uint8_t* __restrict blue, std::uint8_t* __restrict green, std::uint8_t* __restrict red,
-                std::int32_t width) {
+                std::uint32_t* __restrict packed, std::int32_t width) {
   const auto limit = [](std::int16_t v) {
     v = static_cast<std::int16_t>(v >> 6);
-    return static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+    return static_cast<std::uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v);
   };
   for (std::int32_t x = 0; x < width; ++x) {
     const auto luma64 = static_cast<std::int16_t>(luma[x] << 6);
-    blue[x] = limit(static_cast<std::int16_t>(luma64 + blueTerm[x]));
-    green[x] = limit(static_cast<std::int16_t>(luma64 - greenTerm[x]));
-    red[x] = limit(static_cast<std::int16_t>(luma64 + redTerm[x]));
+    packed[x] = limit(static_cast<std::int16_t>(luma64 + blueTerm[x])) |
+                limit(static_cast<std::int16_t>(luma64 - greenTerm[x])) << 8 |
+                limit(static_cast<std::int16_t>(luma64 + redTerm[x])) << 16;
   }
 }
 
-// Blue, green, red bytes side by side; each pixel is one 4-byte store that the next one partly overwrites.
-void InterleaveRow(const std::uint8_t* __restrict blue, const std::uint8_t* __restrict green,
-                   const std::uint8_t* __restrict red, std::uint8_t* __restrict out, std::int32_t width) {
+// The words as 3-byte pixels; each is one 4-byte store that the next one partly overwrites.
+void InterleaveRow(const std::uint32_t* __restrict packed, std::uint8_t* __restrict out, std::int32_t width) {
   std::int32_t x = 0;
-  for (; x + 1 < width; ++x) {
-    const std::uint32_t pixel =
-        blue[x] | static_cast<std::uint32_t>(green[x]) << 8 | static_cast<std::uint32_t>(red[x]) << 16;
-    std::memcpy(out + 3 * x, &pixel, 4);
-  }
+  for (; x + 1 < width; ++x) std::memcpy(out + 3 * x, packed + x, 4);
   if (x < width) {
-    out[3 * x] = blue[x];
-    out[3 * x + 1] = green[x];
-    out[3 * x + 2] = red[x];
+    out[3 * x] = static_cast<std::uint8_t>(packed[x]);
+    out[3 * x + 1] = static_cast<std::uint8_t>(packed[x] >> 8);
+    out[3 * x + 2] = static_cast<std::uint8_t>(packed[x] >> 16);
   }
+}
+
+// Each chroma term for the two pixels it covers.
+void DoubleRow(const std::int16_t* __restrict in, std::int16_t* __restrict out, std::int32_t width) {
+  for (std::int32_t x = 0; x < width / 2; ++x) out[2 * x] = out[2 * x + 1] = in[x];
+  if (width % 2) out[width - 1] = in[width / 2];
 }
 
 class JpegDecoder {
@@ -744,6 +745,7 @@ void JpegDecoder::DecodeScan() {
   std::int64_t done = 0;
   std::int32_t inInterval = 0;
   alignas(16) std::array<std::int16_t, 64> block{};
+  const V16 kZeroRow{};
   for (std::int32_t mcuRow = 0; mcuRow < mcusDown_; ++mcuRow) {
     for (std::int32_t mcuColumn = 0; mcuColumn < mcusAcross_; ++mcuColumn) {
       for (const BlockPlace& place : mcuBlocks_) {
@@ -752,7 +754,8 @@ void JpegDecoder::DecodeScan() {
               static_cast<std::int32_t>(std::min<std::int64_t>(done, std::numeric_limits<std::int32_t>::max())),
               reportTotal);
         ++done;
-        block.fill(0);
+        // Eight vector stores; a string store is slow to start for so few bytes.
+        for (std::size_t row = 0; row < 64; row += 8) std::memcpy(block.data() + row, &kZeroRow, sizeof kZeroRow);
         const bool ac = DecodeBlock(in, place.scanIndex, block.data());
         const FrameComponent& component = frame_[static_cast<std::size_t>(place.plane)];
         const std::int32_t stride = planeWidth_[static_cast<std::size_t>(place.plane)];
@@ -800,15 +803,16 @@ bool JpegDecoder::ToRgb(Bitmap& bitmap) const {
   const std::int32_t vRatio1 = frame_[0].v / frame_[1].v, vRatio2 = frame_[0].v / frame_[2].v;
   const std::int32_t hShift1 = frame_[0].h / frame_[1].h == 2 ? 1 : 0;
   const std::int32_t hShift2 = frame_[0].h / frame_[2].h == 2 ? 1 : 0;
+  // Terms per chroma sample, then per pixel.
+  std::vector<std::int16_t> sampleTerms;
   std::vector<std::int16_t> terms;
-  std::vector<std::uint8_t> planar;
-  if (!ResizeBlock(terms, 3 * std::int64_t{width}) || !ResizeBlock(planar, 3 * std::int64_t{width})) return false;
-  std::int16_t* blueTerm = terms.data();
-  std::int16_t* greenTerm = blueTerm + width;
-  std::int16_t* redTerm = greenTerm + width;
-  std::uint8_t* blue = planar.data();
-  std::uint8_t* green = blue + width;
-  std::uint8_t* red = green + width;
+  std::vector<std::uint32_t> packed;
+  if (!ResizeBlock(sampleTerms, 3 * std::int64_t{width}) || !ResizeBlock(terms, 3 * std::int64_t{width}) ||
+      !ResizeBlock(packed, width))
+    return false;
+  std::int16_t* const pixelTerms[3] = {terms.data(), terms.data() + width, terms.data() + 2 * width};
+  std::int16_t* const chromaTerms[3] = {sampleTerms.data(), sampleTerms.data() + width, sampleTerms.data() + 2 * width};
+  const bool together = hShift1 == hShift2;
   std::int32_t cbRow = -1, crRow = -1;
   for (std::int32_t y = 0; y < height_; ++y) {
     if (y / vRatio1 != cbRow || y / vRatio2 != crRow) {
@@ -816,16 +820,32 @@ bool JpegDecoder::ToRgb(Bitmap& bitmap) const {
       crRow = y / vRatio2;
       const std::uint8_t* cb = planes_[1].data() + std::int64_t{cbRow} * planeWidth_[1];
       const std::uint8_t* cr = planes_[2].data() + std::int64_t{crRow} * planeWidth_[2];
-      for (std::int32_t x = 0; x < width; ++x) {
-        const std::uint8_t b = cb[x >> hShift1], r = cr[x >> hShift2];
-        blueTerm[x] = static_cast<std::int16_t>(t.blueFromCb[b]);
-        greenTerm[x] = static_cast<std::int16_t>(t.greenFromCb[b] + t.greenFromCr[r]);
-        redTerm[x] = static_cast<std::int16_t>(t.redFromCr[r]);
+      if (together) {
+        const std::int32_t samples = (width + hShift1) >> hShift1;
+        for (std::int32_t i = 0; i < samples; ++i) {
+          const std::uint8_t b = cb[i], r = cr[i];
+          chromaTerms[0][i] = static_cast<std::int16_t>(t.blueFromCb[b]);
+          chromaTerms[1][i] = static_cast<std::int16_t>(t.greenFromCb[b] + t.greenFromCr[r]);
+          chromaTerms[2][i] = static_cast<std::int16_t>(t.redFromCr[r]);
+        }
+        for (std::int32_t k = 0; k < 3; ++k) {
+          if (hShift1)
+            DoubleRow(chromaTerms[k], pixelTerms[k], width);
+          else
+            std::memcpy(pixelTerms[k], chromaTerms[k], sizeof(std::int16_t) * static_cast<std::size_t>(width));
+        }
+      } else {
+        for (std::int32_t x = 0; x < width; ++x) {
+          const std::uint8_t b = cb[x >> hShift1], r = cr[x >> hShift2];
+          pixelTerms[0][x] = static_cast<std::int16_t>(t.blueFromCb[b]);
+          pixelTerms[1][x] = static_cast<std::int16_t>(t.greenFromCb[b] + t.greenFromCr[r]);
+          pixelTerms[2][x] = static_cast<std::int16_t>(t.redFromCr[r]);
+        }
       }
     }
-    ConvertRow(planes_[0].data() + std::int64_t{y} * planeWidth_[0], blueTerm, greenTerm, redTerm, blue, green, red,
-               width);
-    InterleaveRow(blue, green, red, pixels.data() + bitmap.RowOffset(y), width);
+    ConvertRow(planes_[0].data() + std::int64_t{y} * planeWidth_[0], pixelTerms[0], pixelTerms[1], pixelTerms[2],
+               packed.data(), width);
+    InterleaveRow(packed.data(), pixels.data() + bitmap.RowOffset(y), width);
   }
   return true;
 }
