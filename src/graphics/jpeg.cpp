@@ -83,46 +83,49 @@ inline std::int16_t W(std::int32_t x) { return static_cast<std::int16_t>(x); }
 
 inline std::uint8_t Clamp255(std::int32_t x) { return static_cast<std::uint8_t>(x < 0 ? 0 : x > 255 ? 255 : x); }
 
-// Eight 16-bit lanes: the fast transform runs on eight columns or rows at once.
+// Eight 16-bit lanes: the fast transform runs on eight columns or rows at once. Sums and products wrap, as
+// the arithmetic asks, so they are formed unsigned; shifts and comparisons look at the lanes as signed.
+using U16 = std::uint16_t __attribute__((vector_size(16)));
 using V16 = std::int16_t __attribute__((vector_size(16)));
 using V32 = std::int32_t __attribute__((vector_size(32)));
 using U8x8 = std::uint8_t __attribute__((vector_size(8)));
 
-inline V16 Load(const std::int16_t* p) {
-  V16 v;
+inline U16 Load(const std::int16_t* p) {
+  U16 v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
 
 // (x c) >> 8, kept to 16 bits.
-inline V16 Multiply(V16 x, std::int32_t c) {
-  return __builtin_convertvector((__builtin_convertvector(x, V32) * c) >> 8, V16);
+inline U16 Multiply(U16 x, std::int32_t c) {
+  return reinterpret_cast<U16>(
+      __builtin_convertvector((__builtin_convertvector(reinterpret_cast<V16>(x), V32) * c) >> 8, V16));
 }
 
 // One 1-D pass of the fast transform on m[0..7], in place.
-inline void Butterflies(V16 (&m)[8]) {
+inline void Butterflies(U16 (&m)[8]) {
   // Even part.
-  V16 tmp10 = m[0] + m[4];
-  V16 tmp11 = m[0] - m[4];
-  const V16 tmp13 = m[2] + m[6];
-  V16 tmp12 = Multiply(m[2] - m[6], 362) - tmp13;
-  const V16 tmp0 = tmp10 + tmp13;
-  const V16 tmp3 = tmp10 - tmp13;
-  const V16 tmp1 = tmp11 + tmp12;
-  const V16 tmp2 = tmp11 - tmp12;
+  U16 tmp10 = m[0] + m[4];
+  U16 tmp11 = m[0] - m[4];
+  const U16 tmp13 = m[2] + m[6];
+  U16 tmp12 = Multiply(m[2] - m[6], 362) - tmp13;
+  const U16 tmp0 = tmp10 + tmp13;
+  const U16 tmp3 = tmp10 - tmp13;
+  const U16 tmp1 = tmp11 + tmp12;
+  const U16 tmp2 = tmp11 - tmp12;
   // Odd part.
-  const V16 z13 = m[5] + m[3];
-  const V16 z10 = m[5] - m[3];
-  const V16 z11 = m[1] + m[7];
-  const V16 z12 = m[1] - m[7];
-  const V16 tmp7 = z11 + z13;
+  const U16 z13 = m[5] + m[3];
+  const U16 z10 = m[5] - m[3];
+  const U16 z11 = m[1] + m[7];
+  const U16 z12 = m[1] - m[7];
+  const U16 tmp7 = z11 + z13;
   tmp11 = Multiply(z11 - z13, 362);
-  const V16 z5 = Multiply(z10 + z12, 473);
+  const U16 z5 = Multiply(z10 + z12, 473);
   tmp10 = Multiply(z12, 277) - z5;
   tmp12 = Multiply(z10, -669) + z5;
-  const V16 tmp6 = tmp12 - tmp7;
-  const V16 tmp5 = tmp11 - tmp6;
-  const V16 tmp4 = tmp10 + tmp5;
+  const U16 tmp6 = tmp12 - tmp7;
+  const U16 tmp5 = tmp11 - tmp6;
+  const U16 tmp4 = tmp10 + tmp5;
   m[0] = tmp0 + tmp7;
   m[1] = tmp1 + tmp6;
   m[2] = tmp2 + tmp5;
@@ -134,17 +137,17 @@ inline void Butterflies(V16 (&m)[8]) {
 }
 
 // Rows become columns.
-inline void Transpose(V16 (&m)[8]) {
-  const auto lo16 = [](V16 a, V16 b) { return __builtin_shufflevector(a, b, 0, 8, 1, 9, 2, 10, 3, 11); };
-  const auto hi16 = [](V16 a, V16 b) { return __builtin_shufflevector(a, b, 4, 12, 5, 13, 6, 14, 7, 15); };
-  const auto lo32 = [](V16 a, V16 b) { return __builtin_shufflevector(a, b, 0, 1, 8, 9, 2, 3, 10, 11); };
-  const auto hi32 = [](V16 a, V16 b) { return __builtin_shufflevector(a, b, 4, 5, 12, 13, 6, 7, 14, 15); };
-  const auto lo64 = [](V16 a, V16 b) { return __builtin_shufflevector(a, b, 0, 1, 2, 3, 8, 9, 10, 11); };
-  const auto hi64 = [](V16 a, V16 b) { return __builtin_shufflevector(a, b, 4, 5, 6, 7, 12, 13, 14, 15); };
-  const V16 a0 = lo16(m[0], m[1]), a1 = hi16(m[0], m[1]), a2 = lo16(m[2], m[3]), a3 = hi16(m[2], m[3]);
-  const V16 a4 = lo16(m[4], m[5]), a5 = hi16(m[4], m[5]), a6 = lo16(m[6], m[7]), a7 = hi16(m[6], m[7]);
-  const V16 b0 = lo32(a0, a2), b1 = hi32(a0, a2), b2 = lo32(a1, a3), b3 = hi32(a1, a3);
-  const V16 b4 = lo32(a4, a6), b5 = hi32(a4, a6), b6 = lo32(a5, a7), b7 = hi32(a5, a7);
+inline void Transpose(U16 (&m)[8]) {
+  const auto lo16 = [](U16 a, U16 b) { return __builtin_shufflevector(a, b, 0, 8, 1, 9, 2, 10, 3, 11); };
+  const auto hi16 = [](U16 a, U16 b) { return __builtin_shufflevector(a, b, 4, 12, 5, 13, 6, 14, 7, 15); };
+  const auto lo32 = [](U16 a, U16 b) { return __builtin_shufflevector(a, b, 0, 1, 8, 9, 2, 3, 10, 11); };
+  const auto hi32 = [](U16 a, U16 b) { return __builtin_shufflevector(a, b, 4, 5, 12, 13, 6, 7, 14, 15); };
+  const auto lo64 = [](U16 a, U16 b) { return __builtin_shufflevector(a, b, 0, 1, 2, 3, 8, 9, 10, 11); };
+  const auto hi64 = [](U16 a, U16 b) { return __builtin_shufflevector(a, b, 4, 5, 6, 7, 12, 13, 14, 15); };
+  const U16 a0 = lo16(m[0], m[1]), a1 = hi16(m[0], m[1]), a2 = lo16(m[2], m[3]), a3 = hi16(m[2], m[3]);
+  const U16 a4 = lo16(m[4], m[5]), a5 = hi16(m[4], m[5]), a6 = lo16(m[6], m[7]), a7 = hi16(m[6], m[7]);
+  const U16 b0 = lo32(a0, a2), b1 = hi32(a0, a2), b2 = lo32(a1, a3), b3 = hi32(a1, a3);
+  const U16 b4 = lo32(a4, a6), b5 = hi32(a4, a6), b6 = lo32(a5, a7), b7 = hi32(a5, a7);
   m[0] = lo64(b0, b4);
   m[1] = hi64(b0, b4);
   m[2] = lo64(b1, b5);
@@ -172,15 +175,16 @@ void InverseDct(const std::int16_t* q, const std::int16_t* c, std::uint8_t* out,
   }
   // Both passes run on all eight columns (then rows) at once, in 16-bit lanes that wrap as the arithmetic
   // asks; skipping the all-zero columns and rows would give the same values.
-  V16 m[8];
+  U16 m[8];
   for (std::int32_t row = 0; row < 8; ++row) m[row] = Load(c + 8 * row) * Load(q + 8 * row);
   Butterflies(m);
   Transpose(m);
   Butterflies(m);
-  for (V16& v : m) {
-    v = (v + 4096) >> 5;
+  for (U16& u : m) {
+    V16 v = reinterpret_cast<V16>(static_cast<U16>(u + 4096)) >> 5;
     v = v < 0 ? V16{} : v;
     v = v > 255 ? V16{} + 255 : v;
+    u = reinterpret_cast<U16>(v);
   }
   Transpose(m);
   for (std::int32_t row = 0; row < 8; ++row, out += stride) {
@@ -345,6 +349,7 @@ class BitReader {
     Fill();
     const std::int32_t real = RealBits();
     if (!atMarker_ || real >= 8) return false;
+    if (real == 0) return true;
     const auto mask = static_cast<std::uint32_t>((1u << real) - 1);
     return (static_cast<std::uint32_t>(buffer_ >> padding_) & mask) == mask;
   }
