@@ -41,6 +41,11 @@ class ByteReader {
     const std::uint16_t low = U16();
     return low | static_cast<std::uint32_t>(U16()) << 16;
   }
+  // Big-endian, as JPEG stores its numbers.
+  std::uint16_t U16Be() {
+    const std::uint8_t high = U8();
+    return static_cast<std::uint16_t>(high << 8 | U8());
+  }
   std::int16_t I16() { return static_cast<std::int16_t>(U16()); }
   std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
 

@@ -12,6 +12,7 @@
 #include "core/file_access.h"
 #include "core/memory.h"
 #include "core/status_log.h"
+#include "graphics/byte_reader.h"
 #include "graphics/progress.h"
 
 namespace vantora {
@@ -438,10 +439,10 @@ class JpegDecoder {
  private:
   std::optional<std::uint8_t> NextMarker();
   bool ReadMarkers();
-  bool ReadFrameHeader(std::span<const std::uint8_t> segment);
-  bool ReadScanHeader(std::span<const std::uint8_t> segment);
-  bool ReadQuantTables(std::span<const std::uint8_t> segment);
-  bool ReadHuffmanTables(std::span<const std::uint8_t> segment);
+  bool ReadFrameHeader(ByteReader segment);
+  bool ReadScanHeader(ByteReader segment);
+  bool ReadQuantTables(ByteReader segment);
+  bool ReadHuffmanTables(ByteReader segment);
   bool PrepareLayout();
   void DecodeScan();
   // False when the block holds no AC coefficient.
@@ -503,16 +504,14 @@ bool JpegDecoder::ReadMarkers() {
     }
     // Markers without a segment.
     if ((*code >= kRst0 && *code <= kRst7) || *code == kSoi || *code == kTem) continue;
-    if (position_ + 2 > data_.size()) {
+    ByteReader in(data_);
+    in.Seek(position_);
+    const std::size_t length = in.U16Be();
+    if (!in.Ok() || length < 2 || length - 2 > in.Remaining()) {
       ReportError(kFileError);
       return false;
     }
-    const std::size_t length = std::size_t{data_[position_]} << 8 | data_[position_ + 1];
-    if (length < 2 || position_ + length > data_.size()) {
-      ReportError(kFileError);
-      return false;
-    }
-    const std::span<const std::uint8_t> segment = data_.subspan(position_ + 2, length - 2);
+    const ByteReader segment(in.Take(length - 2));
     position_ += length;
     bool ok = true;
     switch (*code) {
@@ -525,13 +524,15 @@ bool JpegDecoder::ReadMarkers() {
       case kDqt:
         ok = ReadQuantTables(segment);
         break;
-      case kDri:
-        if (segment.size() < 2) {
+      case kDri: {
+        ByteReader interval = segment;
+        restartInterval_ = interval.U16Be();
+        if (!interval.Ok()) {
           ReportError(kFileError);
           return false;
         }
-        restartInterval_ = segment[0] << 8 | segment[1];
         break;
+      }
       case kSos:
         // Progressive, lossless, extended and arithmetic frames have no SOF0.
         if (!frameRead_) {
@@ -547,29 +548,25 @@ bool JpegDecoder::ReadMarkers() {
   }
 }
 
-bool JpegDecoder::ReadFrameHeader(std::span<const std::uint8_t> segment) {
-  if (segment.size() < 6) {
-    ReportError(kFileError);
-    return false;
-  }
-  const std::int32_t precision = segment[0];
-  height_ = segment[1] << 8 | segment[2];
-  width_ = segment[3] << 8 | segment[4];
-  const std::int32_t count = segment[5];
-  if (segment.size() < 6 + 3 * static_cast<std::size_t>(count) || width_ == 0 || height_ == 0 || width_ > 32767 ||
-      height_ > 32767) {
-    ReportError(kFileError);
-    return false;
-  }
+bool JpegDecoder::ReadFrameHeader(ByteReader in) {
+  const std::int32_t precision = in.U8();
+  height_ = in.U16Be();
+  width_ = in.U16Be();
+  const std::int32_t count = in.U8();
   frame_.clear();
-  for (std::int32_t i = 0; i < count; ++i) {
-    const std::uint8_t* record = segment.data() + 6 + 3 * i;
-    frame_.push_back({.id = record[0], .h = record[1] >> 4, .v = record[1] & 15, .quantTable = record[2]});
+  for (std::int32_t i = 0; i < count && in.Ok(); ++i) {
+    const std::uint8_t id = in.U8();
+    const std::uint8_t sampling = in.U8();
+    frame_.push_back({.id = id, .h = sampling >> 4, .v = sampling & 15, .quantTable = in.U8()});
     const FrameComponent& component = frame_.back();
     if (component.h == 0 || component.v == 0 || component.quantTable > 3) {
       ReportError(kFileError);
       return false;
     }
+  }
+  if (!in.Ok() || width_ == 0 || height_ == 0 || width_ > 32767 || height_ > 32767) {
+    ReportError(kFileError);
+    return false;
   }
   // Only grey and Y Cb Cr; an RGB file names its components 'R', 'G', 'B'.
   const bool rgb = count == 3 && frame_[0].id == 'R' && frame_[1].id == 'G' && frame_[2].id == 'B';
@@ -583,33 +580,29 @@ bool JpegDecoder::ReadFrameHeader(std::span<const std::uint8_t> segment) {
   return true;
 }
 
-bool JpegDecoder::ReadScanHeader(std::span<const std::uint8_t> segment) {
-  if (segment.empty()) {
-    ReportError(kFileError);
-    return false;
-  }
-  const std::size_t count = segment[0];
-  if (segment.size() < 1 + 2 * count) {
-    ReportError(kFileError);
-    return false;
-  }
+bool JpegDecoder::ReadScanHeader(ByteReader in) {
+  const std::size_t count = in.U8();
   scan_.clear();
   std::array<bool, 4> present{};
   for (std::size_t i = 0; i < count; ++i) {
-    const std::uint8_t id = segment[1 + 2 * i];
-    const std::uint8_t tables = segment[2 + 2 * i];
+    const std::uint8_t id = in.U8();
+    const std::uint8_t tables = in.U8();
     const auto found = std::find_if(frame_.begin(), frame_.end(), [&](const auto& c) { return c.id == id; });
-    if (found == frame_.end() || (tables >> 4) > 3 || (tables & 15) > 3) {
+    if (!in.Ok() || found == frame_.end() || (tables >> 4) > 3 || (tables & 15) > 3) {
       ReportError(kFileError);
       return false;
     }
-    const auto index = static_cast<std::int32_t>(found - frame_.begin());
-    if (present[static_cast<std::size_t>(index)]) {
+    const auto index = static_cast<std::size_t>(found - frame_.begin());
+    if (present[index]) {
       ReportError(kFileError);
       return false;
     }
-    present[static_cast<std::size_t>(index)] = true;
-    scan_.push_back({.frameIndex = index, .dcTable = tables >> 4, .acTable = tables & 15});
+    present[index] = true;
+    scan_.push_back({.frameIndex = static_cast<std::int32_t>(index), .dcTable = tables >> 4, .acTable = tables & 15});
+  }
+  if (!in.Ok()) {
+    ReportError(kFileError);
+    return false;
   }
   // A first scan of some components only (a file of several scans) is not read.
   if (scan_.size() != frame_.size()) {
@@ -619,50 +612,50 @@ bool JpegDecoder::ReadScanHeader(std::span<const std::uint8_t> segment) {
   return true;
 }
 
-bool JpegDecoder::ReadQuantTables(std::span<const std::uint8_t> segment) {
-  std::size_t at = 0;
-  while (at < segment.size()) {
-    const std::int32_t precision = segment[at] >> 4;
-    const std::int32_t number = segment[at] & 15;
-    const std::size_t entryBytes = precision == 0 ? 1 : 2;
-    if (number > 3 || at + 1 + 64 * entryBytes > segment.size()) {
+bool JpegDecoder::ReadQuantTables(ByteReader in) {
+  while (!in.AtEnd()) {
+    const std::uint8_t head = in.U8();
+    const std::size_t number = head & 15;
+    const bool wide = (head >> 4) != 0;
+    if (number > 3) {
       ReportError(kFileError);
       return false;
     }
-    auto& table = quant_[static_cast<std::size_t>(number)];
-    const std::uint8_t* p = segment.data() + at + 1;
-    for (std::size_t k = 0; k < 64; ++k)
-      table[k] = entryBytes == 1 ? p[k] : static_cast<std::uint16_t>(p[2 * k] << 8 | p[2 * k + 1]);
-    quantDefined_[static_cast<std::size_t>(number)] = true;
-    at += 1 + 64 * entryBytes;
+    auto& table = quant_[number];
+    for (std::uint16_t& entry : table) entry = wide ? in.U16Be() : in.U8();
+    if (!in.Ok()) {
+      ReportError(kFileError);
+      return false;
+    }
+    quantDefined_[number] = true;
   }
   return true;
 }
 
-bool JpegDecoder::ReadHuffmanTables(std::span<const std::uint8_t> segment) {
-  std::size_t at = 0;
-  while (at < segment.size()) {
-    const std::int32_t tableClass = segment[at] >> 4;
-    const std::int32_t number = segment[at] & 15;
-    if (tableClass > 1 || number > 3 || at + 17 > segment.size()) {
+bool JpegDecoder::ReadHuffmanTables(ByteReader in) {
+  while (!in.AtEnd()) {
+    const std::uint8_t head = in.U8();
+    const std::int32_t tableClass = head >> 4;
+    const std::size_t number = head & 15;
+    if (tableClass > 1 || number > 3) {
       ReportError(kFileError);
       return false;
     }
-    HuffmanTable& table = (tableClass == 0 ? dc_ : ac_)[static_cast<std::size_t>(number)];
+    HuffmanTable& table = (tableClass == 0 ? dc_ : ac_)[number];
     std::int32_t total = 0;
     table.counts[0] = 0;
-    for (std::size_t l = 1; l <= 16; ++l) {
-      table.counts[l] = segment[at + l];
-      total += table.counts[l];
-    }
-    if (total > 256 || at + 17 + static_cast<std::size_t>(total) > segment.size()) {
+    for (std::size_t l = 1; l <= 16; ++l) total += table.counts[l] = in.U8();
+    if (total > 256) {
       ReportError(kFileError);
       return false;
     }
-    std::copy_n(segment.begin() + static_cast<std::ptrdiff_t>(at + 17), total, table.symbols.begin());
+    in.Read(std::span(table.symbols).first(static_cast<std::size_t>(total)));
+    if (!in.Ok()) {
+      ReportError(kFileError);
+      return false;
+    }
     table.symbolCount = total;
     table.defined = true;
-    at += 17 + static_cast<std::size_t>(total);
   }
   return true;
 }
