@@ -423,7 +423,14 @@ class HostWidget : public QWidget {
     if (event->type() == QEvent::ActivationChange && isWindow()) {
       const bool active = isActiveWindow();
       PostHostMessage(id_, kWmActivate, active ? kWaActive : kWaInactive, 0);
-      if (active) PostHostMessage(id_, kWmSetFocus, 0, 0);
+      // As the old system did, an activated window gives the keyboard back to the window inside it that had
+      // it (a control), and takes it itself only when none had.
+      const WindowId focus = System().focus;
+      if (active && focus != 0 && focus != id_ && IsSelfOrDescendant(focus, id_)) {
+        if (auto record = Find(focus); record && record->widget) record->widget->setFocus(Qt::ActiveWindowFocusReason);
+      } else if (active) {
+        PostHostMessage(id_, kWmSetFocus, 0, 0);
+      }
     }
     QWidget::changeEvent(event);
   }
