@@ -184,7 +184,9 @@ class ControlKeys : public QObject {
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::FocusIn) {
       const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-      if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+      // Only what the user did: the program's own moves (OtherFocusReason) have told the window layer already.
+      if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+          reason == Qt::ShortcutFocusReason)
         windows::NoteToolkitFocus(record_.id);
       return false;
     }
@@ -420,7 +422,8 @@ std::int64_t ControlProc(const std::weak_ptr<ControlRecord>& weak, const WindowP
                                                                   : kComboKillFocus);
         break;
       case kWmSetFocus:
-        if (QWidget* widget = TextWidget(*record); widget && !widget->hasFocus())
+        // Only while it still has it: a later move may have been posted behind this one.
+        if (QWidget* widget = TextWidget(*record); widget && FocusWindow() == record->id && !widget->hasFocus())
           widget->setFocus(Qt::OtherFocusReason);
         break;
       case kWmDestroy:
