@@ -10,7 +10,9 @@
 #include "elements/controls/combo_box_view.h"
 #include "elements/controls/edit_box_view.h"
 #include "elements/controls/list_box_view.h"
+#include "elements/menus/menu_box_view.h"
 #include "elements/shapes/progress_bar_view.h"
+#include "elements/sliders/picture_slider_view.h"
 #include "presentation/display_state.h"
 #include "presentation/element.h"
 #include "presentation/screen_commands.h"
@@ -89,6 +91,17 @@ void CmdComboboxAdd(Script& script) {
 
 void CmdComboboxReset(Script& script) {
   if (auto* view = FindView<ComboBoxView>(script, "Combo Box")) view->Reset();
+}
+
+void CmdMenuboxAdd(Script& script) {
+  if (auto* view = FindView<MenuBoxView>(script, "Menu Box")) view->AddItem(script.Frame().strings[1]);
+}
+
+void CmdSliderPosition(Script& script) {
+  if (auto* view = FindView<PictureSliderView>(script, "Picture Slider")) {
+    const auto keep = view->KeepAlive();
+    view->SetFraction(script.Frame().numbers[0]);
+  }
 }
 
 void CmdProgressPosition(Script& script) {

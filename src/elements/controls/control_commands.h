@@ -1,7 +1,7 @@
 // The script commands that act on displayed control elements: the text of a "Text", an "Edit Box" or a
-// "Combo Box"; the items of combo and list boxes; the selection of list boxes and a loop over their selected
-// items; the level of a progress bar. Each finds the view by the element's name (or, for "textbox" and
-// "editbox", an element object) and does nothing when no view of that class shows it.
+// "Combo Box"; the items of combo, list and menu boxes; the selection of list boxes and a loop over their selected
+// items; the level of a progress bar and the knob of a slider. Each finds the view by the element's name (or, for
+// "textbox" and "editbox", an element object) and does nothing when no view of that class shows it.
 #pragma once
 
 namespace vantora {
@@ -13,6 +13,8 @@ void CmdEditbox(Script& script);
 void CmdCombobox(Script& script);
 void CmdComboboxAdd(Script& script);
 void CmdComboboxReset(Script& script);
+void CmdMenuboxAdd(Script& script);
+void CmdSliderPosition(Script& script);
 void CmdProgressPosition(Script& script);
 void CmdListboxAdd(Script& script);
 void CmdListboxSelect(Script& script);
