@@ -15,6 +15,7 @@
 
 #include "core/status_log.h"
 #include "dialogs/dialog_commands.h"
+#include "elements/controls/control_commands.h"
 #include "graphics/archive_commands.h"
 #include "graphics/bitmap_commands.h"
 #include "graphics/drawing.h"
@@ -483,24 +484,24 @@ constexpr Entry kTable[] = {
     Cmd("@state = element !element collision #x,#y", CmdElementCollision),
     Cmd("@state = element &element collision #x,#y", CmdElementCollision),
     Group(),
-    Todo("textbox &element = &", kPresentation),  // runs the "!" form as "undisplay screen" does
-    Todo("textbox !element = &", kPresentation).ShadowedBy("textbox &element = &"),
-    Todo("editbox &element = &", kPresentation),  // likewise
-    Todo("editbox !element = &", kPresentation).ShadowedBy("editbox &element = &"),
-    Todo("combobox &element = &", kPresentation),
-    Todo("combobox &element add &", kPresentation),
-    Todo("combobox &element reset", kPresentation),
-    Todo("menubox &element add &", kPresentation),
-    Todo("progress &element position #level,#maximum", kPresentation),
-    Todo("slider &element position #value", kPresentation),
+    ObjectOrName("textbox &element = &", CmdTextbox, kPresentation),  // runs the "!" form as "undisplay screen" does
+    Cmd("textbox !element = &", CmdTextbox, kPresentation).ShadowedBy("textbox &element = &"),
+    ObjectOrName("editbox &element = &", CmdEditbox, kPresentation),  // likewise
+    Cmd("editbox !element = &", CmdEditbox, kPresentation).ShadowedBy("editbox &element = &"),
+    Cmd("combobox &element = &", CmdCombobox, kPresentation),
+    Cmd("combobox &element add &", CmdComboboxAdd, kPresentation),
+    Cmd("combobox &element reset", CmdComboboxReset, kPresentation),
+    Cmd("menubox &element add &", CmdMenuboxAdd, kPresentation),
+    Cmd("progress &element position #level,#maximum", CmdProgressPosition, kPresentation),
+    Cmd("slider &element position #value", CmdSliderPosition, kPresentation),
     Group(),
-    Todo("{@position = }listbox &element add &", kPresentation),
-    Todo("listbox &element select & (mode #state=1)", kPresentation),
-    Todo("listbox &element select position #position (mode #state=1)", kPresentation),
-    Todo("listbox &element reset", kPresentation),
-    Todo("listbox &element tabs #<,#>", kPresentation),
-    Todo("@state = listbox &element position #position", kPresentation),
-    Todo("$@item = listbox &element loop @counter", kPresentation),
+    Cmd("{@position = }listbox &element add &", CmdListboxAdd, kPresentation),
+    Cmd("listbox &element select & (mode #state=1)", CmdListboxSelect, kPresentation),
+    Cmd("listbox &element select position #position (mode #state=1)", CmdListboxSelectPosition, kPresentation),
+    Cmd("listbox &element reset", CmdListboxReset, kPresentation),
+    Cmd("listbox &element tabs #<,#>", CmdListboxTabs, kPresentation),
+    Cmd("@state = listbox &element position #position", CmdListboxPosition, kPresentation),
+    Cmd("$@item = listbox &element loop @counter", CmdListboxLoop, kPresentation),
     Group(),
     Todo("display hypertext &element link &link", kPresentation),
     Todo("display hypertext &element page #number", kPresentation),

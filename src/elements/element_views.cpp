@@ -4,6 +4,9 @@
 #include <string_view>
 
 #include "elements/buttons/picture_button_view.h"
+#include "elements/controls/combo_box_view.h"
+#include "elements/controls/edit_box_view.h"
+#include "elements/controls/list_box_view.h"
 #include "elements/hot/hot_views.h"
 #include "elements/menus/menu_box_view.h"
 #include "elements/pictures/background_view.h"
@@ -42,6 +45,9 @@ constexpr ViewType kViewTypes[] = {
     {"Hot Color", Make<HotColorView>},
     {"Menu Box", Make<MenuBoxView>},
     {"Picture Slider", Make<PictureSliderView>},
+    {"Edit Box", Make<EditBoxView>},
+    {"List Box", Make<ListBoxView>},
+    {"Combo Box", Make<ComboBoxView>},
 };
 
 }  // namespace

@@ -260,6 +260,8 @@ std::int64_t VideoWindowProc(const host::Message& message) {
     case host::kWmDestroy:
       if (IsPlayerMode()) host::PostQuitMessage(static_cast<int>(message.wParam));
       return host::DefaultWindowProc(message);
+    case host::kWmCtlColor:
+      return host::ScreenBitsPerPixel() >= 8 ? listener.ControlColors(static_cast<host::WindowId>(message.lParam)) : 0;
     case host::kWmChar:
       if (listener.IsRunning() && listener.ScreenSaverMode() && listener.SaverInterruptFilter(host::kWmChar))
         RequestAbort();

@@ -31,6 +31,8 @@ class PresentationListener {
   // A number property of the current project ("cover_desktop", "always_on_top"), truncated; none without a
   // current project.
   virtual std::optional<std::int32_t> ProjectNumber(std::string_view /*name*/) { return std::nullopt; }
+  // The answer to a control's WM_CTLCOLOR (platform/controls.h, PackControlColors); 0 leaves its colours.
+  virtual std::int64_t ControlColors(host::WindowId /*control*/) { return 0; }
 };
 void SetPresentationListener(PresentationListener* listener);
 

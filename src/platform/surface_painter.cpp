@@ -47,6 +47,9 @@ QString FamilyFor(std::string_view face) {
   return face.empty() ? QStringLiteral("Liberation Sans") : FromWindows1252(face);
 }
 
+}  // namespace
+
+// Also the font of the controls (controls.cpp).
 QFont MakeFont(const FontSpec& request) {
   QFont font(FamilyFor(request.face));
   font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
@@ -68,6 +71,8 @@ QFont MakeFont(const FontSpec& request) {
   }
   return font;
 }
+
+namespace {
 
 FontMetrics MetricsFrom(const QFont& font) {
   const QFontMetrics m(font);

@@ -25,6 +25,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/dos_path.h"
@@ -380,7 +381,10 @@ class HostWidget : public QWidget {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
+    // Keys reach the window layer whichever window the desktop gives them to; a click on a presentation
+    // window must not take the keyboard from a control (controls.h), so these windows take the focus only
+    // when the program gives it.
+    setFocusPolicy(Qt::NoFocus);
   }
 
  protected:
@@ -419,7 +423,14 @@ class HostWidget : public QWidget {
     if (event->type() == QEvent::ActivationChange && isWindow()) {
       const bool active = isActiveWindow();
       PostHostMessage(id_, kWmActivate, active ? kWaActive : kWaInactive, 0);
-      if (active) PostHostMessage(id_, kWmSetFocus, 0, 0);
+      // As the old system did, an activated window gives the keyboard back to the window inside it that had
+      // it (a control), and takes it itself only when none had.
+      const WindowId focus = System().focus;
+      if (active && focus != 0 && focus != id_ && IsSelfOrDescendant(focus, id_)) {
+        if (auto record = Find(focus); record && record->widget) record->widget->setFocus(Qt::ActiveWindowFocusReason);
+      } else if (active) {
+        PostHostMessage(id_, kWmSetFocus, 0, 0);
+      }
     }
     QWidget::changeEvent(event);
   }
@@ -460,6 +471,8 @@ class MouseFilter : public QObject {
     while (under && under != top && !dynamic_cast<HostWidget*>(under)) under = under->parentWidget();
     auto* host = dynamic_cast<HostWidget*>(under ? under : top);
     if (!host) return false;
+    // A control handles its own mouse input, as the real control it is.
+    if (auto record = Find(host->Id()); record && record->control) return false;
     const Point topOrigin = ScreenOrigin(static_cast<HostWidget*>(top)->Id());
     const Point global{topOrigin.x + local.x, topOrigin.y + local.y};
     if (type == QEvent::MouseMove) {
@@ -672,6 +685,19 @@ void* ToolkitFrameOf(WindowId window) {
   return record && record->widget ? record->widget->window() : nullptr;
 }
 
+void* ToolkitWidgetOf(WindowId window) {
+  auto record = Find(window);
+  return record ? static_cast<QWidget*>(record->widget) : nullptr;
+}
+
+void NoteToolkitFocus(WindowId window) {
+  auto& sys = System();
+  if (sys.focus == window || !Find(window)) return;
+  const WindowId old = std::exchange(sys.focus, window);
+  if (old != 0) PostHostMessage(old, kWmKillFocus, static_cast<std::uint32_t>(window), 0);
+  PostHostMessage(window, kWmSetFocus, static_cast<std::uint32_t>(old), 0);
+}
+
 // The platform the toolkit is told to use: the user's choice when there is one; otherwise off-screen without a
 // display, and with one off-screen as the fallback when it cannot be reached.
 std::string ToolkitPlatform() {
@@ -776,7 +802,8 @@ bool DestroyHostWindow(WindowId window) {
   if (record->procedure) SendHostMessage(window, kWmDestroy, 0, 0);
   for (WindowId child : std::vector<WindowId>(record->children)) DestroyHostWindow(child);
 
-  if (sys.focus == window) sys.focus = 0;
+  const bool hadFocus = sys.focus == window;
+  if (hadFocus) sys.focus = 0;
   if (sys.capture == window) ReleaseCaptureWindow();
   std::erase_if(sys.timers, [&](const HostTimer& t) { return t.window == window; });
   std::erase_if(sys.input, [&](const Message& m) { return m.window == window; });
@@ -790,6 +817,9 @@ bool DestroyHostWindow(WindowId window) {
   ReplaceProcedure(*record, nullptr);
   if (sys.lastFound == window) sys.lastFound = 0;
   sys.windows.erase(window);
+  // The focused control goes: the keyboard returns to the window it was placed on.
+  if (hadFocus && record->control)
+    if (auto parent = Find(record->parent); parent && !parent->destroying) SetFocusWindow(parent->id);
   return true;
 }
 
@@ -969,6 +999,7 @@ bool EnableHostWindow(WindowId window, bool enable) {
   if (!record) return false;
   const bool was = record->enabled;
   record->enabled = enable;
+  if (record->control && record->widget) record->widget->setEnabled(enable);
   if (was != enable) SendHostMessage(window, kWmEnable, enable ? 1 : 0, 0);
   return was;
 }

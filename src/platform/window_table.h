@@ -70,6 +70,7 @@ struct WindowRecord {
   std::uint64_t paintsBegun = 0;
   DrawingState drawing;
   HostWidget* widget = nullptr;
+  bool control = false;  // an edit, list or combo box (controls.h): its toolkit widget takes the mouse itself
 };
 
 // A window by handle, held for the length of a call so that a procedure may destroy it meanwhile. Null for none.
@@ -98,5 +99,10 @@ void ForEachDrawableRect(const WindowRecord& record, Visit&& visit) {
 bool StartToolkit();
 // The toolkit's top-level window (a QWidget) holding the window, for a box to stay above; null for none.
 void* ToolkitFrameOf(WindowId window);
+// The toolkit's widget (a QWidget) of the window itself; null for none.
+void* ToolkitWidgetOf(WindowId window);
+// The desktop gave a window the keyboard focus (a click into a control): it becomes the focus window, and
+// WM_KILLFOCUS and WM_SETFOCUS are posted, since a toolkit callback runs no engine code.
+void NoteToolkitFocus(WindowId window);
 
 }  // namespace vantora::host::windows

@@ -3,6 +3,7 @@
 #include "presentation/display_state.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "dialogs/dialog_engine.h"
 #include "graphics/graphics_window.h"
 #include "graphics/presentation_windows.h"
+#include "platform/controls.h"
 #include "presentation/actions.h"
 #include "presentation/display_internal.h"
 #include "presentation/element.h"
@@ -675,10 +677,40 @@ void StopPresentationMedia() {
   ClearCurrentDialogClass();
 }
 
+namespace {
+
+// What the presentation windows' procedures ask of the display state: the notifications and colours of the
+// views' controls.
+class DisplayListener final : public PresentationListener {
+ public:
+  bool IsRunning() override { return vantora::IsRunning(); }
+  std::optional<std::int32_t> ProjectNumber(std::string_view name) override {
+    Project* project = GetCurrentProject();
+    if (!project) return std::nullopt;
+    return TruncateToInt32(project->ReadNumberProperty(name));
+  }
+  void DeliverControlNotify(host::WindowId control, std::uint32_t code) override {
+    DisplayState* display = GetDisplayState();
+    if (!display) return;
+    const auto keep = display->Keep();
+    display->DeliverControlNotify(control, static_cast<std::uint16_t>(code));
+  }
+  std::int64_t ControlColors(host::WindowId control) override {
+    DisplayState* display = GetDisplayState();
+    vantora::ControlColors colours;
+    if (!display || !GetCurrentProject() || !display->GetControlColors(control, colours)) return 0;
+    return host::PackControlColors(colours.text, colours.background.colour);
+  }
+};
+
+}  // namespace
+
 void InstallDisplayStates() {
   SetWindowCompanionFactory([](std::int32_t, std::int32_t) { return std::make_shared<DisplayCompanion>(); });
   static DisplayStateHost host;
   SetDisplayHost(&host);
+  static DisplayListener listener;
+  SetPresentationListener(&listener);
 }
 
 bool NameMatchesPattern(std::string_view name, std::string_view pattern) {

@@ -159,10 +159,7 @@ std::int32_t ElementView::Bottom() { return element_->PixelBottom(); }
 std::int32_t ElementView::Width() { return element_->PixelWidth(); }
 std::int32_t ElementView::Height() { return element_->PixelHeight(); }
 
-void ElementView::FixRect() {
-  fixed_ = true;
-  fixedRect_ = GetRect();
-}
+void ElementView::FixRect() { FixRect(GetRect()); }
 
 void ElementView::FixRect(const host::Rect& rect) {
   fixed_ = true;

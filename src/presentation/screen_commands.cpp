@@ -515,10 +515,23 @@ void CmdActiveInput(Script&) {
   if (DisplayState* display = NeedDisplay()) display->RunUntilScreenEnds(true);
 }
 
+namespace {
+
+// The factory made the view from the element's last type name: an element that also lists the type among
+// others shows a view of another class, and does not count as displayed for it.
+bool ViewIsOfType(ElementView* view, const char* typeName) {
+  return view && (!typeName || view->GetElement().TypeName() == std::string_view(typeName));
+}
+
+}  // namespace
+
 ElementView* FindDisplayedView(std::string_view name, const char* typeName) {
   DisplayState* display = GetDisplayState();
   ElementView* view = display ? display->FindViewByName(name, typeName) : nullptr;
-  if (!view) WarnNotDisplayed(name, typeName);
+  if (!ViewIsOfType(view, typeName)) {
+    WarnNotDisplayed(name, typeName);
+    return nullptr;
+  }
   return view;
 }
 
@@ -537,7 +550,10 @@ ElementView* GetElementViewArgument(const char* typeName, Script& script) {
   }
   DisplayState* display = GetDisplayState();
   ElementView* view = display ? display->FindViewByElement(*element) : nullptr;
-  if (!view) ReportNotDisplayed(*element);
+  if (!ViewIsOfType(view, typeName)) {
+    ReportNotDisplayed(*element);
+    return nullptr;
+  }
   return view;
 }
 
