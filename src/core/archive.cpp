@@ -297,6 +297,11 @@ void Archive::ExtractAll(std::string_view directory) {
   }
 }
 
+bool MountedArchives::IsMounted(std::string_view name) const {
+  return std::any_of(archives_.begin(), archives_.end(),
+                     [&](const auto& archive) { return TextsEqualNoCase(archive->Name(), name); });
+}
+
 bool MountedArchives::Mount(std::string_view name) {
   if (GetStatusLog().IsDebugMode()) {
     BeginMessage("Opening archive: ");

@@ -75,6 +75,8 @@ class MountedArchives final : public ArchiveSource {
   // The oldest archive of that name, any case; nothing for a name not mounted.
   void Unmount(std::string_view name);
   void UnmountAll();
+  // An archive of that name, any case, is mounted.
+  bool IsMounted(std::string_view name) const;
   void ExtractAll(std::string_view directory);
   std::size_t Count() const { return archives_.size(); }
 
@@ -92,6 +94,7 @@ class MountedArchives final : public ArchiveSource {
 // The program's one list, which start-up installs as the file layer's archive source.
 MountedArchives& GetMountedArchives();
 inline bool MountArchive(std::string_view name) { return GetMountedArchives().Mount(name); }
+inline bool IsArchiveMounted(std::string_view name) { return GetMountedArchives().IsMounted(name); }
 inline void UnmountArchive(std::string_view name) { GetMountedArchives().Unmount(name); }
 inline void UnmountAllArchives() { GetMountedArchives().UnmountAll(); }
 inline void ExtractAllArchives(std::string_view directory) { GetMountedArchives().ExtractAll(directory); }

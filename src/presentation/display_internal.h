@@ -33,7 +33,5 @@ bool NameMatchesPattern(std::string_view name, std::string_view pattern);
 // Between the steps of a routing loop: sleeps until a message is queued, a timer is due or the next tick.
 void SleepUntilInputOrTick();
 
-// Mounts a screen's "archive"; false after reporting.
-bool MountScreenArchive(std::string_view name);
 
 }  // namespace vantora

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "core/archive.h"
 #include "core/memory.h"
 #include "core/number.h"
 #include "core/status_log.h"
@@ -201,11 +202,13 @@ struct DisplayState::ScreenResources {
   bool scriptLoaded = false;
   Ref<Script> outerScript;  // what an outer display of the same screen had compiled
   std::optional<UpdateModeBracket> displayAll;
+  std::string mountedArchive;  // only what this display mounted; the project or an outer screen keeps its own
 
   ~ScreenResources() {
     displayAll.reset();
     if (!running) return;
     UnloadPreloadedFiles(screen);
+    if (!mountedArchive.empty()) UnmountArchive(mountedArchive);
     if (scriptLoaded) screen.SetScreenScript(outerScript);
   }
 };
@@ -304,7 +307,12 @@ std::int32_t DisplayState::RunScreen(Screen& screen, ScreenResources& resources)
   if (displayAll) resources.displayAll.emplace(UpdateMode::kInvalidate, true);
 
   if (resources.running) {
-    if (!TextOf(screen, "archive").empty() && !MountScreenArchive(TextOf(screen, "archive"))) return 0;
+    if (const std::string archive = TextOf(screen, "archive"); !archive.empty()) {
+      if (!IsArchiveMounted(archive)) {
+        if (!MountArchive(archive)) return 0;
+        resources.mountedArchive = archive;
+      }
+    }
     if (!PreloadProjectFiles(screen)) return 0;
     const std::string scriptName = TextOf(screen, "script");
     if (!scriptName.empty()) {
@@ -719,12 +727,6 @@ bool NameMatchesPattern(std::string_view name, std::string_view pattern) {
   if (star == std::string_view::npos) return false;
   const std::string_view prefix = pattern.substr(0, star);
   return name.size() >= prefix.size() && TextsEqualNoCase(name.substr(0, prefix.size()), prefix);
-}
-
-bool MountScreenArchive(std::string_view name) {
-  // Archives are read by a part of the program still to come.
-  ReportError("Not available in this version: archives (" + std::string(name) + ")");
-  return false;
 }
 
 }  // namespace vantora

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "core/archive.h"
 #include "core/file_access.h"
 #include "core/number.h"
 #include "core/settings_cache.h"
@@ -130,10 +131,7 @@ bool PlayProject(Project& project) {
   bool windowOpen = false;
   bool failed = false;
   auto prepare = [&]() -> bool {
-    if (!Text(project, "archive").empty()) {
-      ReportError("Not available in this version: archives");
-      return false;
-    }
+    if (const std::string archive = Text(project, "archive"); !archive.empty() && !MountArchive(archive)) return false;
     if (!MakeGlobalScript(Text(project, "script"))) return false;
     if (PreloadProjectFiles(project) == 0) return false;
     windowOpen = OpenPresentationWindow(Text(project, "title"), Number(project, "xmax"), Number(project, "ymax"),
@@ -172,6 +170,7 @@ bool PlayProject(Project& project) {
   // The window and its views come down while the scripts and timers they call still exist.
   if (windowOpen) ClosePresentationWindow();
   FlushInputMessages();
+  UnmountAllArchives();
   StopPresentationMedia();
   EndGlobalScript();
   DestroyTimerService();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/archive.h"
 #include "graphics/presentation_windows.h"
 #include "platform/host_files.h"
 #include "platform/window_system.h"
@@ -426,6 +427,42 @@ TEST_F(DisplayStateTest, AScreenFromProjectTextPopsItsDisplayAllModeOnTheWindowI
   // The outer selection comes back.
   EXPECT_EQ(display.GetSelectedScreen(), screen_.Get());
   EXPECT_EQ(display.ScreenBeingShown(), nullptr);
+}
+
+// A "vta" holding one stored member: names, offsets and sizes, each a count and its items, then the data.
+std::string OneMemberArchive(const std::string& name, const std::string& bytes) {
+  auto word = [](std::size_t value) {
+    const auto bits = static_cast<std::uint32_t>(value);
+    return std::string{static_cast<char>(bits), static_cast<char>(bits >> 8), static_cast<char>(bits >> 16),
+                       static_cast<char>(bits >> 24)};
+  };
+  const std::size_t directory = 4 + 4 + name.size() + 8 + 8;
+  return word(1) + word(name.size()) + name + word(1) + word(directory) + word(1) + word(bytes.size()) + bytes;
+}
+
+TEST_F(DisplayStateTest, AScreenUnmountsOnlyTheArchiveItMounted) {
+  TempDir dir;
+  dir.Write("pack.vta", OneMemberArchive("inside.txt", "hello"));
+  const std::string archive = host::ToDosPath((dir.Path() / "pack.vta").string());
+  const std::string path = host::ToDosPath(
+      dir.Write("p.vtx", "[Project]\r\ntitle = T\r\n[Screen]\r\nname = First\r\nactivate = 0\r\narchive = " + archive +
+                             "\r\n[Element]\r\nname = probe\r\ntype = Picture\r\ncondition_mode = 1\r\n")
+          .string());
+  Project project;
+  ASSERT_TRUE(project.LoadFromFile(path));
+  DisplayState& display = Open();
+  SetRunning(true);
+  bool mountedDuring = false;
+  DisplayHooks()["probe"] = [&](FakeView&) { mountedDuring = IsArchiveMounted(archive); };
+  display.DisplayScreen(*project.ScreenAt(0));
+  EXPECT_TRUE(mountedDuring);
+  EXPECT_FALSE(IsArchiveMounted(archive));
+  // Mounted before (by the project or an outer screen), it stays.
+  ASSERT_TRUE(MountArchive(archive));
+  display.DisplayScreen(*project.ScreenAt(0));
+  EXPECT_TRUE(IsArchiveMounted(archive));
+  UnmountAllArchives();
+  SetRunning(false);
 }
 
 }  // namespace
