@@ -267,7 +267,20 @@ void GraphicsWindow::BlitRectsToScreen(std::span<const host::Rect> rects) {
   if (window_ == 0) return;
   const std::span<const std::uint8_t> pixels = Pixels();
   if (pixels.empty()) return;
-  // A paint mostly holds a rectangle or two (one per pixel drawn in REFRESH mode): widened on the stack.
+  const host::PictureView view{.pixels = pixels,
+                               .width = Width(),
+                               .height = Height(),
+                               .format = ScreenFormatOf(Format()),
+                               .colours = screenColours_,
+                               .surfaceColours = screenPixels_,
+                               .topDown = !BottomUp(),
+                               .stride = Stride()};
+  // A paint mostly holds one rectangle (one per pixel drawn in REFRESH mode), or a few: widened on the stack.
+  if (rects.size() == 1) {
+    const host::Rect one = WidenToColumns(rects[0]);
+    host::CopyPictureAreasToSurface(window_, view, {&one, 1});
+    return;
+  }
   constexpr std::size_t kHeld = 8;
   std::array<host::Rect, kHeld> held;
   std::vector<host::Rect> many;
@@ -279,14 +292,6 @@ void GraphicsWindow::BlitRectsToScreen(std::span<const host::Rect> rects) {
     widened = many;
   }
   std::transform(rects.begin(), rects.end(), widened.begin(), WidenToColumns);
-  const host::PictureView view{.pixels = pixels,
-                               .width = Width(),
-                               .height = Height(),
-                               .format = ScreenFormatOf(Format()),
-                               .colours = screenColours_,
-                               .surfaceColours = screenPixels_,
-                               .topDown = !BottomUp(),
-                               .stride = Stride()};
   host::CopyPictureAreasToSurface(window_, view, widened);
 }
 

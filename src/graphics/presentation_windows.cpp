@@ -244,7 +244,7 @@ std::int64_t VideoWindowProc(const host::Message& message) {
   if (message.message == host::kWmPaint) {  // first: in REFRESH mode it comes for every pixel drawn
     if (!window) return host::DefaultWindowProc(message);
     const Ref<GraphicsWindow> keep(window);
-    const host::Region region = host::BeginPaint(hwnd);
+    const host::Region& region = host::BeginPaint(hwnd);
     window->BlitRectsToScreen(region.Rects());
     if (!region.Empty())
       if (WindowCompanion* companion = window->Companion()) companion->RepaintViews(region.Bounds());

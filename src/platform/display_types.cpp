@@ -103,9 +103,9 @@ void Region::AddOutside(const Rect& piece, std::size_t from, std::size_t held) {
   Push(piece);
 }
 
-void Region::Add(const Rect& rect) {
+void Region::AddToPieces(const Rect& rect) {
   if (rect.Empty()) return;
-  if (size_ == 0) {  // the usual case in REFRESH mode: each pixel is painted before the next is drawn
+  if (size_ == 0) {
     inline_[0] = rect;
     size_ = 1;
     return;

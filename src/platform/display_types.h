@@ -62,7 +62,14 @@ class Region {
   Region(Region&& other) noexcept;
   Region& operator=(Region&& other) noexcept;
 
-  void Add(const Rect& rect);
+  void Add(const Rect& rect) {
+    if (size_ == 0 && !rect.Empty()) {  // the usual case in REFRESH mode: each pixel is painted before the next
+      inline_[0] = rect;
+      size_ = 1;
+      return;
+    }
+    AddToPieces(rect);
+  }
   void Subtract(const Rect& rect);
   void Clear();
   void Swap(Region& other) noexcept;
@@ -83,6 +90,7 @@ class Region {
   const Rect* Data() const { return size_ > kInlinePieces ? spill_.data() : inline_.data(); }
   Rect* Data() { return size_ > kInlinePieces ? spill_.data() : inline_.data(); }
   void Push(const Rect& rect);
+  void AddToPieces(const Rect& rect);
   void AddOutside(const Rect& piece, std::size_t from, std::size_t held);
 
   // Up to kInlinePieces the pieces live in inline_; beyond, all of them in spill_, which keeps its capacity.
@@ -100,6 +108,12 @@ class DrawnArea {
   void Clear() { size_ = 0; }
   bool Empty() const { return size_ == 0; }
   std::span<const Rect> Rects() const { return {pieces_.data(), size_}; }
+  // True when rect lies inside the piece that took the last rectangle, where drawing mostly lands again.
+  bool CoversLast(const Rect& rect) const {
+    if (last_ >= size_) return false;
+    const Rect& r = pieces_[last_];
+    return rect.left >= r.left && rect.top >= r.top && rect.right <= r.right && rect.bottom <= r.bottom;
+  }
 
  private:
   static constexpr std::size_t kMaxPieces = 8;

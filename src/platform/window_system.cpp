@@ -57,9 +57,6 @@ struct PressRecord {
 // Everything the window layer knows. One instance, made on first use; the toolkit inside it only once needed.
 struct WindowSystem {
   std::map<WindowId, std::shared_ptr<WindowRecord>> windows;
-  // The window last looked up without holding it; drawing asks for the same window many times over.
-  WindowId lastFound = 0;
-  const std::shared_ptr<WindowRecord>* lastRecord = nullptr;  // into windows, whose entries stay put
   WindowId nextId = 1;
 
   std::mutex postedLock;  // posted messages may come from other threads
@@ -101,6 +98,12 @@ struct WindowSystem {
   std::atomic<bool> toolkitRunning{false};  // read by the tick thread
   std::atomic<std::uint32_t> ticksSinceService{0};
 };
+
+}  // namespace
+
+constinit LastFound lastFound;
+
+namespace {
 
 WindowSystem& System() {
   static WindowSystem* system = new WindowSystem;  // lives to the end, as the toolkit's objects do
@@ -624,13 +627,12 @@ void SurfaceBuffer::Resize(std::int32_t newWidth, std::int32_t newHeight) {
 namespace {
 
 const std::shared_ptr<WindowRecord>* Lookup(WindowId window) {
+  if (window != 0 && window == lastFound.window) return lastFound.held;
   auto& sys = System();
-  if (window != 0 && window == sys.lastFound) return sys.lastRecord;
   auto it = sys.windows.find(window);
   if (it == sys.windows.end()) return nullptr;
-  sys.lastFound = window;
-  sys.lastRecord = &it->second;
-  return sys.lastRecord;
+  lastFound = {window, it->second.get(), &it->second};
+  return lastFound.held;
 }
 
 // Runs the record's procedure, or the default one, keeping a procedure that is replaced meanwhile alive until
@@ -655,17 +657,17 @@ void ReplaceProcedure(WindowRecord& record, WindowProc procedure) {
 
 }  // namespace
 
-std::shared_ptr<WindowRecord> Find(WindowId window) {
+std::shared_ptr<WindowRecord> FindSlow(WindowId window) {
   const std::shared_ptr<WindowRecord>* found = Lookup(window);
   return found ? *found : nullptr;
 }
 
-WindowRecord* FindUnheld(WindowId window) {
+WindowRecord* FindUnheldSlow(WindowId window) {
   const std::shared_ptr<WindowRecord>* found = Lookup(window);
   return found ? found->get() : nullptr;
 }
 
-void MarkDrawn(WindowRecord& record, const Rect& area) {
+void MarkDrawnSlow(WindowRecord& record, const Rect& area) {
   const Rect cut = area.Intersect(record.surface.Bounds());
   if (cut.Empty()) return;
   record.dirty.Add(cut);
@@ -815,7 +817,7 @@ bool DestroyHostWindow(WindowId window) {
   delete record->widget;
   record->widget = nullptr;
   ReplaceProcedure(*record, nullptr);
-  if (sys.lastFound == window) sys.lastFound = 0;
+  if (lastFound.window == window) lastFound = {};
   sys.windows.erase(window);
   // The focused control goes: the keyboard returns to the window it was placed on.
   if (hadFocus && record->control)
@@ -1318,9 +1320,10 @@ bool UpdateHostWindow(WindowId window) {
   return true;
 }
 
-Region BeginPaint(WindowId window) {
+const Region& BeginPaint(WindowId window) {
+  static const Region kNone;
   WindowRecord* record = FindUnheld(window);
-  if (!record) return {};
+  if (!record) return kNone;
   ++record->paintsBegun;
   record->clips.push_back(std::move(record->update));  // which leaves the update region empty
   return record->clips.back();

@@ -180,8 +180,9 @@ Region UpdateRegion(WindowId window);
 // Sends WM_PAINT now when the update region is not empty. May be called again from inside that paint.
 bool UpdateHostWindow(WindowId window);
 // Inside WM_PAINT: takes over the update region (which becomes empty) and clips all drawing on the window's
-// surface to its rectangles until EndPaint. Pairs nest.
-Region BeginPaint(WindowId window);
+// surface to its rectangles until EndPaint. Pairs nest. The region stays valid until the matching EndPaint, unless
+// the window is destroyed meanwhile; an empty region for a window that does not exist.
+const Region& BeginPaint(WindowId window);
 void EndPaint(WindowId window);
 
 // Presenting. Drawing marks surfaces dirty; PresentDue becomes true about once a tick while something is dirty

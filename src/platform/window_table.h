@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,22 +65,44 @@ struct WindowRecord {
   std::vector<WindowProc> replacedProcedures;
   std::int64_t data = 0;
   SurfaceBuffer surface;
-  Region update;              // waiting for WM_PAINT
-  DrawnArea dirty;            // drawn, not yet presented
-  std::vector<Region> clips;  // one per BeginPaint still open; the innermost clips
+  Region update;    // waiting for WM_PAINT
+  DrawnArea dirty;  // drawn, not yet presented
+  // One per BeginPaint still open; the innermost clips. A deque, so that the region BeginPaint handed out stays
+  // where it is while paints nest.
+  std::deque<Region> clips;
   std::uint64_t paintsBegun = 0;
   DrawingState drawing;
   HostWidget* widget = nullptr;
   bool control = false;  // an edit, list or combo box (controls.h): its toolkit widget takes the mouse itself
 };
 
+// The window looked up last, which drawing asks for many times over (several times for every pixel a script draws
+// in REFRESH mode): found again without a call. Cleared when that window is destroyed.
+struct LastFound {
+  WindowId window = 0;
+  WindowRecord* record = nullptr;
+  const std::shared_ptr<WindowRecord>* held = nullptr;  // the table's entry, which stays put
+};
+extern constinit LastFound lastFound;
+WindowRecord* FindUnheldSlow(WindowId window);
+std::shared_ptr<WindowRecord> FindSlow(WindowId window);
 // A window by handle, held for the length of a call so that a procedure may destroy it meanwhile. Null for none.
-std::shared_ptr<WindowRecord> Find(WindowId window);
+inline std::shared_ptr<WindowRecord> Find(WindowId window) {
+  if (window != 0 && window == lastFound.window) return *lastFound.held;
+  return FindSlow(window);
+}
 // The same without holding it, for calls that run no window procedure and so cannot lose the record meanwhile
 // (the pixel work that runs for every pixel a script draws in REFRESH mode).
-WindowRecord* FindUnheld(WindowId window);
-// Marks an area of the surface as drawn: it is presented with the next batch.
-void MarkDrawn(WindowRecord& record, const Rect& area);
+inline WindowRecord* FindUnheld(WindowId window) {
+  if (window != 0 && window == lastFound.window) return lastFound.record;
+  return FindUnheldSlow(window);
+}
+// Marks an area of the surface as drawn: it is presented with the next batch. An area inside what is already
+// waiting (each pixel drawn in REFRESH mode, mostly) costs no call.
+void MarkDrawnSlow(WindowRecord& record, const Rect& area);
+inline void MarkDrawn(WindowRecord& record, const Rect& area) {
+  if (!record.dirty.CoversLast(area)) MarkDrawnSlow(record, area);
+}
 // The rectangles that drawing on the window may touch: the surface, cut to the innermost paint clip.
 Region DrawableRects(const WindowRecord& record);
 // The same rectangles one by one, without making a list; visit must not begin or end a paint.
