@@ -2,6 +2,7 @@
 
 #include "core/file_name.h"
 #include "core/status_log.h"
+#include "graphics/flc.h"
 #include "graphics/gif.h"
 #include "graphics/graphics_window.h"
 #include "graphics/icon.h"
@@ -23,6 +24,7 @@ Ref<AnimatedBitmap> Make() {
 }
 
 constexpr AnimationType kAnimationTypes[] = {
+    {3, Make<FlcAnimation>},    // flc
     {4, Make<GifAnimation>},    // gif
     {20, Make<IconAnimation>},  // cur
     {21, Make<IconAnimation>},  // ico

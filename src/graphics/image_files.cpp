@@ -3,6 +3,7 @@
 #include "core/file_name.h"
 #include "core/status_log.h"
 #include "graphics/bmp.h"
+#include "graphics/flc.h"
 #include "graphics/gif.h"
 #include "graphics/jpeg.h"
 
@@ -32,9 +33,10 @@ Ref<Bitmap> CreatePictureFor(std::int32_t fileType) {
       return Ref<Bitmap>(new FifBitmap);
     case kGif:
       return Ref<Bitmap>(new GifAnimation);
+    case kFlc:
+      return Ref<Bitmap>(new FlcAnimation);
     case kJpg:
       return Ref<Bitmap>(new JpegBitmap);
-    case kFlc:
     case kVdo:
     case kWdo:
     case kXdo:
