@@ -7,6 +7,7 @@
 #include "graphics/graphics_window.h"
 #include "graphics/icon.h"
 #include "graphics/presentation_windows.h"
+#include "graphics/xdo.h"
 
 namespace vantora {
 
@@ -26,6 +27,7 @@ Ref<AnimatedBitmap> Make() {
 constexpr AnimationType kAnimationTypes[] = {
     {3, Make<FlcAnimation>},    // flc
     {4, Make<GifAnimation>},    // gif
+    {19, Make<XdoAnimation>},   // xdo
     {20, Make<IconAnimation>},  // cur
     {21, Make<IconAnimation>},  // ico
 };
