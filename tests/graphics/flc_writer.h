@@ -43,7 +43,10 @@ class FlcWriter {
         chunks.push_back(Delta(pixels));
         break;
     }
-    if (kind != Kind::kEmpty) previous_ = pixels;
+    if (kind != Kind::kEmpty) {
+      std::vector<std::uint8_t> copy(pixels.begin(), pixels.end());
+      previous_.swap(copy);
+    }
     std::vector<std::uint8_t> frame;
     std::size_t size = 16;
     for (const auto& c : chunks) size += c.size();
