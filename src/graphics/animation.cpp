@@ -2,10 +2,12 @@
 
 #include "core/file_name.h"
 #include "core/status_log.h"
+#include "graphics/flc.h"
 #include "graphics/gif.h"
 #include "graphics/graphics_window.h"
 #include "graphics/icon.h"
 #include "graphics/presentation_windows.h"
+#include "graphics/xdo.h"
 
 namespace vantora {
 
@@ -23,7 +25,9 @@ Ref<AnimatedBitmap> Make() {
 }
 
 constexpr AnimationType kAnimationTypes[] = {
+    {3, Make<FlcAnimation>},    // flc
     {4, Make<GifAnimation>},    // gif
+    {19, Make<XdoAnimation>},   // xdo
     {20, Make<IconAnimation>},  // cur
     {21, Make<IconAnimation>},  // ico
 };

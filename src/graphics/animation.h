@@ -83,8 +83,8 @@ class AnimatedBitmap : public Bitmap {
   bool recordAvailable_ = false;
 };
 
-// The animation of a file by its extension (ignoring case): "gif", "ico" and "cur" here, the other animation
-// formats through the image formats the program plugs in. Null after "Animation File format not supported: "
+// The animation of a file by its extension (ignoring case): "flc", "gif", "xdo", "ico" and "cur" here, the other
+// animation formats through the image formats the program plugs in. Null after "Animation File format not supported: "
 // + name, or after the format's own message when the file does not open.
 Ref<AnimatedBitmap> CreateAnimationForFile(std::string_view name);
 

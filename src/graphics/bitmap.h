@@ -200,7 +200,7 @@ class Bitmap : public Object {
   // The palette copy last installed with BuildRemapFromPalette; null before.
   const Palette* PaletteCopy() const { return paletteCopy_.get(); }
   // Rewrites an 8-bit picture that owns a palette into the current window's palette (palette_manager.cpp).
-  void RemapToDisplayPalette();
+  virtual void RemapToDisplayPalette();
   // Shared palette slots of the current window for this picture's colours, under a palette client handle.
   void PreparePaletteMapping(std::uint16_t client);
   void MapUsedColorsToSharedSlots(std::uint16_t client);

@@ -3,8 +3,10 @@
 #include "core/file_name.h"
 #include "core/status_log.h"
 #include "graphics/bmp.h"
+#include "graphics/flc.h"
 #include "graphics/gif.h"
 #include "graphics/jpeg.h"
+#include "graphics/xdo.h"
 
 namespace vantora {
 
@@ -32,12 +34,14 @@ Ref<Bitmap> CreatePictureFor(std::int32_t fileType) {
       return Ref<Bitmap>(new FifBitmap);
     case kGif:
       return Ref<Bitmap>(new GifAnimation);
+    case kXdo:
+      return Ref<Bitmap>(new XdoAnimation);
+    case kFlc:
+      return Ref<Bitmap>(new FlcAnimation);
     case kJpg:
       return Ref<Bitmap>(new JpegBitmap);
-    case kFlc:
     case kVdo:
     case kWdo:
-    case kXdo:
       return imageFormats ? imageFormats->CreatePicture(fileType) : Ref<Bitmap>();
     default:
       return {};
