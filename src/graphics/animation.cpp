@@ -6,6 +6,8 @@
 #include "graphics/graphics_window.h"
 #include "graphics/icon.h"
 #include "graphics/presentation_windows.h"
+#include "graphics/vdo.h"
+#include "graphics/wdo.h"
 
 namespace vantora {
 
@@ -24,6 +26,8 @@ Ref<AnimatedBitmap> Make() {
 
 constexpr AnimationType kAnimationTypes[] = {
     {4, Make<GifAnimation>},    // gif
+    {9, Make<VdoAnimation>},    // vdo
+    {10, Make<WdoAnimation>},   // wdo
     {20, Make<IconAnimation>},  // cur
     {21, Make<IconAnimation>},  // ico
 };

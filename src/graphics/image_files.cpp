@@ -5,6 +5,8 @@
 #include "graphics/bmp.h"
 #include "graphics/gif.h"
 #include "graphics/jpeg.h"
+#include "graphics/vdo.h"
+#include "graphics/wdo.h"
 
 namespace vantora {
 
@@ -30,13 +32,15 @@ Ref<Bitmap> CreatePictureFor(std::int32_t fileType) {
       return Ref<Bitmap>(new BmpBitmap);
     case kFif:
       return Ref<Bitmap>(new FifBitmap);
+    case kVdo:
+      return Ref<Bitmap>(new VdoAnimation);
+    case kWdo:
+      return Ref<Bitmap>(new WdoAnimation);
     case kGif:
       return Ref<Bitmap>(new GifAnimation);
     case kJpg:
       return Ref<Bitmap>(new JpegBitmap);
     case kFlc:
-    case kVdo:
-    case kWdo:
     case kXdo:
       return imageFormats ? imageFormats->CreatePicture(fileType) : Ref<Bitmap>();
     default:
