@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -42,9 +43,14 @@ class Window : public PictureWindow {
   Ref<Bitmap> picture_;
 };
 
-inline int FuzzRunCoded(const std::uint8_t* data, std::size_t size, const char* magic, const char* extension) {
+// The input gives the header after the magic and then the records; a palette of paletteBytes is put between.
+inline int FuzzRunCoded(const std::uint8_t* data, std::size_t size, const char* magic, const char* extension,
+                        std::size_t paletteBytes) {
   std::string bytes(magic, 8);
-  bytes.append(reinterpret_cast<const char*>(data), size);
+  const std::size_t header = std::min<std::size_t>(size, 8);
+  bytes.append(reinterpret_cast<const char*>(data), header);
+  if (size >= 8) bytes.append(paletteBytes, '\x40');
+  bytes.append(reinterpret_cast<const char*>(data) + header, size - header);
   // A header may ask for a picture of up to 1 GB, which is allowed; the fuzzer keeps to small ones.
   if (bytes.size() >= 14) {
     const auto word = [&](std::size_t at) {

@@ -41,12 +41,13 @@ bool VdoAnimation::ReadAfterHeader(std::uint16_t) {
 
 void VdoAnimation::FillWithKey(Rgb key) {
   std::ranges::fill(Pixels(), std::uint8_t{255});
-  (*GetPalette())[255] = key;
+  if (Palette* palette = GetPalette()) (*palette)[255] = key;
 }
 
 void VdoAnimation::PaintRecord(Bitmap& target, std::int64_t x, std::int64_t y, bool ownPixels) {
   // With remapping on, each index is read as its entry of the remap table, in the window's palette when the
   // window is 8-bit and through this palette otherwise.
+  if (!HasPalette()) return;
   const Palette& own = *GetPalette();
   const RemapTable* remap = Remapping() ? &ActiveRemapTable() : nullptr;
   Palette palette = own;

@@ -47,6 +47,8 @@ bool RunCodedAnimation::Open(std::string_view name) {
   const bool isMagic = magic.back() == 0 && std::memcmp(magic.data(), format_.magic.data(), format_.magic.size()) == 0;
   if (!whole || !isMagic || !SetGeometry(width, height, format_.pixels) || !ReadAfterHeader(lastWord)) {
     ReportError(format_.formatError);
+    CloseFile(readHandle_);
+    readHandle_ = 0;
     return false;
   }
   firstRecord_ = currentRecord_ = format_.firstRecord;
@@ -168,15 +170,29 @@ bool RunCodedAnimation::ShowFrame(std::int32_t frame) {
   if (version_ == kStandAloneVersion) {
     const UpdateModeGuard invalidate(GetCurrentGraphicsWindow(), UpdateMode::kInvalidate, false);
     background_.Restore(false);
-    if (record_.x >= INT32_MIN && record_.x <= INT32_MAX && record_.y >= INT32_MIN && record_.y <= INT32_MAX)
-      background_.Capture(static_cast<std::int32_t>(record_.x), static_cast<std::int32_t>(record_.y), record_.width,
-                          record_.height);
+    CaptureBackground();
   }
   if (!data_.empty()) {
     Display();
     data_.clear();
   }
   return recordAvailable_;
+}
+
+void RunCodedAnimation::CaptureBackground() {
+  if (record_.width <= 0 || record_.height <= 0) return;
+  const Bitmap* window = CurrentWindowPicture();
+  if (!window) return;
+  // Only what lies in the window can be put back; the rest of a crafted rectangle is not kept.
+  const std::int64_t left = std::max<std::int64_t>(record_.x, 0), top = std::max<std::int64_t>(record_.y, 0);
+  const std::int64_t right = std::min<std::int64_t>(record_.x + record_.width, window->Width());
+  const std::int64_t bottom = std::min<std::int64_t>(record_.y + record_.height, window->Height());
+  if (right <= left || bottom <= top) {
+    background_.Free();
+    return;
+  }
+  background_.Capture(static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
+                      static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(bottom - top));
 }
 
 bool RunCodedAnimation::Display() {

@@ -90,6 +90,8 @@ class RunCodedAnimation : public AnimatedBitmap {
   // The next record with its data; false (and the record-available flag off) at the end.
   bool ReadRecord();
   void DecodeRecord();
+  // Saves the window area under the record (version 3), to be put back before the next one.
+  void CaptureBackground();
 
   const RecordFormat& format_;
   FrameRecord record_;
