@@ -7,6 +7,8 @@
 #include "graphics/graphics_window.h"
 #include "graphics/icon.h"
 #include "graphics/presentation_windows.h"
+#include "graphics/vdo.h"
+#include "graphics/wdo.h"
 #include "graphics/xdo.h"
 
 namespace vantora {
@@ -27,6 +29,8 @@ Ref<AnimatedBitmap> Make() {
 constexpr AnimationType kAnimationTypes[] = {
     {3, Make<FlcAnimation>},    // flc
     {4, Make<GifAnimation>},    // gif
+    {9, Make<VdoAnimation>},    // vdo
+    {10, Make<WdoAnimation>},   // wdo
     {19, Make<XdoAnimation>},   // xdo
     {20, Make<IconAnimation>},  // cur
     {21, Make<IconAnimation>},  // ico

@@ -6,6 +6,8 @@
 #include "graphics/flc.h"
 #include "graphics/gif.h"
 #include "graphics/jpeg.h"
+#include "graphics/vdo.h"
+#include "graphics/wdo.h"
 #include "graphics/xdo.h"
 
 namespace vantora {
@@ -32,6 +34,10 @@ Ref<Bitmap> CreatePictureFor(std::int32_t fileType) {
       return Ref<Bitmap>(new BmpBitmap);
     case kFif:
       return Ref<Bitmap>(new FifBitmap);
+    case kVdo:
+      return Ref<Bitmap>(new VdoAnimation);
+    case kWdo:
+      return Ref<Bitmap>(new WdoAnimation);
     case kGif:
       return Ref<Bitmap>(new GifAnimation);
     case kXdo:
@@ -40,9 +46,6 @@ Ref<Bitmap> CreatePictureFor(std::int32_t fileType) {
       return Ref<Bitmap>(new FlcAnimation);
     case kJpg:
       return Ref<Bitmap>(new JpegBitmap);
-    case kVdo:
-    case kWdo:
-      return imageFormats ? imageFormats->CreatePicture(fileType) : Ref<Bitmap>();
     default:
       return {};
   }
