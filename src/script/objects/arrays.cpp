@@ -11,7 +11,10 @@
 
 namespace vantora {
 
-Array::Array(std::int32_t elementSize) : elementSize_(elementSize) { AddTypeName("Array"); }
+Array::Array(std::int32_t elementSize) : elementSize_(elementSize) {
+  AddTypeName("Array");
+  SetAsArray(this);
+}
 
 bool Array::Allocate(std::int64_t count) {
   // Sizes are whole 32-bit counts; a product beyond them, or a block the allocator refuses, is reported as an

@@ -61,6 +61,21 @@ class Array : public Object {
     }
   }
   void SetElementAt(std::int64_t offset, float value);
+  // The element the indices reach, without a message; false when they reach none, and GetNumberElement
+  // says why.
+  bool PeekNumberElement(const std::int32_t* indices, std::size_t count, float& out) const {
+    const std::int64_t offset = OffsetIfInRange(IndexList(indices, count));
+    if (offset < 0) return false;
+    out = ElementAt(offset);
+    return true;
+  }
+  // The same for a write.
+  bool PokeNumberElement(const std::int32_t* indices, std::size_t count, float value) {
+    const std::int64_t offset = OffsetIfInRange(IndexList(indices, count));
+    if (offset < 0) return false;
+    SetElementAt(offset, value);
+    return true;
+  }
 
   void CopyTo(Object& target) const override;
   void* GetDataPointer(std::int32_t minimumBytes) override;

@@ -21,6 +21,8 @@ struct ObjectRect {
   std::int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
+class Array;
+
 class Object : public Symbol {
  public:
   Object();
@@ -135,7 +137,12 @@ class Object : public Symbol {
   virtual bool SetObjectProperty(std::string_view name, Object* value);
   virtual bool SetStringProperty(std::string_view name, std::string_view text);
 
+  // The object as a numeric or byte array, or null: the element reads of script lines take the array's
+  // own fast path without a virtual call.
+  Array* AsArray() const { return asArray_; }
+
  protected:
+  void SetAsArray(Array* array) { asArray_ = array; }
   // "Error: " text, then the type name.
   void ReportTypeUnsupported(std::string_view text) const;
   // The "numerical property not found" warning, given only outside player mode.
@@ -152,6 +159,7 @@ class Object : public Symbol {
   std::vector<Property> properties_;
   std::vector<Ref<Object>> children_;
   std::int32_t currentChild_ = -1;
+  Array* asArray_ = nullptr;
 };
 
 }  // namespace vantora

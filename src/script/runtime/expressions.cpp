@@ -7,6 +7,7 @@
 
 #include "core/number.h"
 #include "core/status_log.h"
+#include "script/objects/arrays.h"
 #include "script/runtime/conversions.h"
 #include "script/runtime/functions.h"
 #include "script/runtime/script.h"
@@ -191,13 +192,18 @@ void NumberExpr::Finish() {
   // The commonest shapes get a path of their own; each does exactly what the general one would.
   auto variable = [&](std::size_t i) { return loads[i].kind == LoadKind::kVariable; };
   shape = Shape::kGeneral;
+  const bool term = !loads.empty() && loads[0].kind == LoadKind::kTerm;
   if (ops.empty() && loads.size() == 1) {
-    shape = variable(0) ? Shape::kVariable : loads[0].kind == LoadKind::kConstant ? Shape::kConstant : Shape::kGeneral;
-  } else if (ops.size() == 1 && loads.size() == 2 && ops[0].a == 0 && ops[0].b == 1 && result == 0 && variable(0)) {
+    shape = variable(0)                            ? Shape::kVariable
+            : loads[0].kind == LoadKind::kConstant ? Shape::kConstant
+            : term                                 ? Shape::kTerm
+                                                   : Shape::kGeneral;
+  } else if (ops.size() == 1 && loads.size() == 2 && ops[0].a == 0 && ops[0].b == 1 && result == 0 &&
+             (variable(0) || term)) {
     if (ops[0].immediate)
-      shape = Shape::kVariableConstant;
+      shape = variable(0) ? Shape::kVariableConstant : Shape::kTermConstant;
     else if (variable(1))
-      shape = Shape::kVariableVariable;
+      shape = variable(0) ? Shape::kVariableVariable : Shape::kTermVariable;
   } else if (loads.size() <= kInlineRegisters) {
     bool plain = true;
     for (const Load& load : loads)
@@ -267,6 +273,11 @@ bool NumberExpr::Evaluate(Script& script, float& out, bool tolerate) const {
       return EvaluateVariableVariable(script, out, tolerate);
     case Shape::kPlain:
       return EvaluatePlain(script, out, tolerate);
+    case Shape::kTerm:
+      return loads[0].term->Evaluate(script, tolerate, out);
+    case Shape::kTermConstant:
+    case Shape::kTermVariable:
+      return EvaluateTerm(script, out, tolerate);
     case Shape::kGeneral:
       break;
   }
@@ -307,6 +318,20 @@ bool NumberExpr::Evaluate(Script& script, float& out, bool tolerate) const {
     if (!ReadOperand(table, script, loads[i].slot, tolerate, reg[i])) return false;
   if (!RunOps(ops, reg)) return false;
   out = reg[result];
+  return true;
+}
+
+[[gnu::noinline]] bool NumberExpr::EvaluateTerm(Script& script, float& out, bool tolerate) const {
+  // "a[i] == 0", "a[j - 1] <= key": the term first; it may run a procedure, so the table is taken after it.
+  float a, b;
+  if (!loads[0].term->Evaluate(script, tolerate, a)) return false;
+  if (shape == Shape::kTermConstant) {
+    b = ops[0].value;
+  } else if (!ReadOperand(script.Table(), script, loads[1].slot, tolerate, b)) {
+    return false;
+  }
+  if (!Apply(ops[0], a, b)) return false;
+  out = a;
   return true;
 }
 
@@ -482,6 +507,8 @@ bool VariableTerm::Evaluate(Script& script, bool tolerate, float& out) const {
           if (!arguments[i].Evaluate(script, value, tolerate)) return false;
           fixed[i] = TruncateToLow32(value);
         }
+        if (const Array* array = object->AsArray(); array && array->PeekNumberElement(fixed, arguments.size(), out))
+          return true;
         return object->GetNumberElement(IndexList(fixed, arguments.size()), out);
       }
       std::vector<std::int32_t> list;

@@ -82,7 +82,18 @@ struct NumberExpr {
   std::vector<std::pair<std::uint16_t, float>> constants;
   // The shape Finish found: a constant, a variable, a variable and a constant or two variables with one
   // operator, variables and constants only, or anything.
-  enum class Shape : std::uint8_t { kGeneral, kConstant, kVariable, kVariableConstant, kVariableVariable, kPlain };
+  // A term alone or a term and a constant or a variable with one operator ("a[i] == 0") have paths too.
+  enum class Shape : std::uint8_t {
+    kGeneral,
+    kConstant,
+    kVariable,
+    kVariableConstant,
+    kVariableVariable,
+    kPlain,
+    kTerm,
+    kTermConstant,
+    kTermVariable,
+  };
   Shape shape = Shape::kGeneral;
   static constexpr std::size_t kInlineRegisters = 16;
   void Finish();
@@ -97,6 +108,7 @@ struct NumberExpr {
   bool EvaluateVariableConstant(Script& script, float& out, bool tolerate) const;
   bool EvaluateVariableVariable(Script& script, float& out, bool tolerate) const;
   bool EvaluatePlain(Script& script, float& out, bool tolerate) const;
+  bool EvaluateTerm(Script& script, float& out, bool tolerate) const;
   bool EvaluateAny(Script& script, float& out, bool tolerate) const;
 };
 

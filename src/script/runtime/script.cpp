@@ -100,6 +100,7 @@ WorldTransforms* GetWorldTransforms() { return world; }
 
 Script::Script(std::shared_ptr<const LanguageTables> language)
     : language_(std::move(language)),
+      log_(&GetStatusLog()),
       cache_(std::make_shared<ScriptCache>()),
       program_(std::make_shared<CompiledProgram>()),
       ownTable_(std::make_unique<SymbolTable>(this, nullptr)),
@@ -290,41 +291,32 @@ bool Script::EvaluateArguments() { return BindLine(currentLine_); }
 bool Script::BindLine(std::int32_t line) { return LineAt(line).plan.Bind(*this); }
 
 void Script::RunLines() {
-  StatusLog& log = GetStatusLog();
+  StatusLog& log = *log_;
   const auto count = static_cast<std::int32_t>(program_->lines.size());
   ++runDepth_;
-  while (currentLine_ >= 0 && currentLine_ < count) {
+  while (static_cast<std::uint32_t>(currentLine_) < static_cast<std::uint32_t>(count)) {
     const CompiledLine& line = program_->lines[static_cast<std::size_t>(currentLine_)];
     log.SetLine(currentLine_);
     step_ = 1;
-    if (breakMode != 0) PumpInBreakMode();
-    if (stepLimit != 0 && !CountStep()) break;
-    const Command& command = *line.handlers;
-    bool run = true;
-    if (line.direct) {
-      run = line.direct(*this, line);
-      if (!interrupted_.empty()) RestoreInterruptedFrames();
-      if (log.ScriptsMustStop()) break;
+    if (breakMode != 0 || stepLimit != 0) [[unlikely]] {
+      PumpInBreakMode();
+      if (stepLimit != 0 && !CountStep()) break;
+    }
+    if (line.direct) [[likely]] {
+      const bool run = line.direct(*this, line);
+      if (!interrupted_.empty()) [[unlikely]]
+        RestoreInterruptedFrames();
+      if (log.ScriptsMustStop()) [[unlikely]]
+        break;
       if (!run) currentLine_ = line.blockEndLine;
-    } else if (command.precondition && !command.precondition()) {
+    } else if (!RunGeneralLine(line, log)) {
       break;
-    } else if (command.argumentStep) {
-      run = command.argumentStep(*this);
-      if (!interrupted_.empty()) RestoreInterruptedFrames();
-      if (log.ScriptsMustStop()) break;
     }
-    if (line.direct) {
-    } else if (!run) {
-      // The arguments could not be had: the line and its block are skipped.
-      currentLine_ = line.blockEndLine;
-    } else if (command.handler) {
-      command.handler(*this);
-      if (!interrupted_.empty()) RestoreInterruptedFrames();
-      if (log.ScriptsMustStop()) break;
+    if (static_cast<std::uint32_t>(currentLine_) >= static_cast<std::uint32_t>(count)) break;
+    if (program_->lines[static_cast<std::size_t>(currentLine_)].blockEnd) {
+      EndBlock();
+      if (currentLine_ < 0) break;
     }
-    if (currentLine_ < 0 || currentLine_ >= count) break;
-    if (program_->lines[static_cast<std::size_t>(currentLine_)].blockEnd) EndBlock();
-    if (currentLine_ < 0) break;
     currentLine_ += step_;
   }
   --runDepth_;
@@ -335,6 +327,27 @@ void Script::RunLines() {
       heading.remove_prefix(slash + 1);
     table_->DumpVariables(heading);
   }
+}
+
+bool Script::RunGeneralLine(const CompiledLine& line, StatusLog& log) {
+  const Command& command = *line.handlers;
+  if (command.precondition && !command.precondition()) return false;
+  if (command.argumentStep) {
+    const bool run = command.argumentStep(*this);
+    if (!interrupted_.empty()) RestoreInterruptedFrames();
+    if (log.ScriptsMustStop()) return false;
+    if (!run) {
+      // The arguments could not be had: the line and its block are skipped.
+      currentLine_ = line.blockEndLine;
+      return true;
+    }
+  }
+  if (command.handler) {
+    command.handler(*this);
+    if (!interrupted_.empty()) RestoreInterruptedFrames();
+    if (log.ScriptsMustStop()) return false;
+  }
+  return true;
 }
 
 void Script::PushRunContext() {
@@ -356,7 +369,15 @@ void Script::PushRunContext() {
 
 void Script::PopRunContext() {
   PopTransform();
-  while (blocks_.size() > blockBase_) PopBlock();
+  while (blocks_.size() > blockBase_) {
+    // A block without loop state or transform mark (a procedure's, a case body) has nothing to let go of.
+    const Block& top = blocks_.back();
+    if (top.loopState < 0 && !top.transformPushed) {
+      blocks_.pop_back();
+    } else {
+      PopBlock();
+    }
+  }
   RunContext& context = contexts_.back();
   if (localTableActive_) {
     // A local table ends with the run that installed it, however that run was reached.
@@ -406,7 +427,8 @@ void Script::RunProcedure(std::int32_t startLine) {
   ++callDepth;
   PushRunContext();
   currentLine_ = startLine;
-  PushBlock(BlockType::kProcedure, nullptr);
+  // The procedure's own block, as PushBlock would open it on its definition line.
+  blocks_.push_back({BlockType::kProcedure, LineAt(startLine).blockEndLine, startLine, nullptr, false, -1});
   RunLines();
   PopRunContext();
   --callDepth;
@@ -461,7 +483,7 @@ void Script::ClearArguments() {
   frame_->Reset();
 }
 
-void Script::RestoreInterruptedFrames() {
+void Script::RestoreInterrupted() {
   while (!interrupted_.empty() && interrupted_.back().depth == runDepth_) {
     SpareFrame(std::exchange(frame_, std::move(interrupted_.back().frame)));
     interrupted_.pop_back();
@@ -529,8 +551,6 @@ void Script::PopBlock() {
 }
 
 bool Script::HasOpenBlock() const { return blocks_.size() > blockBase_; }
-
-void Script::LoopToBlockStart() { currentLine_ = blocks_.back().startLine; }
 
 void Script::PushTransform() {
   if (world) world->Push();

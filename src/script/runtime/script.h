@@ -88,6 +88,7 @@ void EnableStartHook(bool enabled);
 bool IsStartHookEnabled();
 
 class ScriptCache;
+class StatusLog;
 
 class Script : public Object {
  public:
@@ -183,6 +184,8 @@ class Script : public Object {
   // Runs a nested instruction ("then ^") with its precondition, binding and handler.
   void RunNested(std::int32_t command, const BindPlan& plan);
   SymbolTable& Table() { return *table_; }
+  // The status log, kept so that the executor's checks of it cost no call.
+  StatusLog& Log() const { return *log_; }
   const LanguageTables& Language() const { return *language_; }
   const std::shared_ptr<const LanguageTables>& SharedLanguage() const { return language_; }
   CompiledProgram& Program() { return *program_; }
@@ -200,7 +203,7 @@ class Script : public Object {
   BlockFrame& PushLoopBlock(Handler endHandler);
   void PopBlock();
   void EndBlock();
-  void LoopToBlockStart();
+  void LoopToBlockStart() { currentLine_ = blocks_.back().startLine; }
   bool HasOpenBlock() const;
   std::int32_t InnermostBlockEnd() const { return blocks_.back().endLine; }
   std::int32_t InnermostBlockStart() const { return blocks_.back().startLine; }
@@ -235,7 +238,9 @@ class Script : public Object {
   // Keeps a frame that is done with for reuse.
   void SpareFrame(std::shared_ptr<ArgumentFrame> frame);
   // Restores frames that calls from outside set aside, once the line they interrupted goes on.
-  void RestoreInterruptedFrames();
+  void RestoreInterruptedFrames() {
+    if (!interrupted_.empty()) RestoreInterrupted();
+  }
   // Runs the nested instruction ("then ^") bound for the current line.
   void RunNestedInstruction();
 
@@ -286,12 +291,16 @@ class Script : public Object {
   bool IsDeepElsePending(std::int32_t indentation) const;
   void SetDeepElsePending(std::int32_t indentation, bool pending);
   void MaterializeFrame();
+  void RestoreInterrupted();
   void RunLines();
+  // A line without direct code: precondition, binding and handler; false when the run must end.
+  bool RunGeneralLine(const CompiledLine& line, StatusLog& log);
   void PushRunContext();
   void PopRunContext();
   void MakeInstanceOf(Script& compiled);
 
   std::shared_ptr<const LanguageTables> language_;
+  StatusLog* log_;
   std::shared_ptr<ScriptCache> cache_;
   bool ownsCache_ = true;  // the cache was made for this script, not shared from another
   std::shared_ptr<CompiledProgram> program_;

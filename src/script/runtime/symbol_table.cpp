@@ -1,5 +1,7 @@
 #include "script/runtime/symbol_table.h"
 
+#include <utility>
+
 #include "core/status_log.h"
 #include "script/objects/arrays.h"
 #include "script/runtime/conversions.h"
@@ -278,6 +280,7 @@ void SymbolTable::CopyForInstance(SymbolTable& target, bool keepLinks) const {
   if (keepLinks && target.preparedFrom_ == source && target.preparedOwnVersion_ == target.version_ &&
       target.entries_.size() == entries_.size()) {
     // The target was made from this table before and emptied since: only x, y and z need their 0.
+    if (std::exchange(target.coordinatesReady_, false)) return;
     for (std::int32_t slot : {kSlotX, kSlotY, kSlotZ}) {
       if (static_cast<std::size_t>(slot) >= target.entries_.size()) continue;
       Entry& entry = target.entries_[static_cast<std::size_t>(slot)];
@@ -286,6 +289,7 @@ void SymbolTable::CopyForInstance(SymbolTable& target, bool keepLinks) const {
     return;
   }
   target.preparedFrom_ = keepLinks ? source : ProcedureSource{};
+  target.coordinatesReady_ = false;
   target.defined_.clear();
   if (target.names_ != names_) target.names_ = names_;
   target.entries_.resize(entries_.size());
@@ -329,7 +333,15 @@ void SymbolTable::ClearSymbol(std::int32_t slot) {
 
 void SymbolTable::ReleaseAll() { Release(false); }
 
-void SymbolTable::EmptyForReuse() { Release(true); }
+void SymbolTable::EmptyForReuse() {
+  Release(true);
+  coordinatesReady_ = entries_.size() > static_cast<std::size_t>(kSlotZ);
+  for (std::int32_t slot : {kSlotX, kSlotY, kSlotZ}) {
+    if (!coordinatesReady_) break;
+    const Entry& entry = entries_[static_cast<std::size_t>(slot)];
+    coordinatesReady_ = !entry.link && entry.kind == SymbolKind::kNumber && entry.number == 0.0f;
+  }
+}
 
 void SymbolTable::Release(bool keepCoordinates) {
   if (tracking_) {
@@ -338,11 +350,11 @@ void SymbolTable::Release(bool keepCoordinates) {
       if (static_cast<std::size_t>(slot) >= entries_.size()) return;
       Entry& entry = entries_[static_cast<std::size_t>(slot)];
       if (entry.link || entry.kind == SymbolKind::kProcedure) return;
-      if (entry.object) {
-        Ref<Object> released = std::move(entry.object);
-      }
+      // The entry is emptied before its object dies: the death may run code that adds names, which moves
+      // the entries.
       entry.kind = SymbolKind::kUndefined;
       entry.number = 0.0f;
+      if (entry.object) Ref<Object> released = std::move(entry.object);
     };
     // A release may run code that defines more: take the list as it is each time.
     while (!defined_.empty()) {
@@ -368,11 +380,9 @@ void SymbolTable::Release(bool keepCoordinates) {
     if (entry->kind == SymbolKind::kUndefined && !entry->link) continue;
     if (entry->link) entry = Resolve(static_cast<std::int32_t>(i));
     if (!entry || entry->kind == SymbolKind::kProcedure) continue;
-    if (entry->object) {
-      Ref<Object> released = std::move(entry->object);
-    }
     entry->kind = SymbolKind::kUndefined;
     entry->number = 0.0f;
+    if (entry->object) Ref<Object> released = std::move(entry->object);
   }
 }
 

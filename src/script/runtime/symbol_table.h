@@ -211,6 +211,8 @@ class SymbolTable {
   ProcedureSource ProceduresFrom() const;
   std::uint64_t serial_;
   ProcedureSource preparedFrom_;  // table 0: not prepared as a local table
+  // Emptied for reuse with x, y and z left as numbers of value 0, as the next preparation makes them.
+  bool coordinatesReady_ = false;
   std::uint32_t preparedOwnVersion_ = 0;
   std::shared_ptr<NameList> names_;
   std::vector<Entry> entries_;

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "core/number.h"
+#include "script/objects/arrays.h"
 #include "script/runtime/script.h"
 #include "script/statements/statements.h"
 
@@ -37,7 +38,9 @@ bool AssignElement(Script& script, const CompiledLine& line) {
   const std::span<const std::int32_t> bound(indices.data(), count);
   script.LeaveElementFrame(slot, bound, value);
   Ref<Object> object = script.Table().GetObject(slot);
-  if (object) object->SetNumberElement(bound, value);
+  if (!object) return true;
+  if (Array* array = object->AsArray(); array && array->PokeNumberElement(indices.data(), count, value)) return true;
+  object->SetNumberElement(bound, value);
   return true;
 }
 

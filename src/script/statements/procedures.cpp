@@ -84,7 +84,7 @@ void EnterWithFixedParameters(Script& script, const CompiledLine& line) {
 }
 
 void AssignReturnValues(Script& script, std::span<const std::int32_t> results) {
-  if (ScriptsMustStop()) return;
+  if (script.Log().ScriptsMustStop()) return;
   if (script.DeferredPlan()) {
     // A return of numbers only; the frame stays as the return left it.
     const Script::DeferredNumbers values = script.DeferredArguments();
@@ -138,7 +138,7 @@ void Call(Script& script, CallKind kind) {
   const std::int32_t line = kind == CallKind::kOwn ? script.Table().ResolveProcedure(procedure, owner)
                                                    : script.Table().ResolveBaseProcedure(procedure, owner);
   if (line < 0 || !owner) return;
-  if (GetStatusLog().IsDebugMode()) ReportTrace("Calling procedure", script.Table().GetName(procedure));
+  if (script.Log().IsDebugMode()) ReportTrace("Calling procedure", script.Table().GetName(procedure));
   if (owner == &script) {
     // The running script is held by its run.
     script.RunProcedure(line);
@@ -217,7 +217,7 @@ bool DirectCall(Script& script, const CompiledLine& line) {
   if (!line.plan.Bind(script)) return false;
   // As between the binding and the handler of any line.
   script.RestoreInterruptedFrames();
-  if (ScriptsMustStop()) return true;
+  if (script.Log().ScriptsMustStop()) return true;
   Call(script, CallKind::kOwn);
   return true;
 }
