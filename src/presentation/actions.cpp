@@ -442,11 +442,31 @@ class ReentryGuard {
   bool entered_;
 };
 
+class NestingScope {
+ public:
+  explicit NestingScope(std::int32_t& depth) : depth_(depth) { ++depth_; }
+  ~NestingScope() { --depth_; }
+  NestingScope(const NestingScope&) = delete;
+  NestingScope& operator=(const NestingScope&) = delete;
+
+ private:
+  std::int32_t& depth_;
+};
+
+constexpr std::int32_t kMaxActionNesting = 200;
+
 }  // namespace
 
 std::int32_t RunActions(Element* owner, std::string_view actions, ElementView* runningView) {
   const std::string text(actions);  // the string may belong to a property that a word replaces
   if (text.find_first_not_of(' ') == std::string::npos) return 1;
+  // A string that displays its own element runs itself again without end; it stops before the stack does.
+  static std::int32_t depth = 0;
+  if (depth >= kMaxActionNesting) {
+    ReportError("Action strings nested too deeply");
+    return 0;
+  }
+  const NestingScope nesting(depth);
   Project* project = GetCurrentProject();
   const CallingElementScope scope(project, owner);
   return ActionRun(project, text, runningView).Run();
