@@ -24,6 +24,11 @@ namespace vantora {
 
 namespace {
 
+bool& OutsideActionsArmed() {
+  static bool armed = true;
+  return armed;
+}
+
 constexpr std::size_t kTermLimit = 255;
 constexpr std::size_t kQuotedLimit = 254;
 
@@ -259,6 +264,7 @@ class ActionRun {
     if (is("sound")) {
       reader.ReadArgument();
       reader.TakeWait();
+      if (!OutsideActionsArmed()) return Outcome::kGoOn;
       ReportError("Not available in this version: sound");
       return Outcome::kStop;
     }
@@ -409,6 +415,7 @@ class ActionRun {
   Outcome Execute(ActionReader& reader) {
     const std::string commandLine = reader.ReadArgument();
     reader.TakeWait();
+    if (!OutsideActionsArmed()) return Outcome::kGoOn;
     // A web project asks before it starts a program; refused, the word is skipped.
     if (!ConfirmWebAction("execute", commandLine)) return Outcome::kGoOn;
     ReportError("Not available in this version: execute");
@@ -471,6 +478,8 @@ std::int32_t RunActions(Element* owner, std::string_view actions, ElementView* r
   const CallingElementScope scope(project, owner);
   return ActionRun(project, text, runningView).Run();
 }
+
+void SetOutsideActionsArmed(bool armed) { OutsideActionsArmed() = armed; }
 
 void CallStatusProc(Project& project, std::string_view text) {
   Script* script = GetActiveScript();
