@@ -246,5 +246,60 @@ TEST(XvfbPresentation, EveryTransitionFamilyEndsOnThePicture) {
   EXPECT_EQ(program.WaitForExit(std::chrono::seconds(10)), 0);
 }
 
+// The colour of one screen pixel.
+Colour PixelAt(const std::string& display, int x, int y) {
+  const std::vector<std::uint8_t> screen = CaptureScreen(display);
+  if (screen.size() != static_cast<std::size_t>(kWidth) * kHeight * 3) return {1, 1, 1};
+  const std::uint8_t* at = screen.data() + (static_cast<std::size_t>(y) * kWidth + x) * 3;
+  return {at[0], at[1], at[2]};
+}
+
+TEST(XvfbPresentation, AProjectFromTheWebShowsTheSplashUntilAKey) {
+  if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("import"))
+    GTEST_SKIP() << "Xvfb, xdotool or ImageMagick is not installed";
+  OwnXvfb xvfb(kWidth, kHeight);
+  if (xvfb.Display().empty()) GTEST_SKIP() << "no Xvfb could start";
+  const std::string& display = xvfb.Display();
+  const testing::TempDir folder;
+  // Nothing can be fetched here, so after the splash the project is not found.
+  Program program("HTTP://nowhere/none.vtx", folder.Path().string(), display);
+  ASSERT_TRUE(program.Running());
+  // The splash's bottom left, below its lettering: the darkest band of the blue gradient.
+  Colour corner{};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    corner = PixelAt(display, 4, kHeight - 4);
+    if (corner.blue != 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(corner.red, 0);
+  EXPECT_EQ(corner.green, 0);
+  EXPECT_GE(corner.blue, 100);
+  EXPECT_LT(corner.blue, 120);
+  EXPECT_EQ(program.WaitForExit(std::chrono::milliseconds(500)), -1);
+  Xdotool(display, "key space");
+  EXPECT_EQ(program.WaitForExit(std::chrono::seconds(10)), 1);
+}
+
+TEST(XvfbPresentation, AFollowedLinkEndsInTheUpgradeDialog) {
+  if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  OwnXvfb xvfb(kWidth, kHeight);
+  if (xvfb.Display().empty()) GTEST_SKIP() << "no Xvfb could start";
+  const std::string& display = xvfb.Display();
+  const testing::TempDir folder;
+  folder.Write("link.vtx",
+               "[Project]\nxmax = 320\nymax = 240\nstart_action = link \"more\"; set 1\n"
+               "[Screen]\nname = Never\n");
+  Program program((folder.Path() / "link.vtx").string(), folder.Path().string(), display);
+  ASSERT_TRUE(program.Running());
+  EXPECT_EQ(std::system(("DISPLAY=" + display +
+                         " timeout 20 xdotool search --sync --onlyvisible --name '^Upgrade$' "
+                         "windowfocus --sync >/dev/null 2>&1")
+                            .c_str()),
+            0);
+  EXPECT_EQ(program.WaitForExit(std::chrono::milliseconds(300)), -1);
+  Xdotool(display, "key Return");
+  EXPECT_EQ(program.WaitForExit(std::chrono::seconds(10)), 0);
+}
+
 }  // namespace
 }  // namespace vantora
