@@ -271,17 +271,21 @@ class TimedCanvas final : public TransitionCanvas {
   void PaintPicture(const PixelRect&, Point) override {}
   void CopyScreen(const PixelRect&, Point) override {}
   void Invalidate(const PixelRect&) override {}
-  void Present() override { pauseStart_ = std::nullopt; }
+  // Every pause presents first, then reads its start and sleeps until start + its ticks.
+  void Present() override { state_ = PauseState::kStarting; }
   std::optional<std::uint32_t> Ticks() override {
     const std::uint32_t now = GetTimerService()->Ticks();
-    if (!pauseStart_) pauseStart_ = now;
+    if (state_ == PauseState::kStarting) {
+      pauseStart_ = now;
+      state_ = PauseState::kWaiting;
+    }
     return now;
   }
   void SleepUntilTick(std::uint32_t tick) override {
-    if (pauseStart_) {
-      pausedTicks += tick - *pauseStart_;
-      pauseStart_.reset();
+    if (state_ == PauseState::kWaiting) {
+      pausedTicks += tick - pauseStart_;
       ++pauses;
+      state_ = PauseState::kCounted;
     }
     const std::int64_t wait = GetTimerService()->DeadlineOfTick(tick) - host::MonotonicNanoseconds();
     if (wait > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
@@ -290,8 +294,10 @@ class TimedCanvas final : public TransitionCanvas {
   std::int64_t pauses = 0;
 
  private:
+  enum class PauseState { kNone, kStarting, kWaiting, kCounted };
   Bitmap picture_;
-  std::optional<std::uint32_t> pauseStart_;
+  PauseState state_ = PauseState::kNone;
+  std::uint32_t pauseStart_ = 0;
 };
 
 void BM_Transition(benchmark::State& state, const char* name) {

@@ -362,7 +362,7 @@ std::int32_t DisplayState::RunScreen(Screen& screen, ScreenResources& resources)
   if (screen.ReadNumberProperty("activate") != 0.0f && !leave_) {
     while (!advance_ && !leave_ && !ScriptsMustStop() && !WindowGone(*this)) {
       RouteEvent(true);
-      SleepUntilInputOrTick();
+      if (!advance_ && !leave_) SleepUntilInputOrPlayTick();
     }
     if (WindowGone(*this) || ScriptsMustStop()) return 0;
   }
