@@ -128,10 +128,9 @@ std::string TextOf(Object& object, std::string_view name) {
   return text ? std::string(text->View()) : std::string();
 }
 
-bool IsDebugMode() {
-  // Debug mode exists only outside player mode, and the player is always in player mode.
-  return false;
-}
+// Debug mode exists only outside player mode, so the player's host never reports it; the traces stay for a host
+// that does.
+bool IsDebugMode() { return GetStatusLog().IsDebugMode(); }
 
 // ---- What the companion keeps for one top-level window -------------------------------------------------------
 
