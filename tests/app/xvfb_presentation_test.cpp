@@ -36,11 +36,20 @@ struct Colour {
 class Program {
  public:
   Program(const std::string& project, const std::string& folder, const std::string& display) {
-    std::vector<std::string> env{"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "QT_LOGGING_RULES=default.warning=false"};
+    // Under the leak checker: the desktop's message bus and font libraries keep buffers to the end, which are
+    // not the program's.
+    const std::string suppressions = folder + "/leaks-not-ours.txt";
+    if (FILE* file = std::fopen(suppressions.c_str(), "w")) {
+      std::fputs("leak:libdbus-1.so\nleak:libfontconfig.so\n", file);
+      std::fclose(file);
+    }
+    std::vector<std::string> env{"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "QT_LOGGING_RULES=default.warning=false",
+                                 "LSAN_OPTIONS=suppressions=" + suppressions};
     for (char** e = environ; *e; ++e) {
       const std::string entry(*e);
       if (!entry.starts_with("DISPLAY=") && !entry.starts_with("WAYLAND_DISPLAY=") &&
-          !entry.starts_with("QT_QPA_PLATFORM=") && !entry.starts_with("QT_LOGGING_RULES="))
+          !entry.starts_with("QT_QPA_PLATFORM=") && !entry.starts_with("QT_LOGGING_RULES=") &&
+          !entry.starts_with("LSAN_OPTIONS="))
         env.push_back(entry);
     }
     std::vector<char*> envp;
