@@ -2,7 +2,7 @@
 // actions and an Action element's action, with screens to go to, overlay and select, elements to display,
 // remove and control, and script procedures to call. "execute", "sound" and every script statement that
 // reaches outside the program are disarmed. Every string must end in play or in the system's messages: no
-// crash, no overflow of the stack and no wait that nobody could end (all screens end by themselves).
+// crash, no overflow of the stack and no presentation that the user could not end.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +16,7 @@
 #include "core/memory.h"
 #include "core/status_log.h"
 #include "elements/element_views.h"
+#include "platform/window_system.h"
 #include "presentation/actions.h"
 #include "presentation/display_state.h"
 #include "presentation/play.h"
@@ -41,7 +42,7 @@ constexpr std::string_view kProject =
     "start_action = @\n"
     "[Element]\nname = wait\ntype = Wait\nmode = 2\ndelay = 1\ncondition_mode = 1\n"
     "[Element]\nname = ctl\ntype = Control\nmode = 0\nelements = box\ncondition_mode = 1\n"
-    "[Screen]\nname = Three\nactivate = 0\nnext_screen = One\ncondition_mode = 2\n";
+    "[Screen]\nname = Three\nactivate = 0\nnext_screen = Nowhere\ncondition_mode = 2\n";
 
 constexpr std::string_view kScript =
     "p:\n\tn = n + 1\n\treturn n\nq: a\n\treturn a\nscr:\n\tundisplay screen \"One\"\n\tunload screen \"Three\"\n"
@@ -111,10 +112,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   GetStatusLog().Reset();
   ClearAbort();
   SetStepLimit(20000);
+  // Strings may make a presentation that goes on for ever ("screen One" in One's start action), as a user may;
+  // the user then ends it, and so does this timer after a second. Play must end then.
+  const std::uint32_t stopper = host::SetHostTimer(0, 0, 1000, [](host::WindowId, std::uint32_t) { RequestAbort(); });
   {
     Project project;
     if (project.LoadFromFile("Z:\\fuzz\\fuzz.vtx")) PlayProject(project);
   }
+  host::KillHostTimer(0, stopper);
   SetStepLimit(0);
   ClearLinkTarget();
   InstallPreloadSource(nullptr);
