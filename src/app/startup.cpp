@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -11,14 +12,18 @@
 #include "core/file_access.h"
 #include "core/file_name.h"
 #include "core/memory.h"
+#include "core/rect.h"
 #include "core/settings_cache.h"
 #include "core/status_log.h"
 #include "core/string.h"
+#include "dialogs/dialog_engine.h"
 #include "elements/element_views.h"
 #include "graphics/graphics_window.h"
 #include "graphics/presentation_windows.h"
+#include "platform/dialog_window.h"
 #include "platform/host_files.h"
 #include "platform/message_box.h"
+#include "platform/screen_surface.h"
 #include "platform/shared_library.h"
 #include "platform/window_messages.h"
 #include "platform/window_system.h"
@@ -39,6 +44,7 @@ namespace vantora {
 namespace {
 
 constexpr std::uint32_t kStopBox = host::kMbOk | host::kMbIconHand;
+constexpr std::int32_t kSplashTicks = 1500;  // 15 seconds
 
 // Errors are written to standard error as the console reporter does; this one also knows whether a project
 // runs, and stops the script timers when play is aborted.
@@ -81,9 +87,14 @@ bool HasExtension(std::string_view name, std::string_view extension) {
   return TextsEqualNoCase(GetPathExtension(name).View(), extension);
 }
 
+bool IsWebAddress(std::string_view path) {
+  return TextsEqualNoCase(path.substr(0, std::min<std::size_t>(path.size(), 5)), "http:");
+}
+
 // The host path in the drive form the program uses inside, made absolute first, so that play does not depend
-// on the working directory.
+// on the working directory. Web addresses stay as they are.
 std::string DosPathOf(const std::string& hostPath) {
+  if (IsWebAddress(hostPath)) return hostPath;
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(hostPath, error);
   return host::ToDosPath(error ? hostPath : absolute.string());
@@ -112,11 +123,70 @@ bool PlayFile(const std::string& path) {
   return ok;
 }
 
-// Where a presentation that followed a link leaves the user: where newer versions can be had.
+// One centred line of raised lettering: a white highlight, a black shadow two pixels down and right, and the
+// light grey face between them.
+void DrawEmbossedText(host::WindowId window, std::string_view text, std::int32_t y, std::int32_t width,
+                      bool highlight) {
+  const host::Rect box{-1, y - 1, width & ~1, y};
+  constexpr std::uint32_t kLayout = host::kTextCentre | host::kTextNoClip;
+  if (highlight) {
+    host::SetTextColour(window, {255, 255, 255});
+    host::DrawSurfaceTextInRect(window, box, text, kLayout);
+  }
+  host::SetTextColour(window, {0, 0, 0});
+  host::DrawSurfaceTextInRect(window, box.Offset(2, 2), text, kLayout);
+  host::SetTextColour(window, {192, 192, 192});
+  host::DrawSurfaceTextInRect(window, box.Offset(1, 1), text, kLayout);
+}
+
+// The splash of a project that comes from the web, shown while its first files arrive: a blue gradient with the
+// program's name, for the given ticks or until a key or a click. Without a display nobody would see it, and
+// nobody could end it early.
+void ShowSplash(std::int32_t ticks) {
+  if (!host::DisplayAvailable()) return;
+  Rect desktop{0, 0, host::ScreenWidth(), host::ScreenHeight()};
+  CentreSizeInRect(400, 250, desktop);
+  const host::WindowId window =
+      host::CreateHostWindow({.kind = host::WindowKind::kFramed,
+                              .bounds = {desktop.left, desktop.top, desktop.right, desktop.bottom},
+                              .visible = true});
+  PumpMessages();
+  if (window == 0) return;
+  const std::int32_t width = desktop.Width(), height = desktop.Height();
+  for (std::int32_t y = 0; y < height; y += 4) {
+    const auto blue = static_cast<std::uint8_t>((height - y) * 150 / height + 100);
+    host::FillSurfaceRect(window, {0, y, width, y + 4}, {0, 0, blue});
+  }
+  host::SetTextBackground(window, {0, 0, 0}, false);
+  host::SetFont(window, {.face = "Arial", .height = 48, .weight = 700});
+  DrawEmbossedText(window, "Vantora Graphics", 70, width, true);
+  host::SetFont(window, {.face = "Arial", .height = 42, .weight = 700});
+  DrawEmbossedText(window, "Multimedia System", 130, width, true);
+  CreateTimerService();
+  if (TimerService* timers = GetTimerService()) WaitTicksOrInput(ticks, *timers);
+  DestroyTimerService();
+  host::DestroyHostWindow(window);
+  PumpMessages();
+}
+
+// Where a presentation that followed a link leaves the user: the "UPGRADES" dialog, which any of its commands
+// ends. The place it names is a setting; without one the dialog's own words stand.
 void ShowUpgrades() {
-  const std::string where(GetSettingText("Upgrade", "Location", "the place this copy came from"));
-  host::ShowMessageBox(0, "Newer versions of this program can be downloaded from " + where + ".", "Upgrade",
-                       host::kMbOk | host::kMbIconAsterisk);
+  // The link ended the presentation through an abort, and the closed presentation window left its quit
+  // message; either would end the dialog at once.
+  ClearAbort();
+  while (host::PeekHostMessage({.first = host::kWmQuit, .last = host::kWmQuit})) {
+  }
+  const std::string where(GetSettingText("Upgrade", "Location", ""));
+  std::fprintf(stderr, "Upgrade: newer versions can be downloaded%s%s\n", where.empty() ? "" : " from ", where.c_str());
+  RunDialogWithProc(
+      "UPGRADES",
+      [&where](const host::Message& message) {
+        if (message.message == host::kWmInitDialog && !where.empty())
+          host::SetDialogItemText(message.window, 1121, "A newer version can be downloaded from " + where + ".");
+        return GreyDialogProc(message);
+      },
+      0);
 }
 
 // The program insists on finding its own file again before it ends, as it did when run from a removable
@@ -153,6 +223,12 @@ int RunProgram(int argc, char** argv) {
 
   const std::string settingsName = project.empty() ? "vantora" : std::filesystem::path(project).stem().string();
   LoadSettings(settingsName + ".ini");
+
+  // A project from the web shows the splash first and keeps its timing service for the whole play.
+  if (IsWebAddress(project)) {
+    ShowSplash(kSplashTicks);
+    CreateTimerService();
+  }
 
   bool ok = true;
   if (project.empty()) {

@@ -24,6 +24,11 @@ namespace vantora {
 
 namespace {
 
+bool& OutsideActionsArmed() {
+  static bool armed = true;
+  return armed;
+}
+
 constexpr std::size_t kTermLimit = 255;
 constexpr std::size_t kQuotedLimit = 254;
 
@@ -259,6 +264,7 @@ class ActionRun {
     if (is("sound")) {
       reader.ReadArgument();
       reader.TakeWait();
+      if (!OutsideActionsArmed()) return Outcome::kGoOn;
       ReportError("Not available in this version: sound");
       return Outcome::kStop;
     }
@@ -409,6 +415,7 @@ class ActionRun {
   Outcome Execute(ActionReader& reader) {
     const std::string commandLine = reader.ReadArgument();
     reader.TakeWait();
+    if (!OutsideActionsArmed()) return Outcome::kGoOn;
     // A web project asks before it starts a program; refused, the word is skipped.
     if (!ConfirmWebAction("execute", commandLine)) return Outcome::kGoOn;
     ReportError("Not available in this version: execute");
@@ -442,15 +449,37 @@ class ReentryGuard {
   bool entered_;
 };
 
+class NestingScope {
+ public:
+  explicit NestingScope(std::int32_t& depth) : depth_(depth) { ++depth_; }
+  ~NestingScope() { --depth_; }
+  NestingScope(const NestingScope&) = delete;
+  NestingScope& operator=(const NestingScope&) = delete;
+
+ private:
+  std::int32_t& depth_;
+};
+
+constexpr std::int32_t kMaxActionNesting = 200;
+
 }  // namespace
 
 std::int32_t RunActions(Element* owner, std::string_view actions, ElementView* runningView) {
   const std::string text(actions);  // the string may belong to a property that a word replaces
   if (text.find_first_not_of(' ') == std::string::npos) return 1;
+  // A string that displays its own element runs itself again without end; it stops before the stack does.
+  static std::int32_t depth = 0;
+  if (depth >= kMaxActionNesting) {
+    ReportError("Action strings nested too deeply");
+    return 0;
+  }
+  const NestingScope nesting(depth);
   Project* project = GetCurrentProject();
   const CallingElementScope scope(project, owner);
   return ActionRun(project, text, runningView).Run();
 }
+
+void SetOutsideActionsArmed(bool armed) { OutsideActionsArmed() = armed; }
 
 void CallStatusProc(Project& project, std::string_view text) {
   Script* script = GetActiveScript();

@@ -21,4 +21,8 @@ std::int32_t RunActions(Element* owner, std::string_view actions, ElementView* r
 void CallStatusProc(Project& project, std::string_view text);
 void CallProgressProc(Project& project, std::int32_t done, std::int32_t total);
 
+// Whether "sound" and "execute" reach outside the program (on by default). Off, as when strings of any bytes
+// are tried, they read their arguments and do nothing more.
+void SetOutsideActionsArmed(bool armed);
+
 }  // namespace vantora

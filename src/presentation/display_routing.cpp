@@ -294,11 +294,18 @@ std::int32_t DisplayState::AnyPlaying() const {
 
 bool DisplayState::RoutingMustEnd() const { return advance_ || leave_ || closed_ || ScriptsMustStop(); }
 
+void DisplayState::SleepUntilInputOrPlayTick() const {
+  if (AnyPlaying() != 0)
+    SleepUntilInputOrTick();
+  else
+    host::WaitForMessage();
+}
+
 std::int32_t DisplayState::RunUntilScreenEnds(bool recheck) {
   const auto keep = Keep();
   while (!RoutingMustEnd()) {
     RouteEvent(recheck);
-    if (!RoutingMustEnd()) SleepUntilInputOrTick();
+    if (!RoutingMustEnd()) SleepUntilInputOrPlayTick();
   }
   return 1;
 }

@@ -129,10 +129,9 @@ std::string TextOf(Object& object, std::string_view name) {
   return text ? std::string(text->View()) : std::string();
 }
 
-bool IsDebugMode() {
-  // Debug mode exists only outside player mode, and the player is always in player mode.
-  return false;
-}
+// Debug mode exists only outside player mode, so the player's host never reports it; the traces stay for a host
+// that does.
+bool IsDebugMode() { return GetStatusLog().IsDebugMode(); }
 
 // ---- What the companion keeps for one top-level window -------------------------------------------------------
 
@@ -370,7 +369,7 @@ std::int32_t DisplayState::RunScreen(Screen& screen, ScreenResources& resources)
   if (screen.ReadNumberProperty("activate") != 0.0f && !leave_) {
     while (!advance_ && !leave_ && !ScriptsMustStop() && !WindowGone(*this)) {
       RouteEvent(true);
-      SleepUntilInputOrTick();
+      if (!advance_ && !leave_) SleepUntilInputOrPlayTick();
     }
     if (WindowGone(*this) || ScriptsMustStop()) return 0;
   }

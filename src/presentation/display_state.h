@@ -193,6 +193,9 @@ class DisplayState : public std::enable_shared_from_this<DisplayState> {
   bool TickPlayingViews();
   // A routing loop ends: the screen advances or is left, the window closed, or scripts must stop.
   bool RoutingMustEnd() const;
+  // Between the steps of a loop that waits for the user: every tick while a view plays, else until a message
+  // comes or a timer is due, so that a still screen costs nothing.
+  void SleepUntilInputOrPlayTick() const;
   struct ScreenResources;
   std::int32_t RunScreen(Screen& screen, ScreenResources& resources);
   // Makes the view of a factory row, or does the work of a row that has none.

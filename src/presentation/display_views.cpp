@@ -94,6 +94,7 @@ void DisplayState::UndisplayView(std::size_t index, bool erase) {
   const auto keep = Keep();
   // The element stays ours too: the view's undisplay reads its properties.
   const Ref<Element> element = views_[index].element;
+  if (GetStatusLog().IsDebugMode()) ReportTrace("Undisplaying element", element->GetName().View());
   const std::shared_ptr<ElementView> view = RemoveView(index);
   view->MarkUndisplayed();
   view->Undisplay(erase);

@@ -176,6 +176,22 @@ TEST_F(DisplayStateTest, TheFactoryMakesRegisteredViewsAndNothingForOtherTypes) 
   EXPECT_EQ(status_.reports(), 0u);
 }
 
+// A host in debug mode, which the player never is, sees every element come and go.
+class DebugStatus : public StatusCapture {
+ public:
+  bool IsDebugMode() const override { return true; }
+};
+
+TEST_F(DisplayStateTest, DebugModeTracesElementsComingAndGoing) {
+  DisplayState& display = Open();
+  const DebugStatus debug;
+  Element& picture = Add("Picture", "pic");
+  display.DisplayElement(picture, nullptr);
+  EXPECT_EQ(GetStatusLog().LastMessage(), "Displaying element \"pic\"");
+  display.UndisplayElement(picture, true);
+  EXPECT_EQ(GetStatusLog().LastMessage(), "Undisplaying element \"pic\"");
+}
+
 TEST_F(DisplayStateTest, AFailedDisplayTakesTheViewOutUnlessTheProjectIgnoresErrors) {
   DisplayState& display = Open();
   Element& bad = Add("Picture", "bad");
