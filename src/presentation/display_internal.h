@@ -33,5 +33,4 @@ bool NameMatchesPattern(std::string_view name, std::string_view pattern);
 // Between the steps of a routing loop: sleeps until a message is queued, a timer is due or the next tick.
 void SleepUntilInputOrTick();
 
-
 }  // namespace vantora

@@ -80,7 +80,7 @@ std::int32_t PictureButtonView::Display() {
   return 1;
 }
 
-void PictureButtonView::Show(Bitmap* picture, std::int32_t x, std::int32_t y) {
+void PictureButtonView::ShowPicture(Bitmap* picture, std::int32_t x, std::int32_t y) {
   if (!picture) {
     SavedArea().Restore(false);
     return;
@@ -97,13 +97,13 @@ void PictureButtonView::DrawState(std::int32_t state) {
   const auto either = [&](const Ref<Bitmap>& first) { return first ? first.Get() : up_.Get(); };
   switch (state) {
     case kButtonUp:
-      Show(cursor_ && mouseInside_ ? cursor_.Get() : up_.Get(), Left(), Top());
+      ShowPicture(cursor_ && mouseInside_ ? cursor_.Get() : up_.Get(), Left(), Top());
       break;
     case kButtonPressed:
-      Show(either(down_), x, y);
+      ShowPicture(either(down_), x, y);
       break;
     case kButtonOn:
-      Show(either(on_), x, y);
+      ShowPicture(either(on_), x, y);
       break;
     default:
       break;
@@ -130,7 +130,7 @@ std::int32_t PictureButtonView::OnMouseMove(std::int32_t x, std::int32_t y) {
   if (!element.ContainsPoint(x, y)) {
     if (State() == kButtonUp && mouseInside_ && cursor_) {
       mouseInside_ = false;
-      Show(up_.Get(), Left(), Top());
+      ShowPicture(up_.Get(), Left(), Top());
     }
     mouseInside_ = false;
     return 0;

@@ -40,7 +40,7 @@ class PictureButtonView : public ButtonView {
 
  private:
   // Draws a state picture, or puts back what lay under the button when there is none.
-  void Show(Bitmap* picture, std::int32_t x, std::int32_t y);
+  void ShowPicture(Bitmap* picture, std::int32_t x, std::int32_t y);
 
   Ref<Bitmap> up_;
   Ref<Bitmap> cursor_;
