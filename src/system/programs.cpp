@@ -134,8 +134,8 @@ void WaitForProgram(std::string_view programName) {
   // The name may come from a line that is gone by the time the wait ends.
   const std::string name(programName);
   while (IsProgramRunning(name)) {
-    // The process is asked again at every tick; messages wake the pump in between.
-    const std::int64_t deadline = host::MonotonicNanoseconds() + 10'000'000;
+    // The process is asked again every five ticks; messages and timers wake the pump in between.
+    const std::int64_t deadline = host::MonotonicNanoseconds() + 50'000'000;
     if (TimerHost* pump = GetTimerHost()) {
       if (pump->PumpAndCheckBreak(deadline)) return;
     } else {

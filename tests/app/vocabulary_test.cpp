@@ -350,8 +350,7 @@ TEST_F(VocabularyTest, StatementsStillToComeReportTheirNameAndStopTheScript) {
        "Error: test.sxt: Line 1:\r\nCommand not available in this version: load sound\r\n|"},
       {"x = 1 + GRAPHICS_DEVICE",
        "Error: test.sxt: Line 1:\r\nFunction not available in this version: GRAPHICS_DEVICE\r\n|"},
-      {"$s = \"a\", get_url \"x\"",
-       "Error: test.sxt: Line 1:\r\nFunction not available in this version: get_url\r\n|"},
+      {"$s = \"a\", get_url \"x\"", "Error: test.sxt: Line 1:\r\nFunction not available in this version: get_url\r\n|"},
       // A guard refuses before the handler is reached.
       {"decompose", "Error: test.sxt: Line 1:\r\nGraphics window required\r\n|"},
       {"if 1 then decompose", "Error: test.sxt: Line 1:\r\nGraphics window required\r\n|"},
