@@ -38,6 +38,7 @@
 #include "presentation/timer_service.h"
 #include "presentation/transitions/transitions.h"
 #include "presentation/transitions/window_transition_canvas.h"
+#include "system/programs.h"
 
 namespace vantora {
 
@@ -80,6 +81,7 @@ void InstallServices() {
   CreateResourceCache();
   InstallPreloads(nullptr);
   InstallPresentationDialogHost();
+  InstallProgramStarter();
   SetPlayLanguage(BuildVocabulary());
 }
 

@@ -65,6 +65,14 @@ std::optional<host::SharedLibrary> LoadLibraryQuiet(std::string_view fileName) {
 
 void SetMciHost(MciHost* host) { installedMciHost = host; }
 
+std::uint32_t SendMciCommand(std::string_view command, std::string& replyOrError) {
+  MciHost& mci = CurrentMciHost();
+  replyOrError.clear();
+  const std::uint32_t error = mci.SendString(command, replyOrError);
+  if (error != 0) replyOrError = mci.ErrorText(error);
+  return error;
+}
+
 bool SendMciString(std::string_view command, String* result, bool report) {
   MciHost& mci = CurrentMciHost();
   std::string reply;

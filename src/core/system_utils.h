@@ -83,5 +83,7 @@ void SetMciHost(MciHost* host);
 // answer is true either way. Without one, a failure answers false and, when report is set, becomes the error
 // "MCI: <error text>: <command>".
 bool SendMciString(std::string_view command, String* result, bool report);
+// Sends an MCI command string and reports nothing: 0 with the reply, or the error code with its text.
+std::uint32_t SendMciCommand(std::string_view command, std::string& replyOrError);
 
 }  // namespace vantora

@@ -20,7 +20,10 @@ bool WebActionQuestion::Confirm(std::string_view action, std::string_view target
   question += target;
   question += "'";
   // Escape, Enter on no button and a question that could not be put are refusals, not consent.
-  switch (AskYesAllNo(question, "Do you wish to continue?")) {
+  ++asking_;
+  const std::int32_t answer = AskYesAllNo(question, "Do you wish to continue?");
+  --asking_;
+  switch (answer) {
     case kAnswerYesToAll:
       yesToAll_ = true;
       return true;

@@ -14,9 +14,12 @@ class WebActionQuestion {
   // askAlways: ask even for a local project (pages from the web ask so).
   bool Confirm(std::string_view action, std::string_view target, bool askAlways = false);
   bool YesToAll() const { return yesToAll_; }
+  // While the question is open, timers still run scripts; what they send as keys must not answer it.
+  bool Asking() const { return asking_ > 0; }
 
  private:
   bool yesToAll_ = false;
+  int asking_ = 0;
 };
 
 // The program's one question.

@@ -29,6 +29,11 @@ bool& OutsideActionsArmed() {
   return armed;
 }
 
+ProgramStarter*& Starter() {
+  static ProgramStarter* starter = nullptr;
+  return starter;
+}
+
 constexpr std::size_t kTermLimit = 255;
 constexpr std::size_t kQuotedLimit = 254;
 
@@ -414,12 +419,18 @@ class ActionRun {
 
   Outcome Execute(ActionReader& reader) {
     const std::string commandLine = reader.ReadArgument();
-    reader.TakeWait();
+    const bool wait = reader.TakeWait();
     if (!OutsideActionsArmed()) return Outcome::kGoOn;
     // A web project asks before it starts a program; refused, the word is skipped.
     if (!ConfirmWebAction("execute", commandLine)) return Outcome::kGoOn;
-    ReportError("Not available in this version: execute");
-    return Outcome::kStop;
+    ProgramStarter* starter = Starter();
+    if (!starter) {
+      ReportError("Not available in this version: execute");
+      return Outcome::kStop;
+    }
+    // A program that cannot be started is shown, not counted: the actions go on.
+    if (starter->Start(commandLine) && wait) starter->Wait(commandLine);
+    return Outcome::kGoOn;
   }
 
   Project* project_;
@@ -512,5 +523,7 @@ void CallProgressProc(Project& project, std::int32_t done, std::int32_t total) {
   script->ClearArguments();
   script->RestoreInterruptedFrames();
 }
+
+void SetProgramStarter(ProgramStarter* starter) { Starter() = starter; }
 
 }  // namespace vantora

@@ -13,6 +13,17 @@ class Element;
 class ElementView;
 class Project;
 
+// How the "execute" word starts a program and waits for it ("execute ... wait"); the layer that runs programs
+// plugs itself in. Without one the word reports that it is not available.
+class ProgramStarter {
+ public:
+  virtual ~ProgramStarter() = default;
+  virtual bool Start(std::string_view commandLine) = 0;
+  virtual void Wait(std::string_view commandLine) = 0;
+};
+// Not owned; null removes it.
+void SetProgramStarter(ProgramStarter* starter);
+
 // 1 when every action was carried out (or the rest was handed to the running view), 0 when the string
 // stopped early. An empty or blank text gives 1 at once.
 std::int32_t RunActions(Element* owner, std::string_view actions, ElementView* runningView);

@@ -169,6 +169,7 @@ class DisplayState : public std::enable_shared_from_this<DisplayState> {
   bool Busy() const { return busy_; }
   void SetBusy(bool on) { busy_ = on; }
   const String& DefaultCursorName() const { return defaultCursor_; }
+  void SetDefaultCursorName(std::string_view name) { defaultCursor_.Assign(name); }
   // The window closed: the record stays only until the operations running on it return.
   bool IsClosed() const { return closed_; }
   std::int32_t ElementIndex() const { return elementIndex_; }

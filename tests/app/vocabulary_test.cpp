@@ -350,8 +350,7 @@ TEST_F(VocabularyTest, StatementsStillToComeReportTheirNameAndStopTheScript) {
        "Error: test.sxt: Line 1:\r\nCommand not available in this version: load sound\r\n|"},
       {"x = 1 + GRAPHICS_DEVICE",
        "Error: test.sxt: Line 1:\r\nFunction not available in this version: GRAPHICS_DEVICE\r\n|"},
-      {"$s = \"a\", OPERATING_SYSTEM",
-       "Error: test.sxt: Line 1:\r\nFunction not available in this version: OPERATING_SYSTEM\r\n|"},
+      {"$s = \"a\", get_url \"x\"", "Error: test.sxt: Line 1:\r\nFunction not available in this version: get_url\r\n|"},
       // A guard refuses before the handler is reached.
       {"decompose", "Error: test.sxt: Line 1:\r\nGraphics window required\r\n|"},
       {"if 1 then decompose", "Error: test.sxt: Line 1:\r\nGraphics window required\r\n|"},
@@ -378,6 +377,8 @@ TEST_F(VocabularyTest, DisarmedStatementsReachNothingOutside) {
       {"%key = \"x\"", "%@global_variable = &"},
       {"include \"included.sxt\"", "include"},
       {"open archive \"pack.vta\"", "open archive"},
+      {"copy \"keep.txt\" to \"new.txt\"", "copy to"},
+      {"execute \"true\"", "execute"},
   };
   for (const auto& [source, name] : cases) {
     host_.shown.clear();
