@@ -17,6 +17,7 @@
 #include "core/status_log.h"
 #include "core/string.h"
 #include "dialogs/dialog_engine.h"
+#include "dialogs/prompts.h"
 #include "elements/element_views.h"
 #include "graphics/graphics_window.h"
 #include "graphics/presentation_windows.h"
@@ -221,7 +222,7 @@ int RunProgram(int argc, char** argv) {
   // A renamed copy of the program plays the project of its own name.
   if (argc <= 1 && !TextsEqualNoCase(baseName, "vantora") && !TextsEqualNoCase(baseName.substr(0, 3), "vtx"))
     project = baseName + ".vtx";
-  if (argc > 2) SetInstallProgram(argv[2]);
+  if (argc > 2) SetInstallProgram(DosPathOf(argv[2]));  // in the drive form the program uses inside
 
   const std::string settingsName = project.empty() ? "vantora" : std::filesystem::path(project).stem().string();
   LoadSettings(settingsName + ".ini");
@@ -239,7 +240,20 @@ int RunProgram(int argc, char** argv) {
     ok = PlayFile(project);
   }
 
-  if (!GetLinkTarget().Empty()) ShowUpgrades();
+  // An install program named after the project is started once play is over, and then the program ends.
+  bool installed = false;
+  if (!project.empty() && !GetInstallProgram().empty()) {
+    const std::string install = GetInstallProgram();
+    for (;;) {
+      if (FileExists(install)) {
+        RunProgram(install + " /Q");
+        installed = true;
+        break;
+      }
+      if (!AskOkCancel("Setup", "Please re-insert setup disk 1 to\n complete the installation")) break;
+    }
+  }
+  if (!installed && !GetLinkTarget().Empty()) ShowUpgrades();
   WaitForOwnFile(ownPath);
   DestroyTimerService();
   FlushInputMessages();
