@@ -408,7 +408,7 @@ constexpr Entry kTable[] = {
     Fn("GRAPHICS_WINDOW_XMAX", kValue, {.value = FuncGraphicsWindowXmax}),
     Fn("GRAPHICS_WINDOW_YMAX", kValue, {.value = FuncGraphicsWindowYmax}),
     Fn("GRAPHICS_WINDOW_BITS", kValue, {.value = FuncGraphicsWindowBits}),
-    FnTodo("GRAPHICS_DEVICE", kValue),
+    Fn("GRAPHICS_DEVICE", kValue, {.value = FuncGraphicsDevice}),
     Fn("GRAPHICS_DEVICE_XMAX", kValue, {.value = FuncGraphicsDeviceXmax}),
     Fn("GRAPHICS_DEVICE_YMAX", kValue, {.value = FuncGraphicsDeviceYmax}),
     Fn("GRAPHICS_DEVICE_BITS", kValue, {.value = FuncGraphicsDeviceBits}),

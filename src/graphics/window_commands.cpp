@@ -187,6 +187,8 @@ double FuncGraphicsWindow() {
   return window ? static_cast<double>(window->WindowHandle()) : 0;
 }
 
+double FuncGraphicsDevice() { return FuncGraphicsWindow(); }
+
 double FuncApplicationWindow() { return OpenWindowOrReport() ? static_cast<double>(GetPresentationWindowHandle()) : 0; }
 
 double FuncGraphicsWindowXmax() {

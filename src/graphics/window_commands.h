@@ -51,10 +51,13 @@ void CmdReleaseWindow(Script& script);
 // The window values: without a graphics window they report "Graphics window not open" and answer 0.
 double FuncInWindow(double x, double y);  // "in_window" x, y: 1 inside the picture, else 0
 double FuncGraphicsWindow();              // "GRAPHICS_WINDOW": the current video window's handle
-double FuncApplicationWindow();           // "APPLICATION_WINDOW": the frame's handle
-double FuncGraphicsWindowXmax();          // "GRAPHICS_WINDOW_XMAX": the picture's width
-double FuncGraphicsWindowYmax();          // "GRAPHICS_WINDOW_YMAX": its height
-double FuncGraphicsWindowBits();          // "GRAPHICS_WINDOW_BITS": bits per pixel of the picture
+// "GRAPHICS_DEVICE": what draws on the current video window. Here drawing goes to the window's screen surface,
+// which its window handle names, so the value is that handle.
+double FuncGraphicsDevice();
+double FuncApplicationWindow();   // "APPLICATION_WINDOW": the frame's handle
+double FuncGraphicsWindowXmax();  // "GRAPHICS_WINDOW_XMAX": the picture's width
+double FuncGraphicsWindowYmax();  // "GRAPHICS_WINDOW_YMAX": its height
+double FuncGraphicsWindowBits();  // "GRAPHICS_WINDOW_BITS": bits per pixel of the picture
 // The screen's values need no window.
 double FuncGraphicsDeviceXmax();  // "GRAPHICS_DEVICE_XMAX"
 double FuncGraphicsDeviceYmax();  // "GRAPHICS_DEVICE_YMAX"

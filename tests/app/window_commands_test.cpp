@@ -187,10 +187,10 @@ TEST_F(WindowCommands, WindowValuesDescribeTheCurrentWindow) {
       Run("open window \"v\" size 64,48 mode 2\nopen window at 4,4 size 10,6\n"
           "message GRAPHICS_WINDOW_XMAX, \" \", GRAPHICS_WINDOW_YMAX, \" \", GRAPHICS_WINDOW_BITS\n"
           "message in_window 11,7, \" \", in_window 12,0, \" \", in_window 0,-1\n"
-          "message GRAPHICS_WINDOW, \" \", APPLICATION_WINDOW, \" \", VIDEO_FOR_WINDOWS"))
+          "message GRAPHICS_WINDOW, \" \", APPLICATION_WINDOW, \" \", VIDEO_FOR_WINDOWS, \" \", GRAPHICS_DEVICE"))
       << host_.shown;
-  const std::string handles = std::to_string(GetCurrentGraphicsWindow()->WindowHandle()) + " " +
-                              std::to_string(GetPresentationWindowHandle()) + " 1";
+  const std::string video = std::to_string(GetCurrentGraphicsWindow()->WindowHandle());
+  const std::string handles = video + " " + std::to_string(GetPresentationWindowHandle()) + " 1 " + video;
   EXPECT_EQ(host_.shown, "12 8 16\r\n|1 0 0\r\n|" + handles + "\r\n|");
   ClosePresentationWindow();
   EXPECT_FALSE(Run("x = GRAPHICS_WINDOW_XMAX"));
