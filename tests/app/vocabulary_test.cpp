@@ -348,8 +348,7 @@ TEST_F(VocabularyTest, StatementsStillToComeReportTheirNameAndStopTheScript) {
       // Behind "then" the nested statement names itself, not the "if".
       {"if 1 then load \"a.wav\" sound s",
        "Error: test.sxt: Line 1:\r\nCommand not available in this version: load sound\r\n|"},
-      {"x = 1 + SOUND_SAMPLE",
-       "Error: test.sxt: Line 1:\r\nFunction not available in this version: SOUND_SAMPLE\r\n|"},
+      {"x = 1 + SOUND_SAMPLE", "Error: test.sxt: Line 1:\r\nFunction not available in this version: SOUND_SAMPLE\r\n|"},
       {"$s = \"a\", get_url \"x\"", "Error: test.sxt: Line 1:\r\nFunction not available in this version: get_url\r\n|"},
       // A guard refuses before the handler is reached.
       {"decompose", "Error: test.sxt: Line 1:\r\nGraphics window required\r\n|"},
