@@ -376,6 +376,8 @@ bool FlcAnimation::DecodeFrame(std::int32_t frame) {
   while (currentFrame_ <= frame) {
     if (ScriptsMustStop()) return false;
     if (!ReadFrame()) {
+      // The header promised more frames than the data holds.
+      ReportError("End of FLC file");
       ownPixelsCurrent_ = false;
       return false;
     }

@@ -8,6 +8,7 @@
 #include "core/settings_cache.h"
 #include "core/status_log.h"
 #include "graphics/pixels.h"
+#include "graphics/progress.h"
 
 namespace vantora {
 
@@ -838,10 +839,21 @@ void EncodeGifLzw(const Bitmap& picture, const PixelRect& area, bool interlaced,
   put(kClear);
 
   if (area.width > 0 && area.height > 0) {
+    // The progress procedure is a script that may change or free the picture: the rows are taken first, in
+    // the order they are written.
+    const std::size_t width = static_cast<std::size_t>(area.width);
+    std::vector<std::uint8_t> pixels(width * static_cast<std::size_t>(area.height));
+    RowOrder order(area.height, interlaced);
+    for (std::int32_t r = 0; r < area.height; ++r, order.Next()) {
+      const std::uint8_t* row = picture.PixelAddress(area.x, area.y + order.Row());
+      std::copy_n(row, width, pixels.begin() + static_cast<std::ptrdiff_t>(width * static_cast<std::size_t>(r)));
+    }
+    ProgressReporter* const progress = GetProgressReporter();
+    if (progress) progress->ShowStatus("Saving GIF...");
     std::int32_t current = -1;
-    RowOrder rows(area.height, interlaced);
-    for (std::int32_t r = 0; r < area.height; ++r, rows.Next()) {
-      const std::uint8_t* row = picture.PixelAddress(area.x, area.y + rows.Row());
+    for (std::int32_t r = 0; r < area.height; ++r) {
+      if (progress) progress->ReportProgress(r, area.height);
+      const std::uint8_t* row = pixels.data() + width * static_cast<std::size_t>(r);
       for (std::int32_t x = 0; x < area.width; ++x) {
         const std::int32_t pixel = row[x];
         if (current < 0) {
@@ -878,6 +890,7 @@ void EncodeGifLzw(const Bitmap& picture, const PixelRect& area, bool interlaced,
         current = pixel;
       }
     }
+    if (progress) progress->EndBusyStatus();
     put(current);
     // The decoder adds an entry for that last string when another came before it since the clear, and may then
     // read the end code one bit wider.

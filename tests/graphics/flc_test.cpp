@@ -256,6 +256,23 @@ TEST_F(FlcTest, BadFilesGiveTheirMessages) {
   EXPECT_EQ(status.TakeLast(), "Error: File version error: tiny.flc");
 }
 
+TEST_F(FlcTest, DecodingPastTheLastRecordReportsTheEnd) {
+  const Film film = MakeFilm(64, 40);
+  const std::size_t second = 128 + (film.bytes[128] | film.bytes[129] << 8);
+  const Ref<FlcAnimation> flc(new FlcAnimation);
+  ASSERT_TRUE(
+      flc->OpenBytes({film.bytes.begin(), film.bytes.begin() + static_cast<std::ptrdiff_t>(second)}, "cut.flc"));
+  ASSERT_TRUE(flc->DecodeFrame(0));
+  EXPECT_EQ(status.TakeLast(), "");
+  EXPECT_FALSE(flc->DecodeFrame(1));
+  EXPECT_EQ(status.TakeLast(), "Error: End of FLC file");
+  // Playback takes the end as the end of the animation, without a word.
+  testing::FakeWindow window(64, 40, PixelFormat::kBgr24);
+  EXPECT_TRUE(flc->Rewind());
+  EXPECT_FALSE(flc->ShowFrame(1));
+  EXPECT_EQ(status.TakeLast(), "");
+}
+
 TEST_F(FlcTest, CutAndCraftedFramesEndTheFile) {
   const LenientMode lenient;
   const Film film = MakeFilm(64, 40);

@@ -7,6 +7,7 @@
 
 #include "graphics/graphics_support.h"
 #include "graphics/image_files.h"
+#include "graphics/progress.h"
 #include "support/status_capture.h"
 #include "support/temp_dir.h"
 
@@ -354,6 +355,37 @@ TEST_F(GifTest, TheColourTableCoversEveryIndexInUse) {
   const Ref<Bitmap> wide = testing::MakeBitmap(3, 1, PixelFormat::kRgb555);
   EXPECT_TRUE(EncodeGif(*wide, 0, 0, false).empty());
   EXPECT_EQ(status.TakeLast(), "Error: GIF requires 256 color format");
+}
+
+TEST_F(GifTest, SavingShowsItsProgressAndSurvivesAProcedureThatFreesThePicture) {
+  struct Progress : ProgressReporter {
+    Bitmap* picture = nullptr;
+    std::vector<std::string> statuses;
+    std::vector<std::int32_t> done;
+    int ended = 0;
+    void ShowStatus(std::string_view text) override { statuses.emplace_back(text); }
+    void ReportProgress(std::int32_t rows, std::int32_t total) override {
+      done.push_back(rows);
+      EXPECT_EQ(total, 4);
+      if (rows == 1) picture->FreeBuffers();  // the script frees the picture being saved
+    }
+    void EndBusyStatus() override { ++ended; }
+  } progress;
+  const Ref<Bitmap> picture = testing::MakeBitmap(5, 4, PixelFormat::kIndex8);
+  for (std::int32_t y = 0; y < 4; ++y)
+    for (std::int32_t x = 0; x < 5; ++x) *picture->PixelAddress(x, y) = static_cast<std::uint8_t>(x + 5 * y);
+  progress.picture = picture.Get();
+  SetProgressReporter(&progress);
+  const std::vector<std::uint8_t> file = EncodeGif(*picture, 0, 0, false);
+  SetProgressReporter(nullptr);
+  EXPECT_EQ(progress.statuses, (std::vector<std::string>{"Saving GIF..."}));
+  EXPECT_EQ(progress.done, (std::vector<std::int32_t>{0, 1, 2, 3}));
+  EXPECT_EQ(progress.ended, 1);
+  const Ref<GifAnimation> back(new GifAnimation);
+  ASSERT_TRUE(back->OpenBytes(WholeFile(std::string(file.begin(), file.end())), "p.gif"));
+  ASSERT_TRUE(back->DecodeFrame(0));
+  for (std::int32_t y = 0; y < 4; ++y)
+    for (std::int32_t x = 0; x < 5; ++x) EXPECT_EQ(*back->PixelAddress(x, y), x + 5 * y);
 }
 
 }  // namespace
