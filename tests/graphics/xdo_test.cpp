@@ -57,9 +57,10 @@ struct XdoBuilder {
     for (std::size_t i = 0; i < codes.size();) {
       const std::uint8_t code = codes[i++];
       const std::int32_t k = code & 63;
-      if (code >> 6 == 0) pixels.insert(pixels.end(), static_cast<std::size_t>(k), codes[i++]);
+      // A crafted span may end inside its last code: only the bytes it has count.
+      if (code >> 6 == 0 && i < codes.size()) pixels.insert(pixels.end(), static_cast<std::size_t>(k), codes[i++]);
       if (code >> 6 == 1)
-        for (std::int32_t j = 0; j < k; ++j) pixels.push_back(codes[i++]);
+        for (std::int32_t j = 0; j < k && i < codes.size(); ++j) pixels.push_back(codes[i++]);
       if (code >> 6 == 2) pixels.insert(pixels.end(), static_cast<std::size_t>(k), -1);
     }
     Packed(spans, static_cast<std::uint32_t>(pixels.size()));
