@@ -495,6 +495,14 @@ WindowId CreateControlWindow(const ControlSpec& given) {
     const int inner = std::max(b.Height() - 2 * border, row);
     MoveHostWindow(id, {b.left, b.top, b.right, b.top + 2 * border + inner / row * row});
   }
+  if (record->list && given.kind == ControlKind::kCombo && given.combo.integralHeight) {
+    // The field keeps its height; the framed list below it shows whole items only.
+    const int row = std::max(record->list->fontMetrics().height(), 1);
+    const int field = record->line ? record->line->sizeHint().height() : 0;
+    const Rect& b = given.bounds;
+    const int inner = std::max(b.Height() - field - 2, row);
+    MoveHostWindow(id, {b.left, b.top, b.right, b.top + field + 2 + inner / row * row});
+  }
   return id;
 }
 

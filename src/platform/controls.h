@@ -52,6 +52,7 @@ struct ListStyle {
 struct ComboStyle {
   ComboMode mode = ComboMode::kSimple;
   bool sorted = false;
+  bool integralHeight = false;  // a simple box's list shrinks to whole items
 };
 
 struct ControlSpec {

@@ -45,7 +45,9 @@ std::int32_t ComboBoxView::Display() {
                            .border = false,
                            // "scrollbar" 0 keeps the list's bar always there.
                            .verticalScrollBar = !ReadFlag(element, "scrollbar")};
-    spec.combo = {.mode = ModeOf(ReadInteger(element, "mode")), .sorted = ReadFlag(element, "sorted")};
+    spec.combo = {.mode = ModeOf(ReadInteger(element, "mode")),
+                  .sorted = ReadFlag(element, "sorted"),
+                  .integralHeight = ReadFlag(element, "integral")};
     if (!CreateControl(spec)) {
       ReportError("Windows cannot open combo box");
       return 0;

@@ -181,5 +181,35 @@ TEST_F(ControlViewsTest, ComboBoxChoicesFieldAndChoice) {
   }
 }
 
+TEST_F(ControlViewsTest, IntegralShrinksASimpleComboBoxsListToWholeItems) {
+  Open(200, 200);
+  for (const char* integral : {"0", "1"}) {
+    std::vector<std::int32_t> heights;
+    for (std::int32_t ylen = 80; ylen < 120; ++ylen) {
+      const Ref<Element> element = MakeElement({{"xpos", "5"},
+                                                {"ypos", "5"},
+                                                {"xlen", "120"},
+                                                {"ylen", std::to_string(ylen)},
+                                                {"mode", "0"},
+                                                {"integral", integral},
+                                                {"choices", "a\\nb\\nc"}});
+      ComboBoxView view(*element);
+      ASSERT_EQ(view.Display(), 1);
+      const std::int32_t height = host::WindowBounds(view.ControlWindow()).Height();
+      EXPECT_LE(height, ylen) << integral;
+      if (std::string(integral) == "0") {
+        EXPECT_EQ(height, ylen);
+      }
+      if (heights.empty() || heights.back() != height) heights.push_back(height);
+      view.Undisplay(true);
+    }
+    if (std::string(integral) == "0") continue;
+    // A new height only once a whole item more fits, always by the same step.
+    ASSERT_GE(heights.size(), 2u);
+    ASSERT_LT(heights.size(), 40u / 4);
+    for (std::size_t i = 2; i < heights.size(); ++i) EXPECT_EQ(heights[i] - heights[i - 1], heights[1] - heights[0]);
+  }
+}
+
 }  // namespace
 }  // namespace vantora

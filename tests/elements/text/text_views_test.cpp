@@ -2,7 +2,11 @@
 // hiding leaves behind.
 #include <gtest/gtest.h>
 
+#include "elements/controls/control_commands.h"
 #include "elements/element_fixture.h"
+#include "elements/element_reads.h"
+#include "script/runtime/language.h"
+#include "script/runtime/script.h"
 
 namespace vantora {
 namespace {
@@ -88,6 +92,44 @@ TEST_F(TextViewsTest, SingleLineKeepsToOneLineAndWrappingBreaksAtWords) {
   const std::int32_t line = host::MetricsOf(host::FontSpec{}).height;
   EXPECT_LE(heights[1], line);
   EXPECT_GT(heights[0], 2 * line);
+}
+
+TEST_F(TextViewsTest, TextboxReplacesTheTextOfATextOnly) {
+  DisplayState& display = OpenDisplay(200, 60);
+  GraphicsWindow& window = *GetCurrentGraphicsWindow();
+  const std::initializer_list<std::pair<std::string_view, std::string_view>> look = {
+      {"xpos", "10"},   {"ypos", "10"},      {"xlen", "180"},     {"ylen", "30"},
+      {"repaint", "0"}, {"text_red", "255"}, {"text_green", "0"}, {"text_blue", "0"}};
+  Element& label = Add("Text", "label", look);
+  label.WriteStringProperty("text", "A rather wide text");
+  Element& button = Add("Text Button", "caption", look);
+  button.WriteStringProperty("xpos", "10");
+  button.WriteStringProperty("ypos", "45");
+  button.WriteStringProperty("ylen", "14");
+  button.WriteStringProperty("text", "kept");
+  ASSERT_EQ(display.DisplayElement(label, nullptr), 1);
+  ASSERT_EQ(display.DisplayElement(button, nullptr), 1);
+  const host::Rect textArea{0, 0, 200, 42};
+  const std::int32_t before = InkBox(window, textArea, {255, 0, 0}).Width();
+
+  const Ref<Script> script(new Script(std::make_shared<LanguageTables>()));
+  const auto textbox = [&](const char* name, const char* text) {
+    script->FreshFrame().Reset();
+    script->Frame().strings = {name, text};
+    CmdTextbox(*script);
+    Settle(window);
+  };
+  textbox("label", "I");
+  EXPECT_EQ(ReadText(label, "text").View(), "I");
+  const host::Rect after = InkBox(window, textArea, {255, 0, 0});
+  EXPECT_GT(after.Width(), 0);
+  EXPECT_LT(after.Width() * 4, before);  // the old text went with the undisplay
+  EXPECT_EQ(status_.reports(), 0u);
+
+  // A Text Button of the name is no Text.
+  textbox("caption", "lost");
+  EXPECT_EQ(ReadText(button, "text").View(), "kept");
+  EXPECT_EQ(GetStatusLog().LastMessage(), "Warning: Element \"caption\" of type \"Text\" not currently displayed");
 }
 
 }  // namespace
