@@ -14,10 +14,12 @@
 #include "core/archive.h"
 #include "graphics/presentation_windows.h"
 #include "platform/host_files.h"
+#include "platform/window_messages.h"
 #include "platform/window_system.h"
 #include "presentation/element.h"
 #include "presentation/project.h"
 #include "presentation/screen.h"
+#include "presentation/screen_commands.h"
 #include "presentation_fixture.h"
 #include "support/status_capture.h"
 #include "support/temp_dir.h"
@@ -37,7 +39,10 @@ std::vector<std::string>& Journal() {
 // A view that records its calls, takes clicks inside its rectangle, and runs a hook from its handlers.
 class FakeView : public ElementView {
  public:
-  explicit FakeView(Element& element) : ElementView(element), name_(element.GetName().Std()) {}
+  explicit FakeView(Element& element) : ElementView(element), name_(element.GetName().Std()) {
+    // Stands in for a sprite: a candidate of the collision search.
+    SetCollisionCandidate(element.ReadNumberProperty("sprite") != 0.0f);
+  }
   ~FakeView() override { Journal().push_back(name_ + ":freed"); }
 
   std::int32_t Display() override {
@@ -412,6 +417,89 @@ TEST_F(DisplayStateTest, StopFramesDisplayTheNextElementsAndTheIndexStopsAtTheSc
   EXPECT_EQ(display.ElementIndex(), 0);
   // Without a screen being shown there is nothing to advance.
   EXPECT_EQ(display.DisplayNextElement(), 0);
+}
+
+TEST_F(DisplayStateTest, RoutingTellsATakenLeftClickAndRightClicksAdvanceUnderMouseAdvance) {
+  Project project;
+  Running running;
+  DisplayState& display = Open();
+  display.DisplayElement(Add("Hot Area", "spot"), nullptr);
+  const host::WindowId window = CurrentGraphicsWindowHandle();
+  const auto route = [&](std::uint32_t message, std::int32_t x, std::int32_t y) {
+    // The window's own activation messages come first otherwise.
+    while (host::PeekHostMessage()) {
+    }
+    host::PostHostMessage(window, message, 0, static_cast<std::uint32_t>((y << 16) | x));
+    return display.RouteEvent(true);
+  };
+  TakeJournal();
+  EXPECT_EQ(route(host::kWmLButtonDown, 3, 3), 1);
+  EXPECT_EQ(route(host::kWmLButtonDown, 30, 30), 0);
+  EXPECT_THAT(TakeJournal(), ElementsAre("spot:click", "spot:after spot"));
+  EXPECT_FALSE(display.AdvanceFlag());
+  project.WriteNumberProperty("mouse_advance", 0.0f);
+  route(host::kWmRButtonDown, 3, 3);
+  EXPECT_FALSE(display.AdvanceFlag());
+  project.WriteNumberProperty("mouse_advance", 1.0f);
+  EXPECT_EQ(route(host::kWmRButtonDown, 3, 3), 0);
+  EXPECT_TRUE(display.AdvanceFlag());
+}
+
+TEST_F(DisplayStateTest, HoverRunsTheCursorActionOnEnteringAndSetsTheCursorFromTheNextMove) {
+  Project project;
+  Open();
+  Element& spot = Add("Action", "spot", 10, 10);
+  spot.WriteStringProperty("cursor", "finger");
+  spot.WriteStringProperty("cursor_action", "set 7");
+  ElementView view(spot);
+  struct Move {
+    std::int32_t x, y, taken;
+    bool runs;
+  };
+  // Enter, move inside, leave, enter again: the action runs on each entry, the cursor is set from inside.
+  const Move moves[] = {{12, 12, 0, true}, {15, 15, 1, false}, {19, 19, 1, false}, {20, 12, 0, false},
+                        {11, 19, 0, true}, {11, 18, 1, false}};
+  for (const Move& move : moves) {
+    project.Flags().Set(-7);
+    EXPECT_EQ(view.OnMouseMove(move.x, move.y), move.taken) << move.x << "," << move.y;
+    EXPECT_EQ(project.Flags().IsSet(7), move.runs) << move.x << "," << move.y;
+  }
+  // Without a cursor the element never runs its action, however its rectangle lies.
+  Element& plain = Add("Action", "plain", 10, 10);
+  plain.WriteStringProperty("cursor_action", "set 7");
+  ElementView quiet(plain);
+  project.Flags().Set(-7);
+  EXPECT_EQ(quiet.OnMouseMove(12, 12), 0);
+  EXPECT_EQ(quiet.OnMouseMove(12, 12), 0);
+  EXPECT_FALSE(project.Flags().IsSet(7));
+}
+
+TEST_F(DisplayStateTest, CollisionsVisitSpritesFromTheTopmostDown) {
+  DisplayState& display = Open();
+  Element& target = Add("Picture", "target", 0, 0);
+  target.WriteNumberProperty("sprite", 1.0f);
+  Element& low = Add("Picture", "low", 5, 5);
+  low.WriteNumberProperty("sprite", 1.0f);
+  Add("Picture", "picture", 2, 2);
+  Element& same = Add("Picture", "same", 0, 0);
+  same.WriteNumberProperty("sprite", 1.0f);
+  Element& inside = Add("Picture", "inside", 2, 2);
+  inside.WriteNumberProperty("sprite", 1.0f);
+  inside.SetRectFromSize(2, 2, 5, 5);
+  Element& away = Add("Picture", "away", 30, 30);
+  away.WriteNumberProperty("sprite", 1.0f);
+  for (std::int32_t i = 0; i < screen_->GetChildCount(); ++i) display.DisplayElement(*screen_->ElementAt(i), nullptr);
+  const auto visit = [&](std::int32_t mode) {
+    DisplayState::CollisionSearch& search = display.Collision();
+    search = {target.View(), mode, static_cast<std::int32_t>(display.ViewCount()) - 1};
+    std::vector<std::string> names;
+    while (ElementView* found = FindOverlappingElement(display)) names.push_back(found->GetElement().GetName().Std());
+    return names;
+  };
+  // The plain picture is no candidate; a sprite of the same rectangle is not strictly inside.
+  EXPECT_THAT(visit(4), ElementsAre("inside", "same", "low"));
+  EXPECT_THAT(visit(3), ElementsAre("inside"));
+  EXPECT_TRUE(visit(5).empty());
 }
 
 TEST_F(DisplayStateTest, AScreenFromProjectTextPopsItsDisplayAllModeOnTheWindowItPushed) {
