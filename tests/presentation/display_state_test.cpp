@@ -457,8 +457,8 @@ TEST_F(DisplayStateTest, HoverRunsTheCursorActionOnEnteringAndSetsTheCursorFromT
     bool runs;
   };
   // Enter, move inside, leave, enter again: the action runs on each entry, the cursor is set from inside.
-  const Move moves[] = {{12, 12, 0, true}, {15, 15, 1, false}, {19, 19, 1, false}, {20, 12, 0, false},
-                        {11, 19, 0, true}, {11, 18, 1, false}};
+  const Move moves[] = {{12, 12, 0, true},  {15, 15, 1, false}, {19, 19, 1, false},
+                        {20, 12, 0, false}, {11, 19, 0, true},  {11, 18, 1, false}};
   for (const Move& move : moves) {
     project.Flags().Set(-7);
     EXPECT_EQ(view.OnMouseMove(move.x, move.y), move.taken) << move.x << "," << move.y;
