@@ -13,6 +13,7 @@
 
 #include "core/archive.h"
 #include "graphics/presentation_windows.h"
+#include "platform/controls.h"
 #include "platform/host_files.h"
 #include "platform/window_messages.h"
 #include "platform/window_system.h"
@@ -42,6 +43,13 @@ class FakeView : public ElementView {
   explicit FakeView(Element& element) : ElementView(element), name_(element.GetName().Std()) {
     // Stands in for a sprite: a candidate of the collision search.
     SetCollisionCandidate(element.ReadNumberProperty("sprite") != 0.0f);
+    // Stands in for a control view: a shown edit control on the current window.
+    if (element.ReadNumberProperty("control") != 0.0f) {
+      const host::WindowId control = host::CreateControlWindow(
+          {.kind = host::ControlKind::kEdit, .parent = CurrentGraphicsWindowHandle(), .bounds = {0, 0, 20, 10}});
+      host::ShowHostWindow(control, host::ShowCommand::kShow);
+      SetControlWindow(control);
+    }
   }
   ~FakeView() override { Journal().push_back(name_ + ":freed"); }
 
@@ -443,6 +451,71 @@ TEST_F(DisplayStateTest, RoutingTellsATakenLeftClickAndRightClicksAdvanceUnderMo
   project.WriteNumberProperty("mouse_advance", 1.0f);
   EXPECT_EQ(route(host::kWmRButtonDown, 3, 3), 0);
   EXPECT_TRUE(display.AdvanceFlag());
+}
+
+TEST_F(DisplayStateTest, FocusMovesOverEnabledControlsAndGoingBackStopsAtTheFirst) {
+  DisplayState& display = Open();
+  std::vector<ElementView*> views;
+  for (const char* name : {"a", "plain", "b", "c"}) {
+    Element& element = Add("Picture", name);
+    if (std::string_view(name) != "plain") element.WriteNumberProperty("control", 1.0f);
+    display.DisplayElement(element, nullptr);
+    views.push_back(element.View());
+  }
+  const auto focused = [&]() -> std::string {
+    for (ElementView* view : views)
+      if (view->ControlWindow() != 0 && view->ControlWindow() == host::FocusWindow())
+        return view->GetElement().GetName().Std();
+    return "none";
+  };
+  views[2]->Enable(false);
+  std::vector<std::string> seen;
+  for (int step = 0; step < 3; ++step) {
+    display.FocusNext();
+    seen.push_back(focused());
+  }
+  // The disabled control and the view without one are passed over; going forward wraps round.
+  EXPECT_THAT(seen, ElementsAre("a", "c", "a"));
+  display.FocusPrevious();
+  EXPECT_EQ(focused(), "a");
+  display.FocusNext();
+  display.FocusPrevious();
+  EXPECT_EQ(focused(), "a");
+  views[2]->Enable(true);
+  display.FocusNext();
+  display.FocusNext();
+  EXPECT_EQ(focused(), "c");
+  display.FocusPrevious();
+  EXPECT_EQ(focused(), "b");
+}
+
+TEST_F(DisplayStateTest, QueriesTellDefinedFromDisplayedAndPlaying) {
+  EXPECT_EQ(FuncAvailable("spot"), 0);
+  EXPECT_EQ(FuncAnyPlaying(), 0);
+  String text;
+  FuncGetedit(text, "spot");
+  EXPECT_THAT(status_.TakeLast(), HasSubstr("Elements not available"));
+  DisplayState& display = Open();
+  Element& spot = Add("Picture", "Spot");
+  // Defined in the screen but not shown: available in any case, not visible.
+  EXPECT_EQ(FuncAvailable("SPOT"), 1);
+  EXPECT_EQ(FuncVisible("spot"), 0);
+  EXPECT_EQ(FuncFramePos("spot"), -1);
+  display.DisplayElement(spot, nullptr);
+  EXPECT_EQ(FuncVisible("SPOT"), 1);
+  EXPECT_EQ(FuncPlaying("spot"), 0);
+  // A view without frames answers the base's frame.
+  EXPECT_EQ(FuncFramePos("spot"), -1);
+  EXPECT_EQ(display.ApplyCommandToElement(spot, ViewCommand::kPlay), 1);
+  EXPECT_EQ(FuncPlaying("spot"), 1);
+  EXPECT_EQ(FuncAnyPlaying(), 1);
+  FuncGetscreen(text);
+  EXPECT_EQ(text.Std(), "S");
+  display.SelectScreen(nullptr);
+  FuncGetscreen(text);
+  EXPECT_EQ(text.Std(), "");
+  EXPECT_THAT(status_.TakeLast(), HasSubstr("Screen not selected"));
+  EXPECT_EQ(FuncAvailable("spot"), 0);
 }
 
 TEST_F(DisplayStateTest, HoverRunsTheCursorActionOnEnteringAndSetsTheCursorFromTheNextMove) {
