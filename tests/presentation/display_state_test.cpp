@@ -19,6 +19,7 @@
 #include "platform/window_system.h"
 #include "presentation/element.h"
 #include "presentation/project.h"
+#include "presentation/resource_cache.h"
 #include "presentation/screen.h"
 #include "presentation/screen_commands.h"
 #include "presentation_fixture.h"
@@ -537,6 +538,22 @@ TEST_F(DisplayStateTest, HoverRunsTheCursorActionOnEnteringAndSetsTheCursorFromT
     EXPECT_EQ(view.OnMouseMove(move.x, move.y), move.taken) << move.x << "," << move.y;
     EXPECT_EQ(project.Flags().IsSet(7), move.runs) << move.x << "," << move.y;
   }
+  // Delivered, the element's cursor holds over it and the screen's default comes back over nothing.
+  DisplayState& display = *GetDisplayState();
+  project.WriteStringProperty("cursor", "cross");
+  display.Reset();
+  display.SelectScreen(screen_.Get());
+  Element& shown = Add("Picture", "shown", 10, 10);
+  shown.WriteStringProperty("cursor", "finger right");
+  display.DisplayElement(shown, nullptr);
+  EXPECT_EQ(display.DeliverMouseMove(40, 40), 0);
+  EXPECT_EQ(host::CurrentHostCursor(), GetResourceCache().LoadCursor("CUR_CROSS"));
+  display.DeliverMouseMove(12, 12);
+  EXPECT_EQ(display.DeliverMouseMove(13, 12), 1);
+  EXPECT_EQ(host::CurrentHostCursor(), GetResourceCache().LoadCursor("CUR_FINGER_RIGHT"));
+  EXPECT_NE(host::CurrentHostCursor(), GetResourceCache().LoadCursor("CUR_CROSS"));
+  EXPECT_EQ(display.DeliverMouseMove(40, 40), 0);
+  EXPECT_EQ(host::CurrentHostCursor(), GetResourceCache().LoadCursor("CUR_CROSS"));
   // Without a cursor the element never runs its action, however its rectangle lies.
   Element& plain = Add("Action", "plain", 10, 10);
   plain.WriteStringProperty("cursor_action", "set 7");
