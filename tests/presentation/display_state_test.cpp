@@ -13,11 +13,15 @@
 
 #include "core/archive.h"
 #include "graphics/presentation_windows.h"
+#include "platform/controls.h"
 #include "platform/host_files.h"
+#include "platform/window_messages.h"
 #include "platform/window_system.h"
 #include "presentation/element.h"
 #include "presentation/project.h"
+#include "presentation/resource_cache.h"
 #include "presentation/screen.h"
+#include "presentation/screen_commands.h"
 #include "presentation_fixture.h"
 #include "support/status_capture.h"
 #include "support/temp_dir.h"
@@ -37,7 +41,17 @@ std::vector<std::string>& Journal() {
 // A view that records its calls, takes clicks inside its rectangle, and runs a hook from its handlers.
 class FakeView : public ElementView {
  public:
-  explicit FakeView(Element& element) : ElementView(element), name_(element.GetName().Std()) {}
+  explicit FakeView(Element& element) : ElementView(element), name_(element.GetName().Std()) {
+    // Stands in for a sprite: a candidate of the collision search.
+    SetCollisionCandidate(element.ReadNumberProperty("sprite") != 0.0f);
+    // Stands in for a control view: a shown edit control on the current window.
+    if (element.ReadNumberProperty("control") != 0.0f) {
+      const host::WindowId control = host::CreateControlWindow(
+          {.kind = host::ControlKind::kEdit, .parent = CurrentGraphicsWindowHandle(), .bounds = {0, 0, 20, 10}});
+      host::ShowHostWindow(control, host::ShowCommand::kShow);
+      SetControlWindow(control);
+    }
+  }
   ~FakeView() override { Journal().push_back(name_ + ":freed"); }
 
   std::int32_t Display() override {
@@ -412,6 +426,170 @@ TEST_F(DisplayStateTest, StopFramesDisplayTheNextElementsAndTheIndexStopsAtTheSc
   EXPECT_EQ(display.ElementIndex(), 0);
   // Without a screen being shown there is nothing to advance.
   EXPECT_EQ(display.DisplayNextElement(), 0);
+}
+
+TEST_F(DisplayStateTest, RoutingTellsATakenLeftClickAndRightClicksAdvanceUnderMouseAdvance) {
+  Project project;
+  Running running;
+  DisplayState& display = Open();
+  display.DisplayElement(Add("Hot Area", "spot"), nullptr);
+  const host::WindowId window = CurrentGraphicsWindowHandle();
+  const auto route = [&](std::uint32_t message, std::int32_t x, std::int32_t y) {
+    // The window's own activation messages come first otherwise.
+    while (host::PeekHostMessage()) {
+    }
+    host::PostHostMessage(window, message, 0, static_cast<std::uint32_t>((y << 16) | x));
+    return display.RouteEvent(true);
+  };
+  TakeJournal();
+  EXPECT_EQ(route(host::kWmLButtonDown, 3, 3), 1);
+  EXPECT_EQ(route(host::kWmLButtonDown, 30, 30), 0);
+  EXPECT_THAT(TakeJournal(), ElementsAre("spot:click", "spot:after spot"));
+  EXPECT_FALSE(display.AdvanceFlag());
+  project.WriteNumberProperty("mouse_advance", 0.0f);
+  route(host::kWmRButtonDown, 3, 3);
+  EXPECT_FALSE(display.AdvanceFlag());
+  project.WriteNumberProperty("mouse_advance", 1.0f);
+  EXPECT_EQ(route(host::kWmRButtonDown, 3, 3), 0);
+  EXPECT_TRUE(display.AdvanceFlag());
+}
+
+TEST_F(DisplayStateTest, FocusMovesOverEnabledControlsAndGoingBackStopsAtTheFirst) {
+  DisplayState& display = Open();
+  std::vector<ElementView*> views;
+  for (const char* name : {"a", "plain", "b", "c"}) {
+    Element& element = Add("Picture", name);
+    if (std::string_view(name) != "plain") element.WriteNumberProperty("control", 1.0f);
+    display.DisplayElement(element, nullptr);
+    views.push_back(element.View());
+  }
+  const auto focused = [&]() -> std::string {
+    for (ElementView* view : views)
+      if (view->ControlWindow() != 0 && view->ControlWindow() == host::FocusWindow())
+        return view->GetElement().GetName().Std();
+    return "none";
+  };
+  views[2]->Enable(false);
+  std::vector<std::string> seen;
+  for (int step = 0; step < 3; ++step) {
+    display.FocusNext();
+    seen.push_back(focused());
+  }
+  // The disabled control and the view without one are passed over; going forward wraps round.
+  EXPECT_THAT(seen, ElementsAre("a", "c", "a"));
+  display.FocusPrevious();
+  EXPECT_EQ(focused(), "a");
+  display.FocusNext();
+  display.FocusPrevious();
+  EXPECT_EQ(focused(), "a");
+  views[2]->Enable(true);
+  display.FocusNext();
+  display.FocusNext();
+  EXPECT_EQ(focused(), "c");
+  display.FocusPrevious();
+  EXPECT_EQ(focused(), "b");
+}
+
+TEST_F(DisplayStateTest, QueriesTellDefinedFromDisplayedAndPlaying) {
+  EXPECT_EQ(FuncAvailable("spot"), 0);
+  EXPECT_EQ(FuncAnyPlaying(), 0);
+  String text;
+  FuncGetedit(text, "spot");
+  EXPECT_THAT(status_.TakeLast(), HasSubstr("Elements not available"));
+  DisplayState& display = Open();
+  Element& spot = Add("Picture", "Spot");
+  // Defined in the screen but not shown: available in any case, not visible.
+  EXPECT_EQ(FuncAvailable("SPOT"), 1);
+  EXPECT_EQ(FuncVisible("spot"), 0);
+  EXPECT_EQ(FuncFramePos("spot"), -1);
+  display.DisplayElement(spot, nullptr);
+  EXPECT_EQ(FuncVisible("SPOT"), 1);
+  EXPECT_EQ(FuncPlaying("spot"), 0);
+  // A view without frames answers the base's frame.
+  EXPECT_EQ(FuncFramePos("spot"), -1);
+  EXPECT_EQ(display.ApplyCommandToElement(spot, ViewCommand::kPlay), 1);
+  EXPECT_EQ(FuncPlaying("spot"), 1);
+  EXPECT_EQ(FuncAnyPlaying(), 1);
+  FuncGetscreen(text);
+  EXPECT_EQ(text.Std(), "S");
+  display.SelectScreen(nullptr);
+  FuncGetscreen(text);
+  EXPECT_EQ(text.Std(), "");
+  EXPECT_THAT(status_.TakeLast(), HasSubstr("Screen not selected"));
+  EXPECT_EQ(FuncAvailable("spot"), 0);
+}
+
+TEST_F(DisplayStateTest, HoverRunsTheCursorActionOnEnteringAndSetsTheCursorFromTheNextMove) {
+  Project project;
+  Open();
+  Element& spot = Add("Action", "spot", 10, 10);
+  spot.WriteStringProperty("cursor", "finger");
+  spot.WriteStringProperty("cursor_action", "set 7");
+  ElementView view(spot);
+  struct Move {
+    std::int32_t x, y, taken;
+    bool runs;
+  };
+  // Enter, move inside, leave, enter again: the action runs on each entry, the cursor is set from inside.
+  const Move moves[] = {{12, 12, 0, true},  {15, 15, 1, false}, {19, 19, 1, false},
+                        {20, 12, 0, false}, {11, 19, 0, true},  {11, 18, 1, false}};
+  for (const Move& move : moves) {
+    project.Flags().Set(-7);
+    EXPECT_EQ(view.OnMouseMove(move.x, move.y), move.taken) << move.x << "," << move.y;
+    EXPECT_EQ(project.Flags().IsSet(7), move.runs) << move.x << "," << move.y;
+  }
+  // Delivered, the element's cursor holds over it and the screen's default comes back over nothing.
+  DisplayState& display = *GetDisplayState();
+  project.WriteStringProperty("cursor", "cross");
+  display.Reset();
+  display.SelectScreen(screen_.Get());
+  Element& shown = Add("Picture", "shown", 10, 10);
+  shown.WriteStringProperty("cursor", "finger right");
+  display.DisplayElement(shown, nullptr);
+  EXPECT_EQ(display.DeliverMouseMove(40, 40), 0);
+  EXPECT_EQ(host::CurrentHostCursor(), GetResourceCache().LoadCursor("CUR_CROSS"));
+  display.DeliverMouseMove(12, 12);
+  EXPECT_EQ(display.DeliverMouseMove(13, 12), 1);
+  EXPECT_EQ(host::CurrentHostCursor(), GetResourceCache().LoadCursor("CUR_FINGER_RIGHT"));
+  EXPECT_NE(host::CurrentHostCursor(), GetResourceCache().LoadCursor("CUR_CROSS"));
+  EXPECT_EQ(display.DeliverMouseMove(40, 40), 0);
+  EXPECT_EQ(host::CurrentHostCursor(), GetResourceCache().LoadCursor("CUR_CROSS"));
+  // Without a cursor the element never runs its action, however its rectangle lies.
+  Element& plain = Add("Action", "plain", 10, 10);
+  plain.WriteStringProperty("cursor_action", "set 7");
+  ElementView quiet(plain);
+  project.Flags().Set(-7);
+  EXPECT_EQ(quiet.OnMouseMove(12, 12), 0);
+  EXPECT_EQ(quiet.OnMouseMove(12, 12), 0);
+  EXPECT_FALSE(project.Flags().IsSet(7));
+}
+
+TEST_F(DisplayStateTest, CollisionsVisitSpritesFromTheTopmostDown) {
+  DisplayState& display = Open();
+  Element& target = Add("Picture", "target", 0, 0);
+  target.WriteNumberProperty("sprite", 1.0f);
+  Element& low = Add("Picture", "low", 5, 5);
+  low.WriteNumberProperty("sprite", 1.0f);
+  Add("Picture", "picture", 2, 2);
+  Element& same = Add("Picture", "same", 0, 0);
+  same.WriteNumberProperty("sprite", 1.0f);
+  Element& inside = Add("Picture", "inside", 2, 2);
+  inside.WriteNumberProperty("sprite", 1.0f);
+  inside.SetRectFromSize(2, 2, 5, 5);
+  Element& away = Add("Picture", "away", 30, 30);
+  away.WriteNumberProperty("sprite", 1.0f);
+  for (std::int32_t i = 0; i < screen_->GetChildCount(); ++i) display.DisplayElement(*screen_->ElementAt(i), nullptr);
+  const auto visit = [&](std::int32_t mode) {
+    DisplayState::CollisionSearch& search = display.Collision();
+    search = {target.View(), mode, static_cast<std::int32_t>(display.ViewCount()) - 1};
+    std::vector<std::string> names;
+    while (ElementView* found = FindOverlappingElement(display)) names.push_back(found->GetElement().GetName().Std());
+    return names;
+  };
+  // The plain picture is no candidate; a sprite of the same rectangle is not strictly inside.
+  EXPECT_THAT(visit(4), ElementsAre("inside", "same", "low"));
+  EXPECT_THAT(visit(3), ElementsAre("inside"));
+  EXPECT_TRUE(visit(5).empty());
 }
 
 TEST_F(DisplayStateTest, AScreenFromProjectTextPopsItsDisplayAllModeOnTheWindowItPushed) {
