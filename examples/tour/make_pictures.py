@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the tour's pictures: 24-bit BMP files written beside this script (or into the folder given)."""
+"""Draws the tour's pictures beside this script (or into the folder given): 24-bit BMP files, and one baseline
+JPEG and one GIF, written with nothing but the standard library."""
+import math
 import os
 import struct
 import sys
@@ -7,8 +9,9 @@ import sys
 # A 5x7 font for the few letters the titles use; each row is five bits, the highest on the left.
 FONT = {
     'A': [14, 17, 17, 31, 17, 17, 17], 'B': [30, 17, 17, 30, 17, 17, 30], 'C': [14, 17, 16, 16, 16, 17, 14],
-    'D': [30, 17, 17, 17, 17, 17, 30], 'E': [31, 16, 16, 30, 16, 16, 31], 'G': [14, 17, 16, 23, 17, 17, 15],
-    'H': [17, 17, 17, 31, 17, 17, 17], 'I': [14, 4, 4, 4, 4, 4, 14], 'K': [17, 18, 20, 24, 20, 18, 17],
+    'D': [30, 17, 17, 17, 17, 17, 30], 'E': [31, 16, 16, 30, 16, 16, 31], 'F': [31, 16, 16, 30, 16, 16, 16],
+    'G': [14, 17, 16, 23, 17, 17, 15], 'H': [17, 17, 17, 31, 17, 17, 17], 'I': [14, 4, 4, 4, 4, 4, 14],
+    'J': [7, 2, 2, 2, 2, 18, 12], 'K': [17, 18, 20, 24, 20, 18, 17],
     'L': [16, 16, 16, 16, 16, 16, 31], 'M': [17, 27, 21, 21, 17, 17, 17], 'N': [17, 25, 21, 19, 17, 17, 17],
     'O': [14, 17, 17, 17, 17, 17, 14], 'P': [30, 17, 17, 30, 16, 16, 16], 'R': [30, 17, 17, 30, 20, 18, 17],
     'S': [15, 16, 16, 14, 1, 1, 30], 'T': [31, 4, 4, 4, 4, 4, 4], 'U': [17, 17, 17, 17, 17, 17, 14],
@@ -33,6 +36,148 @@ def write_bmp(path, width, height, pixel):
     info = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
     with open(path, 'wb') as f:
         f.write(header + info + data)
+
+
+def write_gif(path, width, height, palette, index):
+    """A GIF 89a of one image; palette holds at most 256 colours and index(x, y) picks one of them."""
+    depth = max(2, (len(palette) - 1).bit_length())  # the colour table holds 2 ** depth entries
+    colours = list(palette) + [(0, 0, 0)] * ((1 << depth) - len(palette))
+    pixels = [index(x, y) for y in range(height) for x in range(width)]
+    # LZW with roots of depth bits; the table starts again with a clear code when it is full.
+    clear, end = 1 << depth, (1 << depth) + 1
+    out, acc, count = bytearray(), 0, 0
+
+    def emit(code, size):
+        nonlocal acc, count
+        acc |= code << count
+        count += size
+        while count >= 8:
+            out.append(acc & 0xFF)
+            acc >>= 8
+            count -= 8
+
+    table, next_code, size = {}, clear + 2, depth + 1
+    emit(clear, size)
+    prefix = None
+    for p in pixels:
+        if prefix is None:
+            prefix = p
+            continue
+        if (prefix, p) in table:
+            prefix = table[(prefix, p)]
+            continue
+        emit(prefix, size)
+        if next_code < 4096:
+            table[(prefix, p)] = next_code
+            # The reader widens its codes one entry later than the writer adds them.
+            if next_code == 1 << size and size < 12:
+                size += 1
+            next_code += 1
+        else:
+            emit(clear, size)
+            table, next_code, size = {}, clear + 2, depth + 1
+        prefix = p
+    emit(prefix, size)
+    emit(end, size)
+    if count:
+        out.append(acc & 0xFF)
+    blocks = b''.join(bytes((len(out[i:i + 255]),)) + out[i:i + 255] for i in range(0, len(out), 255))
+    with open(path, 'wb') as f:
+        f.write(b'GIF89a' + struct.pack('<HHBBB', width, height, 0xF0 | (depth - 1), 0, 0))
+        f.write(b''.join(bytes(c) for c in colours))
+        f.write(b',' + struct.pack('<HHHHBB', 0, 0, width, height, 0, depth) + blocks + b'\x00;')
+
+
+# The usual tables for luminance and colour difference, in natural order.
+LUMA_Q = [16, 11, 10, 16, 24, 40, 51, 61, 12, 12, 14, 19, 26, 58, 60, 55, 14, 13, 16, 24, 40, 57, 69, 56,
+          14, 17, 22, 29, 51, 87, 80, 62, 18, 22, 37, 56, 68, 109, 103, 77, 24, 35, 55, 64, 81, 104, 113, 92,
+          49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99]
+CHROMA_Q = [17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99, 24, 26, 56, 99, 99, 99, 99, 99,
+            47, 66, 99, 99, 99, 99, 99, 99] + [99] * 32
+ZIGZAG = sorted(range(64), key=lambda i: (i // 8 + i % 8, (i // 8) if (i // 8 + i % 8) % 2 else (i % 8)))
+
+
+def write_jpeg(path, width, height, pixel, quality=90):
+    """A baseline JPEG, Y Cb Cr without subsampling. Its Huffman tables give every symbol a code of one length:
+    larger than it needs to be, but plain."""
+    scale = 200 - 2 * quality
+    tables = [[min(255, max(1, (q * scale + 50) // 100)) for q in base] for base in (LUMA_Q, CHROMA_Q)]
+    cosines = [[(math.sqrt(0.5) if u == 0 else 1.0) * math.cos((2 * x + 1) * u * math.pi / 16) / 2
+                for x in range(8)] for u in range(8)]
+    ac_symbols = [0x00, 0xF0] + [(run << 4) | size for run in range(16) for size in range(1, 11)]
+    ac_code = {s: i for i, s in enumerate(ac_symbols)}  # all of length 8
+    planes = [[], [], []]
+    for y in range(height):
+        for row in planes:
+            row.append([])
+        for x in range(width):
+            r, g, b = pixel(x, y)
+            planes[0][y].append(0.299 * r + 0.587 * g + 0.114 * b - 128)
+            planes[1][y].append(-0.168736 * r - 0.331264 * g + 0.5 * b)
+            planes[2][y].append(0.5 * r - 0.418688 * g - 0.081312 * b)
+
+    out, acc, count = bytearray(), 0, 0
+
+    def put(code, size):
+        nonlocal acc, count
+        acc = (acc << size) | code
+        count += size
+        while count >= 8:
+            byte = (acc >> (count - 8)) & 0xFF
+            out.append(byte)
+            if byte == 0xFF:
+                out.append(0)
+            count -= 8
+        acc &= (1 << count) - 1
+
+    def put_value(category, value):
+        if category:
+            put(value if value > 0 else value + (1 << category) - 1, category)
+
+    last_dc = [0, 0, 0]
+    for by in range(0, height, 8):
+        for bx in range(0, width, 8):
+            for c in range(3):
+                plane, q = planes[c], tables[min(c, 1)]
+                block = [[plane[min(by + j, height - 1)][min(bx + i, width - 1)] for i in range(8)] for j in range(8)]
+                rows = [[sum(cosines[u][i] * block[j][i] for i in range(8)) for u in range(8)] for j in range(8)]
+                coef = [round(sum(cosines[v][j] * rows[j][u] for j in range(8)) / q[v * 8 + u])
+                        for v in range(8) for u in range(8)]
+                zz = [coef[i] for i in ZIGZAG]
+                diff, last_dc[c] = zz[0] - last_dc[c], zz[0]
+                category = abs(diff).bit_length()
+                put(category, 4)
+                put_value(category, diff)
+                run = 0
+                for value in zz[1:]:
+                    if value == 0:
+                        run += 1
+                        continue
+                    while run > 15:
+                        put(ac_code[0xF0], 8)
+                        run -= 16
+                    category = abs(value).bit_length()
+                    put(ac_code[(run << 4) | category], 8)
+                    put_value(category, value)
+                    run = 0
+                if run:
+                    put(ac_code[0x00], 8)
+    if count:
+        put((1 << (8 - count)) - 1, 8 - count)
+
+    def segment(marker, body):
+        return struct.pack('>BBH', 0xFF, marker, len(body) + 2) + body
+
+    head = b'\xff\xd8' + segment(0xE0, b'JFIF\0\x01\x01\0\0\x01\0\x01\0\0')
+    for n, q in enumerate(tables):
+        head += segment(0xDB, bytes([n]) + bytes(q[i] for i in ZIGZAG))
+    head += segment(0xC0, struct.pack('>BHHB', 8, height, width, 3) + bytes([1, 0x11, 0, 2, 0x11, 1, 3, 0x11, 1]))
+    for n in range(2):
+        head += segment(0xC4, bytes([n]) + bytes([0, 0, 0, 12] + [0] * 12) + bytes(range(12)))
+        head += segment(0xC4, bytes([0x10 | n]) + bytes([0] * 7 + [162] + [0] * 8) + bytes(ac_symbols))
+    head += segment(0xDA, bytes([3, 1, 0x00, 2, 0x11, 3, 0x11, 0, 63, 0]))
+    with open(path, 'wb') as f:
+        f.write(head + bytes(out) + b'\xff\xd9')
 
 
 def mix(a, b, t):
@@ -79,6 +224,39 @@ def main():
     title(os.path.join(out, 'welcome.bmp'), 'WELCOME', 8, (255, 200, 60), (20, 20, 40))
     title(os.path.join(out, 'pictures.bmp'), 'PICTURES', 6, (120, 220, 255), (20, 20, 40))
     title(os.path.join(out, 'shapes.bmp'), 'SHAPES', 6, (160, 255, 140), (20, 20, 40))
+    # Three pictures for the Formats screen. Soft hills suit a JPEG, flat colours a GIF, and a night a BMP.
+    def hills(x, y):
+        sky = mix((110, 160, 230), (250, 210, 170), y / 70)
+        for top, near, far in ((62, (70, 120, 80), (120, 160, 110)), (80, (40, 100, 50), (80, 140, 70)),
+                               (96, (20, 70, 30), (50, 110, 45))):
+            edge = top + 10 * math.sin(x / 19 + top) + 6 * math.sin(x / 7 + top / 3)
+            if y >= edge:
+                sky = mix(far, near, min(1.0, (y - edge) / 30))
+        return sky
+    write_jpeg(os.path.join(out, 'hills.jpg'), 160, 120, hills)
+    flag = [(250, 250, 245), (230, 60, 70), (250, 200, 40), (40, 90, 200), (30, 30, 50)]
+    def pattern(x, y):
+        if (x - 80) ** 2 + (y - 60) ** 2 < 34 ** 2:
+            return 2 if (x - 80) ** 2 + (y - 60) ** 2 < 22 ** 2 else 4
+        if (x // 20 + y // 20) % 2 == 0:
+            return 3
+        return 1 if (x + y) % 24 < 12 else 0
+    write_gif(os.path.join(out, 'pattern.gif'), 160, 120, flag, pattern)
+    def night(x, y):
+        sky = mix((10, 10, 40), (60, 40, 110), y / 120)
+        if (x - 118) ** 2 + (y - 32) ** 2 < 16 ** 2 and (x - 126) ** 2 + (y - 27) ** 2 >= 14 ** 2:
+            return (250, 240, 190)
+        if (x * 37 + y * 91) % 211 == 0 and y < 90:
+            return (255, 255, 230)
+        if y > 92 - 8 * abs(math.sin(x / 23)):
+            return (15, 15, 25)
+        return sky
+    write_bmp(os.path.join(out, 'night.bmp'), 160, 120, night)
+    title(os.path.join(out, 'formats.bmp'), 'FORMATS', 6, (255, 220, 120), (20, 20, 40))
+    title(os.path.join(out, 'jpeg.bmp'), 'JPEG', 3, (230, 230, 240), (20, 20, 40))
+    title(os.path.join(out, 'gif.bmp'), 'GIF', 3, (230, 230, 240), (20, 20, 40))
+    title(os.path.join(out, 'bmp.bmp'), 'BMP', 3, (230, 230, 240), (20, 20, 40))
+    title(os.path.join(out, 'form.bmp'), 'FORM', 6, (200, 170, 255), (20, 20, 40))
     title(os.path.join(out, 'thanks.bmp'), 'THANK YOU!', 6, (255, 160, 200), (20, 20, 40))
     title(os.path.join(out, 'hint.bmp'), 'CLICK OR WAIT', 2, (230, 230, 240), (20, 20, 40))
 
