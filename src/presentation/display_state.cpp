@@ -14,6 +14,7 @@
 #include "dialogs/dialog_engine.h"
 #include "graphics/graphics_window.h"
 #include "graphics/presentation_windows.h"
+#include "graphics/sprite.h"
 #include "platform/controls.h"
 #include "presentation/actions.h"
 #include "presentation/display_internal.h"
@@ -679,8 +680,8 @@ void StopPresentationMedia() {
     const auto keep = display->Keep();
     display->ApplyCommandToAll(ViewCommand::kStop);
   }
-  // Sprites, saved animations and hypertext views are not part of this version; the dialog engine's
-  // descriptor is.
+  if (SpriteManager* sprites = CurrentSpriteManager()) sprites->ReleaseAll();
+  // Saved animations and hypertext views come with their own subsystems.
   ClearCurrentDialogClass();
 }
 

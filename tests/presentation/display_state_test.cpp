@@ -13,6 +13,7 @@
 
 #include "core/archive.h"
 #include "graphics/presentation_windows.h"
+#include "graphics/sprite.h"
 #include "platform/controls.h"
 #include "platform/host_files.h"
 #include "platform/window_messages.h"
@@ -657,6 +658,17 @@ TEST_F(DisplayStateTest, AScreenUnmountsOnlyTheArchiveItMounted) {
   EXPECT_TRUE(IsArchiveMounted(archive));
   UnmountAllArchives();
   SetRunning(false);
+}
+
+TEST_F(DisplayStateTest, StoppingThePresentationsMediaLetsEverySpriteGo) {
+  Open();
+  {
+    Ref<Sprite> sprite(new Sprite);
+    ASSERT_NE(CurrentSpriteManager(), nullptr);
+    EXPECT_EQ(CurrentSpriteManager()->Count(), 1u);
+  }
+  StopPresentationMedia();
+  EXPECT_EQ(CurrentSpriteManager()->Count(), 0u);
 }
 
 }  // namespace
