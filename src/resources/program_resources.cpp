@@ -13,7 +13,7 @@ namespace vantora {
 namespace {
 
 // Cursors are drawn on a 16 x 16 grid and shown at twice that size. In a drawing, '#' is filled and takes
-// black where it meets the outside and white within; 'X' is always black, '.' always white, ' ' clear.
+// black where it meets the outside and white within; 'K' is always black, '.' always white, ' ' clear.
 constexpr int kGrid = 16;
 constexpr int kScale = 2;
 constexpr std::uint32_t kBlack = 0xFF000000u;
@@ -60,7 +60,7 @@ host::ArgbImage Render(const Grid& grid) {
     for (int x = 0; x < kGrid; ++x) {
       std::uint32_t colour = 0;
       switch (grid[y][x]) {
-        case 'X':
+        case 'K':
           colour = kBlack;
           break;
         case '.':
@@ -189,9 +189,9 @@ Grid BusyGrid() {
       "       ##",
       "       ##",
       "      ####",
-      "     ##XX##",
-      "    ##XXXX##",
-      "   ##XXXXXX##",
+      "     ##KK##",
+      "    ##KKKK##",
+      "   ##KKKKKK##",
       "  ############",
       " ##############",
       " ##############",
@@ -200,27 +200,27 @@ Grid BusyGrid() {
 
 Grid BucketGrid() {
   return GridFromArt({
-      "     XXX",
-      "    X   X",
-      "    X   X",
+      "     KKK",
+      "    K   K",
+      "    K   K",
       "   #########",
       "  ###########",
-      " ############X",
-      "##############X",
-      "X############XX",
-      "X ##########XXX",
-      "X  ########XXXX",
-      "X   ######  XX",
-      "X    ####    X",
-      "XX    ##",
-      "XX",
+      " ############K",
+      "##############K",
+      "K############KK",
+      "K ##########KKK",
+      "K  ########KKKK",
+      "K   ######  KK",
+      "K    ####    K",
+      "KK    ##",
+      "KK",
   });
 }
 
 Grid CrossGrid() {
   return GridFrom([](int x, int y) {
     if (x == 15 || y == 15) return ' ';
-    if (x == 7 || y == 7) return 'X';
+    if (x == 7 || y == 7) return 'K';
     if (std::abs(x - 7) == 1 || std::abs(y - 7) == 1) return (x == 7 || y == 7 || x == 6 || x == 8) ? '.' : ' ';
     return ' ';
   });
@@ -255,10 +255,10 @@ Grid ErrorGrid() {
 Grid MagnifierGrid(bool plus) {
   return GridFrom([=](int x, int y) {
     const double d = Distance(x, y, 6, 6);
-    if (d <= 6.2 && d >= 4.6) return 'X';
+    if (d <= 6.2 && d >= 4.6) return 'K';
     if (d < 4.6) {
-      if (y == 6 && std::abs(x - 6) <= 2) return 'X';
-      if (plus && x == 6 && std::abs(y - 6) <= 2) return 'X';
+      if (y == 6 && std::abs(x - 6) <= 2) return 'K';
+      if (plus && x == 6 && std::abs(y - 6) <= 2) return 'K';
       return '.';
     }
     if (x >= 10 && y >= 10 && std::abs(x - y) <= 1) return '#';
@@ -272,8 +272,8 @@ Grid DropperGrid() {
   return GridFrom([](int x, int y) {
     const int across = std::abs(x + y - 15);
     const int along = x - y;
-    if (Distance(x, y, 12.5, 2.5) <= 2.8) return 'X';         // the bulb
-    if (across <= 2 && along >= 5 && along <= 7) return 'X';  // the collar
+    if (Distance(x, y, 12.5, 2.5) <= 2.8) return 'K';         // the bulb
+    if (across <= 2 && along >= 5 && along <= 7) return 'K';  // the collar
     if (across <= 1 && along <= 4) return '#';                // the tube
     return ' ';
   });
@@ -283,8 +283,8 @@ Grid PencilGrid() {
   return GridFrom([](int x, int y) {
     const int across = std::abs(x + y - 15);
     const int along = x - y;
-    if (across == 0 && along <= -11) return 'X';                                    // the lead
-    if (across <= 1 && along >= -10 && along <= 13) return along >= 9 ? 'X' : '#';  // the body and eraser
+    if (across == 0 && along <= -11) return 'K';                                    // the lead
+    if (across <= 1 && along >= -10 && along <= 13) return along >= 9 ? 'K' : '#';  // the body and eraser
     return ' ';
   });
 }
@@ -293,7 +293,7 @@ Grid BrushGrid() {
   return GridFrom([](int x, int y) {
     const int across = std::abs(x + y - 15);
     const int along = x - y;
-    if (across <= 2 && along <= -7) return 'X';                                // the bristles
+    if (across <= 2 && along <= -7) return 'K';                                // the bristles
     if (across <= 2 && along >= -6 && along <= -4) return '#';                 // the ferrule
     if (x + y >= 15 && x + y <= 16 && along >= -3 && along <= 13) return '#';  // the handle
     return ' ';
@@ -307,9 +307,9 @@ Grid DiamondGrid() {
 Grid TargetGrid() {
   return GridFrom([](int x, int y) {
     const double d = Distance(x, y, 7.5, 7.5);
-    if (d <= 1.6) return 'X';
-    if (d <= 7.6 && d >= 6.0) return 'X';
-    if (d <= 4.6 && d >= 3.2) return 'X';
+    if (d <= 1.6) return 'K';
+    if (d <= 7.6 && d >= 6.0) return 'K';
+    if (d <= 4.6 && d >= 3.2) return 'K';
     return d <= 7.6 ? '.' : ' ';
   });
 }
@@ -330,8 +330,8 @@ Grid FrameGrid() {
     const bool inside = x == 4 || x == 11 || y == 4 || y == 11;
     const bool within = x >= 1 && x <= 14 && y >= 1 && y <= 14;
     if (!within) return ' ';
-    if (outside) return 'X';
-    if (x >= 4 && x <= 11 && y >= 4 && y <= 11) return inside ? 'X' : ' ';
+    if (outside) return 'K';
+    if (x >= 4 && x <= 11 && y >= 4 && y <= 11) return inside ? 'K' : ' ';
     return '.';
   });
 }
