@@ -86,12 +86,15 @@ void InstallServices() {
   SetPlayLanguage(BuildVocabulary());
 }
 
-bool HasExtension(std::string_view name, std::string_view extension) {
-  return TextsEqualNoCase(GetPathExtension(name).View(), extension);
-}
-
 bool IsWebAddress(std::string_view path) {
   return TextsEqualNoCase(path.substr(0, std::min<std::size_t>(path.size(), 5)), "http:");
+}
+
+// The extension of the path as the host names it: a file name given on the command line may hold blanks.
+bool HasExtension(std::string_view name, std::string_view extension) {
+  if (IsWebAddress(name)) return TextsEqualNoCase(GetPathExtension(name).View(), extension);
+  const std::string hostExtension = std::filesystem::path(name).extension().string();
+  return !hostExtension.empty() && TextsEqualNoCase(std::string_view(hostExtension).substr(1), extension);
 }
 
 // The host path in the drive form the program uses inside, made absolute first, so that play does not depend

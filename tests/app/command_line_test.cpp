@@ -1,7 +1,9 @@
-// The program named after the project on the command line is started once play is over.
+// The command line: projects and scripts whose names hold blanks and non-ASCII letters, from any working
+// directory, and the program named after the project, started once play is over.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,7 +20,26 @@ int RunOffScreen(const std::string& arguments) {
   return std::system(command.c_str());
 }
 
-TEST(InstallProgramTest, StartsAfterPlayWithQuietFlagOrIsAskedForAgain) {
+TEST(CommandLineTest, NamesWithBlanksAndAccentsPlayFromAnyDirectory) {
+  TempDir dir;
+  const std::filesystem::path folder = dir.Path() / "Mein Pr\xC3\xA4sentation";
+  std::filesystem::create_directories(folder);
+  dir.Write("Mein Pr\xC3\xA4sentation/T\xC3\xBCr Nr 1.vtx",
+            "[Project]\r\ntitle = T\r\nscript = mein skript.sxt\r\n"
+            "play_mode = 1\r\n");
+  dir.Write("Mein Pr\xC3\xA4sentation/mein skript.sxt", "save \"out.txt\" string \"played\"\n");
+  const std::string project = (folder / "T\xC3\xBCr Nr 1.vtx").string();
+  EXPECT_EQ(RunOffScreen("'" + project + "'"), 0);
+  std::string saved;
+  if (FILE* file = std::fopen((folder / "out.txt").string().c_str(), "rb")) {
+    char buffer[16] = {};
+    saved.assign(buffer, std::fread(buffer, 1, sizeof buffer, file));
+    std::fclose(file);
+  }
+  EXPECT_EQ(saved, "played");
+}
+
+TEST(CommandLineTest, StartsAfterPlayWithQuietFlagOrIsAskedForAgain) {
   TempDir dir;
   const std::filesystem::path project = dir.Write("p.vtx", "[Project]\r\ntitle = T\r\n");
   const std::filesystem::path marker = dir.Path() / "ran";
