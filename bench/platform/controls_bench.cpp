@@ -29,9 +29,9 @@ void AddEntries(benchmark::State& state, bool sorted) {
   const WindowId parent = CreateHostWindow({.kind = WindowKind::kFramed, .bounds = {0, 0, 320, 240}});
   const std::vector<std::string> entries = Entries(state.range(0));
   for (auto _ : state) {
-    ControlSpec spec{.kind = ControlKind::kList, .parent = parent, .bounds = {10, 10, 200, 200}};
-    spec.list.sorted = sorted;
-    const WindowId list = CreateControlWindow(spec);
+    ControlSpec request{.kind = ControlKind::kList, .parent = parent, .bounds = {10, 10, 200, 200}};
+    request.list.sorted = sorted;
+    const WindowId list = CreateControlWindow(request);
     ShowHostWindow(list, ShowCommand::kShow);
     for (const std::string& entry : entries) AddControlItem(list, entry);
     benchmark::DoNotOptimize(ControlItemCount(list));

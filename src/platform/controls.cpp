@@ -124,7 +124,7 @@ class TabDelegate : public QStyledItemDelegate {
 struct ControlRecord {
   WindowId id = 0;
   WindowId parent = 0;
-  ControlSpec spec;
+  ControlSpec request;
   QWidget* container = nullptr;
   QLineEdit* line = nullptr;       // a single-line edit, the field of a simple combo box
   QPlainTextEdit* text = nullptr;  // a multi-line edit
@@ -192,21 +192,21 @@ class ControlKeys : public QObject {
     }
     if (event->type() != QEvent::KeyPress) return false;
     const auto& key = *static_cast<QKeyEvent*>(event);
-    const ControlSpec& spec = record_.spec;
-    if ((key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) && spec.handsOnTab) {
+    const ControlSpec& request = record_.request;
+    if ((key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) && request.handsOnTab) {
       PostHostMessage(record_.id, kWmChar, '\t', 0);
       return true;
     }
-    if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && spec.handsOnEnter) {
+    if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && request.handsOnEnter) {
       PostHostMessage(record_.id, kWmChar, '\r', 0);
       return true;
     }
-    if (spec.kind != ControlKind::kEdit || (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
+    if (request.kind != ControlKind::kEdit || (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
     const QString typed = key.text();
     if (typed.size() != 1 || typed[0].unicode() < 32 || typed[0].unicode() == 127) return false;
     const std::string byte = FromQt(typed);
     const char c = byte.empty() ? '?' : byte[0];
-    const EditStyle& edit = spec.edit;
+    const EditStyle& edit = request.edit;
     if (edit.numbersOnly && !IsNumberCharacter(c)) {
       QApplication::beep();
       return true;
@@ -238,16 +238,16 @@ void Watch(ControlRecord& record, QWidget* widget, ControlKeys* keys) {
 }
 
 void MakeEdit(ControlRecord& record, QVBoxLayout& layout) {
-  const EditStyle& edit = record.spec.edit;
+  const EditStyle& edit = record.request.edit;
   const Qt::Alignment align = edit.centre ? Qt::AlignHCenter : edit.right ? Qt::AlignRight : Qt::AlignLeft;
   if (edit.multiline && !edit.password) {
     auto* text = new QPlainTextEdit;
     text->setFrameStyle(QFrame::NoFrame);
     text->setReadOnly(edit.readOnly);
     text->setLineWrapMode(edit.noWrap ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
-    text->setVerticalScrollBarPolicy(record.spec.verticalScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    text->setHorizontalScrollBarPolicy(record.spec.horizontalScrollBar ? Qt::ScrollBarAlwaysOn
-                                                                       : Qt::ScrollBarAlwaysOff);
+    text->setVerticalScrollBarPolicy(record.request.verticalScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    text->setHorizontalScrollBarPolicy(record.request.horizontalScrollBar ? Qt::ScrollBarAlwaysOn
+                                                                          : Qt::ScrollBarAlwaysOff);
     text->setTabChangesFocus(false);
     QTextOption option = text->document()->defaultTextOption();
     option.setAlignment(align);
@@ -272,14 +272,14 @@ void MakeEdit(ControlRecord& record, QVBoxLayout& layout) {
 }
 
 void ConfigureList(ControlRecord& record, QListWidget& list, bool notify) {
-  const ControlSpec& spec = record.spec;
+  const ControlSpec& request = record.request;
   list.setFrameStyle(QFrame::NoFrame);
   list.setUniformItemSizes(true);
-  list.setSelectionMode(spec.list.multiSelect ? QAbstractItemView::ExtendedSelection
-                                              : QAbstractItemView::SingleSelection);
-  list.setVerticalScrollBarPolicy(spec.verticalScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
-  list.setHorizontalScrollBarPolicy(spec.horizontalScrollBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-  if (spec.list.multiColumn) {
+  list.setSelectionMode(request.list.multiSelect ? QAbstractItemView::ExtendedSelection
+                                                 : QAbstractItemView::SingleSelection);
+  list.setVerticalScrollBarPolicy(request.verticalScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+  list.setHorizontalScrollBarPolicy(request.horizontalScrollBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  if (request.list.multiColumn) {
     list.setFlow(QListView::TopToBottom);
     list.setWrapping(true);
     list.setResizeMode(QListView::Adjust);
@@ -299,7 +299,7 @@ void ConfigureList(ControlRecord& record, QListWidget& list, bool notify) {
 
 void MakeCombo(ControlRecord& record, QVBoxLayout& layout) {
   const WindowId id = record.id;
-  if (record.spec.combo.mode == ComboMode::kSimple) {
+  if (record.request.combo.mode == ComboMode::kSimple) {
     // A field over a list that is always shown.
     auto* line = new QLineEdit;
     auto* list = new QListWidget;
@@ -330,7 +330,7 @@ void MakeCombo(ControlRecord& record, QVBoxLayout& layout) {
     return;
   }
   auto* combo = new QComboBox;
-  combo->setEditable(record.spec.combo.mode == ComboMode::kDropDown);
+  combo->setEditable(record.request.combo.mode == ComboMode::kDropDown);
   combo->setInsertPolicy(QComboBox::NoInsert);
   if (combo->isEditable()) {
     combo->setCompleter(nullptr);
@@ -352,7 +352,7 @@ void MakeCombo(ControlRecord& record, QVBoxLayout& layout) {
 // A drop-down combo box shows its field only; the rest of its height is where the list opens.
 void FitCombo(ControlRecord& record) {
   if (!record.combo) return;
-  const Rect& b = record.spec.bounds;
+  const Rect& b = record.request.bounds;
   const int closed = std::min(b.Height(), std::max(record.combo->sizeHint().height(), 1));
   const int row = std::max(record.combo->fontMetrics().height() + 2, 1);
   record.combo->setMaxVisibleItems(std::max(1, (b.Height() - closed) / row));
@@ -386,7 +386,7 @@ QString ItemText(const ControlRecord& record, std::int32_t index) {
 }
 
 bool Sorted(const ControlRecord& record) {
-  return record.spec.kind == ControlKind::kList ? record.spec.list.sorted : record.spec.combo.sorted;
+  return record.request.kind == ControlKind::kList ? record.request.list.sorted : record.request.combo.sorted;
 }
 
 // A real press and release (and a second press for a double click) on the item, so that the view's own
@@ -417,9 +417,9 @@ std::int64_t ControlProc(const std::weak_ptr<ControlRecord>& weak, const WindowP
     switch (message.message) {
       case kWmKillFocus:
         // Also when the program moves the focus.
-        Notify(*record, record->spec.kind == ControlKind::kEdit   ? kEditKillFocus
-                        : record->spec.kind == ControlKind::kList ? kListKillFocus
-                                                                  : kComboKillFocus);
+        Notify(*record, record->request.kind == ControlKind::kEdit   ? kEditKillFocus
+                        : record->request.kind == ControlKind::kList ? kListKillFocus
+                                                                     : kComboKillFocus);
         break;
       case kWmSetFocus:
         // Only while it still has it: a later move may have been posted behind this one.
@@ -442,8 +442,8 @@ WindowId CreateControlWindow(const ControlSpec& given) {
   if (!IsHostWindow(given.parent) || !windows::StartToolkit()) return 0;
   auto record = std::make_shared<ControlRecord>();
   record->parent = given.parent;
-  record->spec = given;
-  record->spec.procedure = nullptr;
+  record->request = given;
+  record->request.procedure = nullptr;
   std::weak_ptr<ControlRecord> weak = record;
   WindowProc procedure = given.procedure;
   const WindowId id = CreateHostWindow(
@@ -585,7 +585,7 @@ std::int32_t AddControlItem(WindowId control, std::string_view text) {
   if (record->list) {
     const QSignalBlocker quiet(record->list);
     record->list->insertItem(at, item);
-    if (record->spec.kind == ControlKind::kCombo && record->selected >= at) ++record->selected;
+    if (record->request.kind == ControlKind::kCombo && record->selected >= at) ++record->selected;
   } else {
     if (record->selected >= at) ++record->selected;
     const QSignalBlocker quiet(record->combo);
@@ -616,7 +616,7 @@ bool ResetControlItems(WindowId control) {
     const QSignalBlocker quiet(record->list);
     record->list->clear();
   }
-  if (record->spec.kind == ControlKind::kCombo) {
+  if (record->request.kind == ControlKind::kCombo) {
     // The field goes with the items.
     if (record->line) {
       const QSignalBlocker quiet(record->line);
@@ -634,9 +634,9 @@ bool ResetControlItems(WindowId control) {
 std::int32_t ControlSelection(WindowId control) {
   auto record = FindControl(control);
   if (!record) return -1;
-  if (record->spec.kind == ControlKind::kCombo) return record->selected;
+  if (record->request.kind == ControlKind::kCombo) return record->selected;
   if (!record->list) return -1;
-  if (record->spec.list.multiSelect) return record->list->currentRow();
+  if (record->request.list.multiSelect) return record->list->currentRow();
   const QList<QListWidgetItem*> selected = record->list->selectedItems();
   return selected.isEmpty() ? -1 : record->list->row(selected.front());
 }
@@ -649,7 +649,7 @@ std::int32_t ControlCaretIndex(WindowId control) {
 std::int32_t SelectControlPrefix(WindowId control, std::string_view text) {
   auto record = FindControl(control);
   QListWidget* list = record ? ListOf(*record) : nullptr;
-  if (!list || record->spec.list.multiSelect) return -1;
+  if (!list || record->request.list.multiSelect) return -1;
   const QString prefix = ToQt(text);
   for (std::int32_t i = 0; i < list->count(); ++i) {
     if (!list->item(i)->text().startsWith(prefix, Qt::CaseInsensitive)) continue;
@@ -664,7 +664,7 @@ std::int32_t SelectControlPrefix(WindowId control, std::string_view text) {
 bool SetControlItemSelected(WindowId control, std::int32_t index, bool selected) {
   auto record = FindControl(control);
   QListWidget* list = record ? ListOf(*record) : nullptr;
-  if (!list || !record->spec.list.multiSelect || record->spec.kind != ControlKind::kList) return false;
+  if (!list || !record->request.list.multiSelect || record->request.kind != ControlKind::kList) return false;
   if (index < -1 || index >= list->count()) return false;
   const QSignalBlocker quiet(list);
   if (index == -1) {

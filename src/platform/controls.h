@@ -87,7 +87,7 @@ constexpr std::int64_t PackControlColors(Rgb text, Rgb background) {
 }
 
 // Makes the control, hidden, without taking the focus. 0 on failure (no parent, a size out of range).
-WindowId CreateControlWindow(const ControlSpec& spec);
+WindowId CreateControlWindow(const ControlSpec& request);
 bool IsControlWindow(WindowId window);
 // Asks the parent for the colours (WM_CTLCOLOR) and applies them.
 void RefreshControlColors(WindowId control);

@@ -41,14 +41,14 @@ std::int32_t ComboBoxView::Display() {
   Element& element = GetElement();
   if (IsRunning()) {
     element.WriteNumberProperty("repaint", 0);
-    host::ControlSpec spec{.kind = host::ControlKind::kCombo,
-                           .border = false,
-                           // "scrollbar" 0 keeps the list's bar always there.
-                           .verticalScrollBar = !ReadFlag(element, "scrollbar")};
-    spec.combo = {.mode = ModeOf(ReadInteger(element, "mode")),
-                  .sorted = ReadFlag(element, "sorted"),
-                  .integralHeight = ReadFlag(element, "integral")};
-    if (!CreateControl(spec)) {
+    host::ControlSpec request{.kind = host::ControlKind::kCombo,
+                              .border = false,
+                              // "scrollbar" 0 keeps the list's bar always there.
+                              .verticalScrollBar = !ReadFlag(element, "scrollbar")};
+    request.combo = {.mode = ModeOf(ReadInteger(element, "mode")),
+                     .sorted = ReadFlag(element, "sorted"),
+                     .integralHeight = ReadFlag(element, "integral")};
+    if (!CreateControl(request)) {
       ReportError("Windows cannot open combo box");
       return 0;
     }

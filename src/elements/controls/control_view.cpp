@@ -44,18 +44,18 @@ void ControlView::DrawBackground() {
   GetElement().WriteNumberProperty("repaint", 1);
 }
 
-bool ControlView::CreateControl(host::ControlSpec spec) {
+bool ControlView::CreateControl(host::ControlSpec request) {
   GraphicsWindow* window = GetCurrentGraphicsWindow();
   if (!window || window->WindowHandle() == 0) return false;
   Element& element = GetElement();
-  spec.parent = window->WindowHandle();
-  spec.bounds = GetRect();
+  request.parent = window->WindowHandle();
+  request.bounds = GetRect();
   // Only Tab and Enter come here, and only as dispatched messages: never while the view is being destroyed.
-  spec.procedure = [this](const host::Message& message) -> std::int64_t {
+  request.procedure = [this](const host::Message& message) -> std::int64_t {
     if (message.message == host::kWmChar) return HandOnKeys(message);
     return host::DefaultWindowProc(message);
   };
-  const host::WindowId control = host::CreateControlWindow(spec);
+  const host::WindowId control = host::CreateControlWindow(request);
   if (control == 0) return false;
   SetControlWindow(control);
   host::FontSpec font;

@@ -35,7 +35,7 @@ class ControlView : public ElementView {
   void DrawBackground();
   // Makes the control on the current graphics window with the element's font and colours, shown, and keeps it
   // as the view's control; false when it could not be made.
-  bool CreateControl(host::ControlSpec spec);
+  bool CreateControl(host::ControlSpec request);
   // What the background covers while nothing runs.
   virtual host::Rect BackgroundRect() { return fixedRect_; }
   virtual bool BackgroundFramed();

@@ -17,29 +17,29 @@ std::int32_t EditBoxView::Display() {
   Element& element = GetElement();
   const bool multiline = ReadFlag(element, "multiline");
   const bool right = ReadFlag(element, "right");
-  host::ControlSpec spec{.kind = host::ControlKind::kEdit,
-                         .border = ReadFlag(element, "border"),
-                         .verticalScrollBar = ReadFlag(element, "scrollbar")};
-  spec.edit = {.readOnly = ReadFlag(element, "read_only"),
-               .centre = ReadFlag(element, "centre"),
-               .right = right,
-               .password = ReadFlag(element, "password"),
-               .upperCase = ReadFlag(element, "upper_case"),
-               .lowerCase = ReadFlag(element, "lower_case"),
-               // "right" makes a box of many lines too, as the old control could align only those.
-               .multiline = multiline || right,
-               .wantReturn = multiline && !right,
-               .noWrap = !ReadFlag(element, "word_wrap"),
-               .numbersOnly = ReadFlag(element, "numerical"),
-               .limit = ReadInteger(element, "limit")};
+  host::ControlSpec request{.kind = host::ControlKind::kEdit,
+                            .border = ReadFlag(element, "border"),
+                            .verticalScrollBar = ReadFlag(element, "scrollbar")};
+  request.edit = {.readOnly = ReadFlag(element, "read_only"),
+                  .centre = ReadFlag(element, "centre"),
+                  .right = right,
+                  .password = ReadFlag(element, "password"),
+                  .upperCase = ReadFlag(element, "upper_case"),
+                  .lowerCase = ReadFlag(element, "lower_case"),
+                  // "right" makes a box of many lines too, as the old control could align only those.
+                  .multiline = multiline || right,
+                  .wantReturn = multiline && !right,
+                  .noWrap = !ReadFlag(element, "word_wrap"),
+                  .numbersOnly = ReadFlag(element, "numerical"),
+                  .limit = ReadInteger(element, "limit")};
   // A box of many lines that takes Enter as a new line is the plain control: Tab, Enter and numbers are its own.
-  if (spec.edit.wantReturn) {
-    spec.edit.numbersOnly = false;
+  if (request.edit.wantReturn) {
+    request.edit.numbersOnly = false;
   } else {
-    spec.handsOnTab = true;
-    spec.handsOnEnter = true;
+    request.handsOnTab = true;
+    request.handsOnEnter = true;
   }
-  if (!CreateControl(spec)) {
+  if (!CreateControl(request)) {
     ReportError("Windows cannot open edit box");
     return 0;
   }

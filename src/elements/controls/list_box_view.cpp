@@ -24,18 +24,18 @@ std::int32_t ListBoxView::Display() {
   if (IsRunning()) {
     element.WriteNumberProperty("repaint", 0);
     const std::int32_t horizontal = ReadInteger(element, "horizontal_scrollbar");
-    host::ControlSpec spec{.kind = host::ControlKind::kList,
-                           .border = ReadFlag(element, "border"),
-                           // "scrollbar" 0 keeps the bar always there, disabled while not needed.
-                           .verticalScrollBar = !ReadFlag(element, "scrollbar"),
-                           .horizontalScrollBar = horizontal != 0 || ReadFlag(element, "multi_column"),
-                           .handsOnTab = true};
-    spec.list = {.sorted = ReadFlag(element, "sorted"),
-                 .integralHeight = ReadFlag(element, "integral"),
-                 .multiColumn = ReadFlag(element, "multi_column"),
-                 .multiSelect = ReadFlag(element, "multi_select"),
-                 .notify = !ReadText(element, "procedure").Empty()};
-    if (!CreateControl(spec)) {
+    host::ControlSpec request{.kind = host::ControlKind::kList,
+                              .border = ReadFlag(element, "border"),
+                              // "scrollbar" 0 keeps the bar always there, disabled while not needed.
+                              .verticalScrollBar = !ReadFlag(element, "scrollbar"),
+                              .horizontalScrollBar = horizontal != 0 || ReadFlag(element, "multi_column"),
+                              .handsOnTab = true};
+    request.list = {.sorted = ReadFlag(element, "sorted"),
+                    .integralHeight = ReadFlag(element, "integral"),
+                    .multiColumn = ReadFlag(element, "multi_column"),
+                    .multiSelect = ReadFlag(element, "multi_select"),
+                    .notify = !ReadText(element, "procedure").Empty()};
+    if (!CreateControl(request)) {
       ReportError("Windows cannot open list box");
       return 0;
     }
