@@ -1,5 +1,9 @@
 #include "graphics/animation.h"
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
 #include "core/file_name.h"
 #include "core/status_log.h"
 #include "graphics/flc.h"
@@ -42,6 +46,28 @@ AnimatedBitmap::AnimatedBitmap() { SetRemapping(false); }
 
 AnimatedBitmap::~AnimatedBitmap() {
   if (readHandle_ > 0) CloseFile(readHandle_);
+}
+
+std::size_t AnimatedBitmap::ReadDataAt(const std::vector<std::uint8_t>* memory, std::int64_t offset,
+                                       std::span<std::uint8_t> out) {
+  if (offset < 0 || out.empty()) return 0;
+  if (memory) {
+    if (static_cast<std::uint64_t>(offset) >= memory->size()) return 0;
+    const std::size_t n = std::min(out.size(), memory->size() - static_cast<std::size_t>(offset));
+    std::memcpy(out.data(), memory->data() + offset, n);
+    return n;
+  }
+  if (readHandle_ <= 0) return 0;
+  const std::int64_t position = dataStart_ + offset;
+  if (TellFile(readHandle_) != position && SeekFile(readHandle_, position, SeekOrigin::kStart) < 0) return 0;
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const std::size_t want = std::min<std::size_t>(out.size() - done, std::numeric_limits<std::int32_t>::max());
+    const std::int32_t n = ReadFileBytes(static_cast<std::int32_t>(want), out.data() + done, readHandle_);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
 }
 
 void AnimatedBitmap::SetOpenedName(std::string_view name) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,9 @@ class AnimatedBitmap : public Bitmap {
   // Remembers the name for messages, reopening and the cache.
   void SetOpenedName(std::string_view name);
   const std::string& OpenedName() const { return openedName_; }
+  // Reads the animation's data at the offset: from the bytes given when it was opened from memory, else from
+  // its open file, from the data's start on. The bytes read; 0 at or past the end.
+  std::size_t ReadDataAt(const std::vector<std::uint8_t>* memory, std::int64_t offset, std::span<std::uint8_t> out);
 
   std::string openedName_;
   std::string cacheKey_;

@@ -125,24 +125,7 @@ bool XdoAnimation::OpenBytes(std::vector<std::uint8_t> bytes, std::string_view n
 }
 
 std::size_t XdoAnimation::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
-  if (offset < 0 || out.empty()) return 0;
-  if (inMemory_) {
-    if (static_cast<std::uint64_t>(offset) >= memory_.size()) return 0;
-    const std::size_t n = std::min(out.size(), memory_.size() - static_cast<std::size_t>(offset));
-    std::memcpy(out.data(), memory_.data() + offset, n);
-    return n;
-  }
-  if (readHandle_ <= 0) return 0;
-  const std::int64_t position = dataStart_ + offset;
-  if (TellFile(readHandle_) != position && SeekFile(readHandle_, position, SeekOrigin::kStart) < 0) return 0;
-  std::size_t done = 0;
-  while (done < out.size()) {
-    const std::size_t want = std::min<std::size_t>(out.size() - done, std::numeric_limits<std::int32_t>::max());
-    const std::int32_t n = ReadFileBytes(static_cast<std::int32_t>(want), out.data() + done, readHandle_);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return done;
+  return ReadDataAt(inMemory_ ? &memory_ : nullptr, offset, out);
 }
 
 std::optional<XdoAnimation::Record> XdoAnimation::ReadRecordHeader(std::int64_t offset) {
