@@ -6,6 +6,7 @@
 
 #include "core/number.h"
 #include "core/status_log.h"
+#include "graphics/command_arguments.h"
 #include "graphics/sprite.h"
 #include "script/runtime/script.h"
 #include "script/runtime/symbol_table.h"
@@ -13,21 +14,6 @@
 namespace vantora {
 
 namespace {
-
-// Object argument n as the class T; null after "Object type ... was given where ... was expected". A project's
-// element definitions carry type names too, so the name alone does not make the class.
-template <class T>
-T* ObjectArgument(const ArgumentFrame& frame, std::size_t n, std::string_view typeName) {
-  Object* object = frame.CheckObjectType(n, typeName);
-  if (!object) return nullptr;
-  if (auto* typed = dynamic_cast<T*>(object)) return typed;
-  BeginError("Object type ");
-  AppendToMessage(object->TypeName());
-  AppendToMessage(" was given where ");
-  AppendToMessage(typeName);
-  AppendAndShow(" was expected");
-  return nullptr;
-}
 
 // The collision loop keeps everything it walks with in its block frame, so that a loop inside its body walks
 // on its own: the variables, the mode and the cursor, and a reference to the subject.
