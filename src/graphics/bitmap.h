@@ -46,6 +46,8 @@ class PictureWindow {
   virtual std::int32_t ScreenBitsPerPixel() = 0;
   // The window's palette and shared colour slots (palette_manager.h); null for a window that has none.
   virtual WindowPalette* Palettes() { return nullptr; }
+  // Realises the palette after its slots changed, so that what reaches the screen takes the new colours.
+  virtual void RealizePalette();
 };
 
 // The current graphics window, or null while none is open.

@@ -156,6 +156,7 @@ class GraphicsWindow : public Bitmap, public PictureWindow {
   bool ShowWithTransition(Bitmap& picture, std::int32_t x, std::int32_t y, std::string_view name) override;
   std::int32_t ScreenBitsPerPixel() override;
   WindowPalette* Palettes() override { return palettes_.get(); }
+  void RealizePalette() override { RealizeWindowPalette(true); }
 
  private:
   void ResetWindowFields();

@@ -250,6 +250,10 @@ void WindowPalette::ReleaseResources() {
 
 // ---- Pictures in the window's palette ----
 
+void PictureWindow::RealizePalette() {
+  if (WindowPalette* palettes = Palettes()) palettes->RealizeWindowPalette(true);
+}
+
 void Bitmap::RemapToDisplayPalette() {
   // Only an 8-bit picture's bytes are indices; a captured 16- or 24-bit picture may carry a palette too.
   if (format_ != PixelFormat::kIndex8 || !ownsPalette_ || !palette_) return;
@@ -274,7 +278,7 @@ void Bitmap::PreparePaletteMapping(std::uint16_t client) {
   if (palettes) palettes->SetPaletteChanged(false);
   MapUsedColorsToSharedSlots(client);
   if (palettes && palettes->PaletteChanged()) {
-    palettes->RealizeWindowPalette(true);
+    palettes->Window().RealizePalette();
     NotifyPaletteChanged();
   }
 }
@@ -320,7 +324,7 @@ void Bitmap::MapAllColorsToSharedSlots(std::uint16_t client) {
   palettes->SelectPaletteClient(client, colors);
   if (!ownRemap_) ownRemap_ = std::make_unique<RemapTable>();
   for (std::size_t i = 0; i < 256; ++i) (*ownRemap_)[i] = palettes->AllocSharedSlot(i);
-  palettes->RealizeWindowPalette(true);
+  palettes->Window().RealizePalette();
   // The picture draws itself into the window and translates its own indices.
   activeRemap_ = *ownRemap_;
   remap_ = true;

@@ -175,6 +175,25 @@ TEST_F(GraphicsWindowTest, CopiesTakeTheColoursAsLastRealised) {
   EXPECT_EQ(ScreenAt(window, 0, 0), (host::Rgb{1, 2, 3}));
 }
 
+TEST_F(GraphicsWindowTest, APictureGivenSharedSlotsShowsItsOwnColours) {
+  // An 8-bit picture of an element takes shared slots of the window's palette; what it draws must reach the
+  // screen in its own colours, also for slots that held other colours before.
+  GraphicsWindow& window = Open(1);
+  const std::uint16_t client = window.Palettes()->OpenPaletteClient(1);
+  const Ref<Bitmap> picture = MakeBitmap(4, 1, PixelFormat::kIndex8);
+  ASSERT_TRUE(picture->AllocPalette());
+  const Rgb colours[] = {{40, 88, 200}, {224, 56, 64}, {248, 200, 40}, {24, 24, 48}};
+  for (std::uint8_t i = 0; i < 4; ++i) {
+    (*picture->GetPalette())[i] = colours[i];
+    *picture->PixelAddress(i, 0) = i;
+  }
+  picture->PreparePaletteMapping(client);
+  picture->ShowWithTransition(0, 0, "");
+  window.PaintArea(0, 0, 4, 1, false);
+  for (std::int32_t i = 0; i < 4; ++i)
+    EXPECT_EQ(ScreenAt(window, i, 0), (host::Rgb{colours[i].red, colours[i].green, colours[i].blue})) << i;
+}
+
 TEST_F(GraphicsWindowTest, AnEightBitDisplayShowsTheDisplaysPaletteAsRealised) {
   host::SubstituteScreenBitsPerPixel(8);
   GraphicsWindow& window = Open(1);
