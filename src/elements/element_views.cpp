@@ -3,6 +3,9 @@
 #include <memory>
 #include <string_view>
 
+#include "elements/animation/animated_button_view.h"
+#include "elements/animation/animation_view.h"
+#include "elements/animation/director_view.h"
 #include "elements/buttons/picture_button_view.h"
 #include "elements/controls/combo_box_view.h"
 #include "elements/controls/edit_box_view.h"
@@ -16,6 +19,9 @@
 #include "elements/sliders/picture_slider_view.h"
 #include "elements/text/text_button_view.h"
 #include "elements/text/text_view.h"
+#include "elements/timed/child_window_view.h"
+#include "elements/timed/script_views.h"
+#include "elements/timed/timer_view.h"
 #include "presentation/display_state.h"
 
 namespace vantora {
@@ -48,6 +54,13 @@ constexpr ViewType kViewTypes[] = {
     {"Edit Box", Make<EditBoxView>},
     {"List Box", Make<ListBoxView>},
     {"Combo Box", Make<ComboBoxView>},
+    {"Animation", Make<AnimationView>},
+    {"Director", Make<DirectorView>},
+    {"Animated Button", Make<AnimatedButtonView>},
+    {"Script", Make<ScriptView>},
+    {"Message", Make<MessageView>},
+    {"Child Window", Make<ChildWindowView>},
+    {"Timer", Make<TimerView>},
 };
 
 }  // namespace
