@@ -19,8 +19,8 @@ namespace vantora {
 namespace {
 
 // The list properties, in the order of the lists.
-constexpr std::array<std::string_view, 8> kListNames{"up_bitmaps",        "cursor_bitmaps",    "down_bitmaps",
-                                                     "on_bitmaps",        "move_up_bitmaps",   "move_cursor_bitmaps",
+constexpr std::array<std::string_view, 8> kListNames{"up_bitmaps",        "cursor_bitmaps",  "down_bitmaps",
+                                                     "on_bitmaps",        "move_up_bitmaps", "move_cursor_bitmaps",
                                                      "move_down_bitmaps", "move_on_bitmaps"};
 
 }  // namespace

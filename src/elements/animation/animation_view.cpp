@@ -37,6 +37,16 @@ void LeaveAnimationSeries(ElementView& view, bool& inSeries) {
   if (DisplayState* display = GetDisplayState()) display->SetSeriesView(&view, -1);
 }
 
+PaceStep NextPaceStep(std::uint32_t reference, std::uint32_t count, std::int32_t period, bool skip) {
+  const std::uint32_t due = reference + static_cast<std::uint32_t>(period);
+  // Signed differences keep the comparisons right across the wrap of the count.
+  const auto ahead = static_cast<std::int32_t>(due - count);
+  if (ahead >= 0) return {.reference = due, .advance = 1, .wait = count != 0 ? ahead : 0};
+  if (!skip) return {.reference = count, .advance = 1};
+  const std::int32_t periods = static_cast<std::int32_t>(count - reference) / period;
+  return {.reference = reference + static_cast<std::uint32_t>(periods * period), .advance = periods};
+}
+
 CueResult TestCueFrame(ElementView& view, std::int32_t frame) {
   if (view.CheckStopFrame(frame) != 0) return CueResult::kGoOn;
   // Leaving the screen (an arrow key during the play) is no failure of the element: the screen that shows it
@@ -115,22 +125,10 @@ std::int32_t AnimationView::PlayPaced(std::int32_t period, bool skip, bool cues)
           return 0;
       }
     if (Undisplayed()) break;
-    const std::uint32_t count = GetTicks();
-    const std::uint32_t due = reference + static_cast<std::uint32_t>(period);
-    // Signed differences keep the comparisons right across the wrap of the count.
-    const auto ahead = static_cast<std::int32_t>(due - count);
-    if (ahead >= 0) {
-      if (ahead > 0 && count != 0 && timers) timers->WaitTicks(static_cast<std::uint16_t>(ahead), false);
-      reference = due;
-      ++frame_;
-    } else if (skip) {
-      const std::int32_t periods = static_cast<std::int32_t>(count - reference) / period;
-      reference += static_cast<std::uint32_t>(periods * period);
-      frame_ += periods;
-    } else {
-      reference = count;
-      ++frame_;
-    }
+    const PaceStep step = NextPaceStep(reference, GetTicks(), period, skip);
+    if (step.wait > 0 && timers) timers->WaitTicks(static_cast<std::uint16_t>(step.wait), false);
+    reference = step.reference;
+    frame_ += step.advance;
   }
   SetPlaying(false);
   return 1;

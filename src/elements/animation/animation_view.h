@@ -45,9 +45,20 @@ class AnimationView : public ElementView {
 // The display steps of an animation view up to its first frame: opens the element's file, maps its colours,
 // runs the hook (false fails the display), joins the "series", places it, writes "xlen" and "ylen", saves the
 // area under it unless "no_undisplay", and shows frame 0. Null when a step failed.
-Ref<AnimatedBitmap> ShowFirstAnimationFrame(ElementView& view, bool& inSeries, const std::function<bool()>& afterColors);
+Ref<AnimatedBitmap> ShowFirstAnimationFrame(ElementView& view, bool& inSeries,
+                                            const std::function<bool()>& afterColors);
 // The series forgets the view.
 void LeaveAnimationSeries(ElementView& view, bool& inSeries);
+
+// One step of paced play, after a frame was shown and the tick count read: the reference time of the next frame,
+// how far the frame counter advances, and the ticks to wait first (a frame that came early; none without a
+// tick count). A late frame either skips whole periods to catch up or moves the timeline to now.
+struct PaceStep {
+  std::uint32_t reference = 0;
+  std::int32_t advance = 1;
+  std::int32_t wait = 0;
+};
+PaceStep NextPaceStep(std::uint32_t reference, std::uint32_t count, std::int32_t period, bool skip);
 
 // What a cue frame found: go on, the screen is being left (the play ends quietly), or the element the cue
 // displayed failed.

@@ -47,8 +47,7 @@ void DirectorView::Tick() {
   if (!IsPlaying()) return;
   if (ReadFlag(element, "wait_media")) start_ += GetTicks() - now;
   ++next_;
-  if (std::int64_t{ReadInteger(element, "count")} <= static_cast<std::int64_t>(next_) || next_ >= times_.size())
-    Stop();
+  if (std::int64_t{ReadInteger(element, "count")} <= static_cast<std::int64_t>(next_) || next_ >= times_.size()) Stop();
 }
 
 }  // namespace vantora

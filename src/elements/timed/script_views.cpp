@@ -119,7 +119,8 @@ std::int32_t MessageView::OnDoubleClick(std::int32_t x, std::int32_t y) {
 std::int32_t MessageView::OnKey(bool down, std::int32_t key, std::int32_t /*unused*/) {
   if (ReadText(GetElement(), "keyboard_procedure").Empty()) return 0;
   // Key delivery carries no extra data, so the Alt key is never reported.
-  const std::int32_t modifiers = (host::IsKeyDown(host::kVkShift) ? 4 : 0) + (host::IsKeyDown(host::kVkControl) ? 2 : 0);
+  const std::int32_t modifiers =
+      (host::IsKeyDown(host::kVkShift) ? 4 : 0) + (host::IsKeyDown(host::kVkControl) ? 2 : 0);
   Call("keyboard_procedure", {Number(key), Flag(down), Number(modifiers)});
   return 0;
 }

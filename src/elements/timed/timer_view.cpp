@@ -20,8 +20,8 @@ std::int32_t PeriodMilliseconds(Element& element, std::string_view name) {
 std::int32_t TimerView::Play() {
   if (timerId_ != 0 || Undisplayed()) return 1;
   if (TimerService* timers = GetTimerService())
-    timerId_ = timers->AddTimer(ViewTimerCallback(*this, &TimerView::OnPeriod),
-                                PeriodMilliseconds(GetElement(), "period"), 0);
+    timerId_ =
+        timers->AddTimer(ViewTimerCallback(*this, &TimerView::OnPeriod), PeriodMilliseconds(GetElement(), "period"), 0);
   return 1;
 }
 
