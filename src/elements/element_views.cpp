@@ -11,6 +11,10 @@
 #include "elements/controls/edit_box_view.h"
 #include "elements/controls/list_box_view.h"
 #include "elements/hot/hot_views.h"
+#include "elements/media/animation_sound_view.h"
+#include "elements/media/music_views.h"
+#include "elements/media/sound_view.h"
+#include "elements/media/video_view.h"
 #include "elements/menus/menu_box_view.h"
 #include "elements/pictures/background_view.h"
 #include "elements/pictures/picture_view.h"
@@ -61,6 +65,12 @@ constexpr ViewType kViewTypes[] = {
     {"Message", Make<MessageView>},
     {"Child Window", Make<ChildWindowView>},
     {"Timer", Make<TimerView>},
+    {"Video", Make<VideoView>},
+    {"Animation+Sound", Make<AnimationSoundView>},
+    {"Sound", Make<SoundView>},
+    {"MIDI", Make<MidiView>},
+    {"MOD", Make<ModView>},
+    {"CD Audio", Make<CdAudioView>},
 };
 
 }  // namespace
