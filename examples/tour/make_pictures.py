@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Draws the tour's pictures beside this script (or into the folder given): 24-bit BMP files, and one baseline
-JPEG and one GIF, written with nothing but the standard library."""
+"""Draws the tour's pictures beside this script (or into the folder given): 24-bit BMP files, one baseline JPEG,
+one GIF and one FLC animation; and makes its sounds: a WAV chime and a short MIDI tune. All of them are written
+with nothing but the standard library."""
 import math
 import os
 import struct
 import sys
+import wave
 
 # A 5x7 font for the few letters the titles use; each row is five bits, the highest on the left.
 FONT = {
@@ -180,6 +182,80 @@ def write_jpeg(path, width, height, pixel, quality=90):
         f.write(head + bytes(out) + b'\xff\xd9')
 
 
+def write_flc(path, width, height, palette, frames):
+    """An FLC file of 8-bit frames (lists of rows of palette indexes), each frame a full byte-run picture."""
+    def chunk(kind, body):
+        return struct.pack('<IH', len(body) + 6, kind) + body
+
+    def byte_run(frame):
+        body = bytearray()
+        for row in frame:
+            body.append(0)  # the packet count, which readers take from the width
+            x = 0
+            while x < width:
+                run = 1
+                while x + run < width and run < 127 and row[x + run] == row[x]:
+                    run += 1
+                body += bytes((run, row[x]))
+                x += run
+        return bytes(body)
+
+    records = []
+    for number, frame in enumerate(frames):
+        chunks = []
+        if number == 0:
+            colours = b''.join(bytes(c) for c in palette) + b'\0' * (3 * (256 - len(palette)))
+            chunks.append(chunk(4, struct.pack('<HBB', 1, 0, 0) + colours))
+        chunks.append(chunk(15, byte_run(frame)))
+        body = b''.join(chunks)
+        records.append(struct.pack('<IHH8x', 16 + len(body), 0xF1FA, len(chunks)) + body)
+    data = b''.join(records)
+    header = bytearray(128)
+    struct.pack_into('<IHHHHHHI', header, 0, 128 + len(data), 0xAF12, len(frames), width, height, 8, 0, 80)
+    struct.pack_into('<I', header, 80, 128)
+    with open(path, 'wb') as f:
+        f.write(bytes(header) + data)
+
+
+def write_chime(path, rate=22050):
+    """Three bell notes, one after the other, as 16-bit mono samples."""
+    samples = bytearray()
+    length = int(rate * 1.6)
+    for i in range(length):
+        t = i / rate
+        value = 0.0
+        for start, freq in ((0.0, 660.0), (0.35, 880.0), (0.7, 990.0)):
+            if t >= start:
+                value += math.sin(2 * math.pi * freq * (t - start)) * math.exp(-4 * (t - start))
+        samples += struct.pack('<h', int(9000 * value))
+    with wave.open(path, 'wb') as f:
+        f.setnchannels(1)
+        f.setsampwidth(2)
+        f.setframerate(rate)
+        f.writeframes(bytes(samples))
+
+
+def write_tune(path):
+    """A type 0 MIDI file: a rising phrase on the piano, a quarter note each at 120 beats a minute."""
+    def delta(ticks):
+        out = [ticks & 0x7F]
+        ticks >>= 7
+        while ticks:
+            out.insert(0, 0x80 | (ticks & 0x7F))
+            ticks >>= 7
+        return bytes(out)
+
+    events = bytearray(delta(0) + bytes((0xFF, 0x51, 3)) + (500000).to_bytes(3, 'big'))
+    events += delta(0) + bytes((0xC0, 0))
+    for note in (60, 64, 67, 72, 67, 64, 60):
+        events += delta(0) + bytes((0x90, note, 90))
+        events += delta(96) + bytes((0x80, note, 0))
+    events += delta(0) + bytes((0xFF, 0x2F, 0))
+    with open(path, 'wb') as f:
+        f.write(b'MThd' + struct.pack('>IHHH', 6, 0, 1, 96))
+        f.write(b'MTrk' + struct.pack('>I', len(events)) + bytes(events))
+
+
 def mix(a, b, t):
     return tuple(int(a[i] + (b[i] - a[i]) * t) for i in range(3))
 
@@ -259,6 +335,35 @@ def main():
     title(os.path.join(out, 'form.bmp'), 'FORM', 6, (200, 170, 255), (20, 20, 40))
     title(os.path.join(out, 'thanks.bmp'), 'THANK YOU!', 6, (255, 160, 200), (20, 20, 40))
     title(os.path.join(out, 'hint.bmp'), 'CLICK OR WAIT', 2, (230, 230, 240), (20, 20, 40))
+    title(os.path.join(out, 'motion.bmp'), 'MOTION', 6, (255, 180, 90), (20, 20, 40))
+    title(os.path.join(out, 'music.bmp'), 'SOUND AND MUSIC', 3, (230, 230, 240), (20, 20, 40))
+    # A ball that circles a dark panel and a ring of lights that turns the other way, 24 frames.
+    size_x, size_y = 200, 150
+    palette = [(12, 16, 40), (40, 50, 100), (255, 200, 60), (255, 240, 200), (120, 220, 255), (30, 36, 80)]
+    frames = []
+    for n in range(24):
+        angle = 2 * math.pi * n / 24
+        bx, by = 100 + 60 * math.cos(angle), 75 + 45 * math.sin(angle)
+        lights = [(100 + 70 * math.cos(-angle + k * math.pi / 4), 75 + 55 * math.sin(-angle + k * math.pi / 4))
+                  for k in range(8)]
+        frame = []
+        for y in range(size_y):
+            row = []
+            for x in range(size_x):
+                index = 1 if (x + y) % 16 < 8 else 5
+                if any((x - lx) ** 2 + (y - ly) ** 2 < 25 for lx, ly in lights):
+                    index = 4
+                d = (x - bx) ** 2 + (y - by) ** 2
+                if d < 16 ** 2:
+                    index = 3 if (x - bx + 5) ** 2 + (y - by + 5) ** 2 < 25 else 2
+                if x in (0, size_x - 1) or y in (0, size_y - 1):
+                    index = 0
+                row.append(index)
+            frame.append(row)
+        frames.append(frame)
+    write_flc(os.path.join(out, 'orbit.flc'), size_x, size_y, palette, frames)
+    write_chime(os.path.join(out, 'chime.wav'))
+    write_tune(os.path.join(out, 'tune.mid'))
 
 
 if __name__ == '__main__':
