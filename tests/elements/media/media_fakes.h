@@ -19,6 +19,8 @@ class FakeSound : public ElementSound {
   bool IsPlaying() override { return playing; }
   std::int32_t GetFramePosition(std::int32_t rate) override {
     if (!playing) return -1;
+    // A sound that moves on as it is asked, and ends at its length.
+    if (step != 0 && (playedSeconds100 += step) >= length) playing = false;
     const std::int32_t frames = playedSeconds100 * rate / 100 - offset;
     return frames < 0 ? 0 : frames;
   }
@@ -33,6 +35,8 @@ class FakeSound : public ElementSound {
 
   bool playing = false;
   std::int32_t playedSeconds100 = 0;  // hundredths of a second played
+  std::int32_t step = 0;              // hundredths played by each look at the position
+  std::int32_t length = 0;
   std::int32_t offset = 0;
   std::int32_t loopCount = -1;
   std::int32_t volume = -1;

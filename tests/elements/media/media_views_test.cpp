@@ -183,6 +183,42 @@ TEST_F(MediaViewTest, ABackgroundAnimationWithSoundFollowsTheSoundAndFinishesOnc
   }
 }
 
+TEST_F(MediaViewTest, ASynchronousAnimationWithSoundEndsWithItsSoundAndALeaveAtACueEndsItQuietly) {
+  DisplayState& display = OpenDisplay();
+  AddQuietLog("fin");
+  Element& movie = Add("Animation+Sound", "movie",
+                       {{"filename", WriteFlc("m.flc", 8)},
+                        {"sound_file", "s.wav"},
+                        {"frame_rate", "10"},
+                        {"skip_frames", "0"},
+                        {"finish_action", "display fin"}});
+  testing::FakeSound& sound = sounds_.Sound("s.wav");
+  // Half a second of sound, a frame's worth (a tenth) more at every look.
+  sound.step = 10;
+  sound.length = 50;
+  ASSERT_EQ(display.DisplayElement(movie, nullptr), 1);
+  EXPECT_FALSE(sound.playing);
+  EXPECT_FALSE(movie.View()->IsPlaying());
+  // Never ahead of the sound, and the remaining frames are not shown.
+  EXPECT_LE(FrameAt(kProbeX, kProbeY), 4);
+  EXPECT_GE(FrameAt(kProbeX, kProbeY), 2);
+  EXPECT_THAT(TakeJournal(), IsEmpty());
+
+  screen_ = new Screen;
+  ClosePresentationWindow();
+  DisplayState& next = OpenDisplay();
+  Add("Animation+Sound", "cued",
+      {{"filename", WriteFlc("c.flc", 8)}, {"sound_file", "t.wav"}, {"frame_rate", "10"}, {"stop_frames", "0,0"}});
+  Add(kLeaverType, "leaver", {});
+  sounds_.Sound("t.wav").step = 10;
+  sounds_.Sound("t.wav").length = 1000;
+  screen_->WriteNumberProperty("activate", 0.0f);
+  screen_->WriteNumberProperty("undisplay", 0.0f);
+  EXPECT_EQ(next.DisplayScreen(*screen_), 1);
+  EXPECT_THAT(TakeJournal(), ElementsAre("leave"));
+  EXPECT_FALSE(sounds_.Sound("t.wav").playing);
+}
+
 // ---- Video -----------------------------------------------------------------------------------------------------
 
 TEST_F(MediaViewTest, AVideoFinishesOnceAtThePollAfterItsWaitEvenWhenItsActionPollsAgain) {
