@@ -33,6 +33,7 @@
 #include "script/runtime/functions.h"
 #include "script/runtime/string_functions.h"
 #include "script/statements/statements.h"
+#include "system/dde_commands.h"
 #include "system/file_commands.h"
 #include "system/file_dialogs.h"
 #include "system/programs.h"
@@ -650,9 +651,9 @@ constexpr Entry kTable[] = {
     Section("Connectivity"),
     Cmd("{$@return_string = }MCI &command_string", CmdMci, kWindow).Outside(),
     Group(),
-    Todo("dde &server;&topic execute &"),
-    Todo("dde &server;&topic;&item string &"),
-    Todo("$@return_string = dde &server;&topic;&item"),
+    Cmd("dde &server;&topic execute &", CmdDdeExecute).Outside(),
+    Cmd("dde &server;&topic;&item string &", CmdDdePoke).Outside(),
+    Cmd("$@return_string = dde &server;&topic;&item", CmdDdeRequest).Outside(),
     Cmd("program manager &command", CmdProgramManager).Outside(),
     Group(),
     Todo("@dll_handle = new dll &filename"),

@@ -20,6 +20,7 @@
 #include "presentation/presentation_pump.h"
 #include "presentation/resource_cache.h"
 #include "script/runtime/script.h"
+#include "system/dde_commands.h"
 
 namespace vantora {
 
@@ -226,7 +227,8 @@ void CmdMci(Script& script) {
 void CmdProgramManager(Script& script) {
   const std::string command = script.Frame().strings[0].Std();
   if (!ConfirmWebAction("execute", command)) return;
-  // Nothing answers as Program Manager here, and a command nobody answers is dropped without a word.
+  // A command nobody answers is dropped without a word.
+  ProgramManagerExecute("PROGMAN", command);
   if (const host::WindowId window = CurrentGraphicsWindowHandle(); window != 0)
     host::SetWindowOrder(window, host::ZOrder::kTop);
 }
