@@ -34,6 +34,7 @@
 #include "script/runtime/string_functions.h"
 #include "script/statements/statements.h"
 #include "system/dde_commands.h"
+#include "system/dll_commands.h"
 #include "system/file_commands.h"
 #include "system/file_dialogs.h"
 #include "system/programs.h"
@@ -656,10 +657,10 @@ constexpr Entry kTable[] = {
     Cmd("$@return_string = dde &server;&topic;&item", CmdDdeRequest).Outside(),
     Cmd("program manager &command", CmdProgramManager).Outside(),
     Group(),
-    Todo("@dll_handle = new dll &filename"),
-    Todo("{@result_variable = }dll @dll_handle call &function"),
-    Todo("{@result_variable = }dll @dll_handle call &function window"),
-    Todo("{@result_variable = }dll @dll_handle call &function: **"),
+    Cmd("@dll_handle = new dll &filename", CmdNewDll).Outside(),
+    Cmd("{@result_variable = }dll @dll_handle call &function", CmdDllCall).Outside(),
+    Cmd("{@result_variable = }dll @dll_handle call &function window", CmdDllCallWindow).Outside(),
+    Cmd("{@result_variable = }dll @dll_handle call &function: **", CmdDllCallTyped).Outside(),
     Const("TYPE_FLOAT", 1),
     Const("TYPE_SHORT", 2),
     Const("TYPE_LONG", 3),
