@@ -33,6 +33,7 @@
 #include "script/runtime/functions.h"
 #include "script/runtime/string_functions.h"
 #include "script/statements/statements.h"
+#include "system/database.h"
 #include "system/dde_commands.h"
 #include "system/dll_commands.h"
 #include "system/file_commands.h"
@@ -666,11 +667,11 @@ constexpr Entry kTable[] = {
     Const("TYPE_LONG", 3),
     Const("TYPE_PTR", 4),
     Group(),
-    Todo("setup database &driver"),  // one handler serves both
-    Todo("install database &driver"),
-    Todo("@odbc_handle = new database &filename {;&username;&password}"),
-    Todo("@odbc_handle = new database dialog"),
-    Todo("{@array_variable = }database @odbc_handle query & (fieldwidth #width=32)"),
+    Cmd("setup database &driver", CmdSetupDatabase).Outside(),  // one handler serves both
+    Cmd("install database &driver", CmdSetupDatabase).Outside(),
+    Cmd("@odbc_handle = new database &filename {;&username;&password}", CmdNewDatabase).Outside(),
+    Cmd("@odbc_handle = new database dialog", CmdNewDatabaseDialog).Outside(),
+    Cmd("{@array_variable = }database @odbc_handle query & (fieldwidth #width=32)", CmdDatabaseQuery).Outside(),
 
     Section("Fonts"),
     Cmd("install font &font_filename", CmdInstallFont),
