@@ -39,6 +39,7 @@
 #include "system/file_commands.h"
 #include "system/file_dialogs.h"
 #include "system/programs.h"
+#include "system/registry.h"
 #include "system/system_commands.h"
 
 namespace vantora {
@@ -633,10 +634,10 @@ constexpr Entry kTable[] = {
     Cmd("randomize #seed", CmdRandomize),
     Cmd("sendkeys &keys", CmdSendKeys),
     Group(),
-    Todo("register &mimetype; &extension; &pathname"),
-    Todo("register vantora"),
-    Todo("registry &key = &value"),
-    Todo("$@value = registry &key"),
+    Cmd("register &mimetype; &extension; &pathname", CmdRegisterMimeType).Outside(),
+    Cmd("register vantora", CmdRegisterVantora).Outside(),
+    Cmd("registry &key = &value", CmdRegistrySet).Outside(),
+    Cmd("$@value = registry &key", CmdRegistryGet).Outside(),
 
     Section("Dialogs"),
     Cmd("$@filename = dialog &title load &filename", CmdDialogLoad).Outside(),
