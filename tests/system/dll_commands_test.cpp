@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "core/file_access.h"
+#include "graphics/graphics_window.h"
 #include "system_fixture.h"
 
 namespace vantora {
@@ -77,6 +78,16 @@ TEST_F(Dlls, TheCLibraryIsFoundOnTheLoadersPathAndNamesFallBackToUpperCase) {
   EXPECT_EQ(Number("a"), 7);
   // No graphics window: a null header.
   EXPECT_EQ(Number("w"), -1);
+}
+
+TEST_F(Dlls, TheWindowFormPassesThePicturesHeaderAndTheWindow) {
+  ASSERT_TRUE(
+      Run("open window \"w\" size 64,48 mode 3\n"
+          "lib = new dll \"tools\"\n"
+          "w = dll lib call \"WINDOWINFO\" window\n"))
+      << host_.shown;
+  // The header's first field is its own size, 40.
+  EXPECT_EQ(Number("w"), 40 + CurrentGraphicsWindowHandle());
 }
 
 TEST_F(Dlls, MissingLibrariesFunctionsAndWrongArgumentsAreErrors) {
