@@ -77,15 +77,20 @@ void CmdRegisterMimeType(Script& script) {
 }
 
 void CmdRegisterVantora(Script&) {
-  if (!ConfirmWebAction("change", "HKEY_CLASSES_ROOT\\" + std::string(kProjectExtension))) return;
+  std::string key(kBaseKey);
+  key += '\\';
+  key += kProjectExtension;
+  if (!ConfirmWebAction("change", key)) return;
   // Scripts see the program in drive form; the desktop needs its own path.
   const std::string program = host::ExecutablePath();
   RegisterFileType(kProjectTypeName, kProjectExtension, program);
   const std::optional<std::string> hostProgram = host::ToHostPath(program);
   if (!hostProgram) return;
+  std::string glob("*");
+  glob += kProjectExtension;
   host::RegisterDesktopFileType({.mimeType = std::string(kProjectMimeType),
                                  .comment = std::string(kProjectTypeName),
-                                 .glob = "*" + std::string(kProjectExtension),
+                                 .glob = glob,
                                  .entryName = "vantora.desktop",
                                  .programName = "Vantora",
                                  .program = *hostProgram});
