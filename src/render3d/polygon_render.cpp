@@ -29,6 +29,8 @@ bool Polygon::Prepare(World3D& world, std::int32_t mode) {
   world.CopyCameraPositions(vertices_, camera);
   const std::size_t count = camera.size();
   outline_.clear();
+  // A vertex that is not finite has no place on the screen, even where its projection would have a limit.
+  if (!std::all_of(camera.begin(), camera.end(), Finite)) return false;
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t j = (i + 1) % count;
     PointF a, b;

@@ -24,7 +24,7 @@
 namespace vantora::testing {
 
 class SceneTest : public ::testing::Test {
- protected:
+ public:
   SceneTest() : platform_("QT_QPA_PLATFORM", "offscreen") {}
   ~SceneTest() override {
     ClosePresentationWindow();
