@@ -276,10 +276,10 @@ TEST_F(RenderTest, BadGeometryDrawsNothingAndEnds) {
   Ref<Material> material = MakeMaterial({200, 200, 200});
   const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
   std::vector<Ref<Polygon>> polygons;
-  polygons.push_back(MakePolygon({{0, 0, 5}, {0, 1, 5}, {0, 2, 5}}, *material));        // a line
-  polygons.push_back(MakePolygon({{0, 0, -5}, {1, 0, -5}, {1, 1, -5}}, *material));     // behind the eye
-  polygons.push_back(MakePolygon({{0, 0, inf}, {1, 0, 5}, {1, 1, 5}}, *material));      // infinite
-  polygons.push_back(MakePolygon({{nan, 0, 5}, {1, 0, 5}, {1, 1, 5}}, *material));      // not a number
+  polygons.push_back(MakePolygon({{0, 0, 5}, {0, 1, 5}, {0, 2, 5}}, *material));          // a line
+  polygons.push_back(MakePolygon({{0, 0, -5}, {1, 0, -5}, {1, 1, -5}}, *material));       // behind the eye
+  polygons.push_back(MakePolygon({{0, 0, inf}, {1, 0, 5}, {1, 1, 5}}, *material));        // infinite
+  polygons.push_back(MakePolygon({{nan, 0, 5}, {1, 0, 5}, {1, 1, 5}}, *material));        // not a number
   polygons.push_back(MakePolygon({{0, 0, 5}, {1e30f, 0, 5}, {1, 1e30f, 5}}, *material));  // far off screen
   World().TransformToCamera();
   for (const RenderMode mode : {RenderMode::kBound, RenderMode::kWire, RenderMode::kQuick, RenderMode::kPhoto}) {

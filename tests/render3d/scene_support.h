@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/graphics_window.h"
 #include "graphics/graphics_support.h"
+#include "graphics/graphics_window.h"
 #include "graphics/presentation_windows.h"
 #include "platform/window_system.h"
 #include "render3d/polygon.h"
