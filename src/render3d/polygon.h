@@ -106,6 +106,7 @@ class Polygon : public Object {
   std::weak_ptr<World3D> world_;
   std::list<Polygon*>::iterator listPosition_;
   bool listed_ = false;
+  bool rendered_ = false;  // in the world's render list
   std::vector<std::int32_t> vertices_;
   Ref<Material> material_;
   Ref<Texture> texture_;

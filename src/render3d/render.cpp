@@ -100,6 +100,7 @@ void World3D::Render(std::span<Polygon* const> polygons, RenderMode mode) {
 
   boundsValid_ = false;
   ShowBusyStatus("Preparing polygons...");
+  for (Polygon* listed : renderList_) listed->rendered_ = false;
   renderList_.clear();
   ClearVertexNormals();
   const bool sorted = mode == RenderMode::kQuick || mode == RenderMode::kPhoto;
@@ -121,6 +122,7 @@ void World3D::Render(std::span<Polygon* const> polygons, RenderMode mode) {
     ExtendBounds(polygon.ScreenBounds());
   }
   if (sorted) renderList_ = order.Items();
+  for (Polygon* listed : renderList_) listed->rendered_ = true;
   EndBusyStatus();
   if (gone || ScriptsMustStop()) return;
 

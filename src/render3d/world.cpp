@@ -40,15 +40,18 @@ std::int32_t World3D::AddVertex(const std::optional<Vec3>& given, std::span<cons
     if (near(double{b.x} - point.x) && near(double{b.y} - point.y) && near(double{b.z} - point.z)) return *at;
   }
   if (!noFreeSlot_) {
-    const auto free = std::find(refCounts_.begin(), refCounts_.end(), 0);
+    const auto from = refCounts_.begin() + static_cast<std::ptrdiff_t>(std::min(firstFree_, refCounts_.size()));
+    const auto free = std::find(from, refCounts_.end(), 0);
     if (free != refCounts_.end()) {
       const auto index = static_cast<std::size_t>(free - refCounts_.begin());
       base_[index] = world_[index] = point;
       camera_[index].position = point;
       refCounts_[index] = 1;
+      firstFree_ = index + 1;
       return static_cast<std::int32_t>(index);
     }
     noFreeSlot_ = true;
+    firstFree_ = refCounts_.size();
   }
   if (refCounts_.size() >= kMaxVertices) {
     ReportError("16000 vertex limit for 16 bit version");
@@ -76,6 +79,7 @@ void World3D::ReleaseVertex(std::int32_t index) {
   std::int32_t& count = refCounts_[std::size_t(index)];
   if (count == 0) return;
   if (--count == 1) count = 0;
+  if (count == 0) firstFree_ = std::min(firstFree_, std::size_t(index));
   noFreeSlot_ = false;
 }
 
@@ -136,7 +140,11 @@ void World3D::RemovePolygon(Polygon& polygon) {
   polygons_.erase(polygon.listPosition_);
   polygon.listed_ = false;
   --polygonCount_;
-  std::erase(renderList_, &polygon);
+  // The render list lasts until the next render; one of its polygons going ends it for all.
+  if (polygon.rendered_) {
+    for (Polygon* listed : renderList_) listed->rendered_ = false;
+    renderList_.clear();
+  }
 }
 
 // ---- The transform -------------------------------------------------------------------------------------------

@@ -165,6 +165,9 @@ class World3D : public WindowScene, public std::enable_shared_from_this<World3D>
   FloatBounds outputBounds_;
   bool boundsValid_ = false;
   bool noFreeSlot_ = true;
+  // Every slot below it is in use: the search for the first free slot starts here, so that refilling a pool
+  // after a mesh was freed takes time in proportion to its size.
+  std::size_t firstFree_ = 0;
   bool backgroundPainted_ = false;
 
   std::vector<std::int32_t> refCounts_;
