@@ -251,10 +251,12 @@ void World3D::SetCameraProjection(float x, float y, float z) {
 void World3D::FillBackground(std::int32_t red, std::int32_t green, std::int32_t blue) {
   GraphicsWindow* window = GetCurrentGraphicsWindow();
   if (!window) return;
+  backgroundPainted_ = true;
+  // A viewport without area fills nothing (a width of 0 would mean the whole picture to the fill).
+  if (viewport_.right <= viewport_.left || viewport_.bottom <= viewport_.top) return;
   auto byte = [](std::int32_t v) { return static_cast<std::uint8_t>(v); };
   FillRectRgb(*window, viewport_.left, viewport_.top, viewport_.right - viewport_.left,
               viewport_.bottom - viewport_.top, Rgb{byte(red), byte(green), byte(blue)});
-  backgroundPainted_ = true;
 }
 
 // ---- Positioning and projection ------------------------------------------------------------------------------

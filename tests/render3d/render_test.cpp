@@ -226,6 +226,26 @@ TEST_F(RenderTest, PhotoPassMatchesARayCaster) {
   EXPECT_GT(compared, 300);
 }
 
+TEST_F(RenderTest, AMirroredCameraDrawsTheMirroredSceneAlike) {
+  // Depth, light and texels come from the point under the pixel, whichever way the camera looks.
+  GraphicsWindow& window = Open(64, 48);
+  Ref<Material> material = MakeMaterial({180, 150, 90});
+  std::vector<Rgb> pictures[2];
+  for (const float sign : {1.0f, -1.0f}) {
+    ClearToBlack(window);
+    World().SetCameraProjection(0.4f, 0.4f, sign);
+    Ref<Light> light(new Light);
+    Ref<Polygon> square =
+        MakePolygon({{-1, -1, 4 * sign}, {1.5f, -1, 6 * sign}, {1, 1, 5 * sign}, {-1, 1.2f, 4 * sign}}, *material);
+    World().TransformToCamera();
+    World().RenderAll(RenderMode::kPhoto);
+    for (std::int32_t y = 0; y < 48; ++y)
+      for (std::int32_t x = 0; x < 64; ++x) pictures[sign > 0 ? 0 : 1].push_back(Pixel(window, x, y));
+  }
+  EXPECT_EQ(pictures[0], pictures[1]);
+  EXPECT_NE(pictures[0][24 * 64 + 32], (Rgb{0, 0, 0}));
+}
+
 TEST_F(RenderTest, TranslucentPolygonShowsHalfTheBackground) {
   GraphicsWindow& window = Open();
   World().Lights().SetAmbient({1, 1, 1});
