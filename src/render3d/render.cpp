@@ -91,7 +91,7 @@ void World3D::Render(std::span<Polygon* const> polygons, RenderMode mode) {
   const BusyGuard busy;
   // The world, the window and every listed polygon stay alive while the render uses them, whatever the progress
   // procedure or a pumped timer does; the render ends once the window no longer shows this world.
-  const std::shared_ptr<World3D> keepWorld = shared_from_this();
+  const std::shared_ptr<World3D> keepWorld = weak_from_this().lock();
   const Ref<GraphicsWindow> window(GetCurrentGraphicsWindow());
   std::vector<Ref<Polygon>> held;
   held.reserve(polygons.size());

@@ -173,6 +173,21 @@ TEST_F(WorldTest, ReleasingPolygonsAndLightsFreesTheirVertices) {
   EXPECT_EQ(World().ReferenceCountOf(position), 0);
 }
 
+TEST_F(WorldTest, ThePolygonBeyondTheLimitIsReportedAndStillAdded) {
+  Open();
+  Ref<Material> material(new Material);
+  const std::int32_t shared[] = {World().AddVertex(Vec3{}), World().AddVertex(Vec3{1, 0, 0}),
+                                 World().AddVertex(Vec3{0, 1, 0})};
+  std::vector<Ref<Polygon>> polygons;
+  for (std::size_t i = 0; i < World3D::kMaxPolygons; ++i) polygons.emplace_back(new Polygon(shared, *material));
+  EXPECT_EQ(status_.reports(), 0u);
+  polygons.emplace_back(new Polygon(shared, *material));
+  EXPECT_EQ(status_.TakeLast(), "Error: 16000 polygon limit for 16 bit version");
+  EXPECT_EQ(World().PolygonCount(), World3D::kMaxPolygons + 1);
+  polygons.clear();
+  EXPECT_EQ(World().ReferenceCountOf(shared[0]), 0);  // free once its last user let go
+}
+
 TEST_F(WorldTest, ThingsHeldPastTheirWindowAreInert) {
   Open();
   Ref<Material> material(new Material);
