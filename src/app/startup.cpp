@@ -39,6 +39,7 @@
 #include "presentation/timer_service.h"
 #include "presentation/transitions/transitions.h"
 #include "presentation/transitions/window_transition_canvas.h"
+#include "render3d/world.h"
 #include "system/programs.h"
 
 namespace vantora {
@@ -79,6 +80,7 @@ void InstallServices() {
   InstallPlayServices();
   InstallDisplayStates();
   RegisterElementViews();
+  InstallWorldTransforms();
   CreateResourceCache();
   InstallPreloads(nullptr);
   InstallPresentationDialogHost();

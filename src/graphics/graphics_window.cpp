@@ -110,7 +110,7 @@ GraphicsWindow::GraphicsWindow(GraphicsWindow& parent, std::int32_t width, std::
 }
 
 GraphicsWindow::~GraphicsWindow() {
-  if (window_ != 0 || companion_ || sprites_) Close();
+  if (window_ != 0 || companion_ || sprites_ || scene_) Close();
 }
 
 void GraphicsWindow::ResetWindowFields() {
@@ -202,6 +202,8 @@ void GraphicsWindow::Close() {
   // The views are down, so the sprites that only they held are gone; the top-level window lets go of the rest.
   if (const std::shared_ptr<SpriteManager> sprites = std::exchange(sprites_, nullptr); sprites && ownsCompanion_)
     sprites->ReleaseAll();
+  // The world goes with its window; its polygons and lights still held by variables become inert.
+  scene_.reset();
   if (palettes_) palettes_->ReleaseResources();
   SetPaletteClient(0);
   if (companion_) companion_->ClearFrameCache();

@@ -47,6 +47,13 @@ class WindowCompanion {
 using WindowCompanionFactory = std::function<std::shared_ptr<WindowCompanion>(std::int32_t width, std::int32_t height)>;
 void SetWindowCompanionFactory(WindowCompanionFactory factory);
 
+// What the 3D layer keeps for a top-level window (its world and lights). The window holds it until it closes;
+// its children reach their parent's.
+class WindowScene {
+ public:
+  virtual ~WindowScene() = default;
+};
+
 class GraphicsWindow;
 
 // Transitions belong to the presentation, which plugs in how a window shows a picture through a named one
@@ -87,6 +94,9 @@ class GraphicsWindow : public Bitmap, public PictureWindow {
   PaletteOptimiser& Optimiser() { return *optimiser_; }
   // The sprites of the top-level window, shared by its children; null once closed.
   SpriteManager* Sprites() const { return sprites_.get(); }
+  // The scene of the top-level window; null until the 3D layer made one, and once the window closed.
+  std::shared_ptr<WindowScene> Scene() const { return scene_; }
+  void SetScene(std::shared_ptr<WindowScene> scene) { scene_ = std::move(scene); }
 
   OutputPath Output() const { return output_; }
   std::string_view OutputLabel() const { return outputLabel_; }
@@ -175,6 +185,7 @@ class GraphicsWindow : public Bitmap, public PictureWindow {
   Ref<GraphicsWindow> child_;
   std::shared_ptr<WindowCompanion> companion_;
   std::shared_ptr<SpriteManager> sprites_;
+  std::shared_ptr<WindowScene> scene_;
   bool ownsCompanion_ = false;
   bool ownsPalette_ = false;
   OutputPath output_ = OutputPath::kNone;

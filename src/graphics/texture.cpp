@@ -32,6 +32,11 @@ void Texture::SetCorner(std::int32_t corner, float s, float t) {
   explicitCorners_ = true;
 }
 
+void Texture::SetCornerTexels(std::int32_t corner, PointF texels) {
+  if (corner >= 0 && corner < 4) corners_[static_cast<std::size_t>(corner)] = texels;
+  explicitCorners_ = true;
+}
+
 void Texture::SetScreenQuad(const std::array<PointF, 4>& points) { points_ = points; }
 
 void Texture::CompleteParallelogram() {

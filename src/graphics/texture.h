@@ -34,6 +34,8 @@ class Texture : public Object {
   // Texel coordinates of corner 0 to 3, as fractions of the picture's width and height; any call, even for a
   // corner beyond 3, makes the map come from the first three corners.
   void SetCorner(std::int32_t corner, float s, float t);
+  // The same in texel units, as a polygon's element writes give them.
+  void SetCornerTexels(std::int32_t corner, PointF texels);
   // The shape's four corners in screen coordinates.
   void SetScreenQuad(const std::array<PointF, 4>& points);
   // Moves point 0 so that the four points form a parallelogram (before the second triangle of a quadrilateral).
@@ -49,6 +51,8 @@ class Texture : public Object {
   Bitmap& Picture() const { return *bitmap_; }
   bool MapValid() const { return mapValid_; }
   bool UsesMask() const { return static_cast<bool>(mask_); }
+  // The 8-bit transparency mask (0 transparent), or null.
+  const Bitmap* Mask() const { return mask_.Get(); }
   const Map& UMap() const { return uMap_; }
   const Map& VMap() const { return vMap_; }
   const std::array<PointF, 4>& Points() const { return points_; }
