@@ -21,6 +21,9 @@
 #include "elements/element_views.h"
 #include "graphics/graphics_window.h"
 #include "graphics/presentation_windows.h"
+#include "net/net_cache.h"
+#include "net/net_wait.h"
+#include "net/web_files.h"
 #include "platform/dialog_window.h"
 #include "platform/host_files.h"
 #include "platform/message_box.h"
@@ -59,6 +62,7 @@ class PlayStatusHost : public ConsoleStatusHost {
     return project && project->ReadNumberProperty("ignore_error") != 0;
   }
   bool HasGraphicsWindow() const override { return GetCurrentGraphicsWindow() != nullptr; }
+  void CancelBlockingCall() override { vantora::CancelBlockingCall(); }
   void OnAbort() override {
     if (TimerService* timers = GetTimerService()) timers->StopAllTimers();
   }
@@ -77,6 +81,8 @@ void InstallServices() {
   GetStatusLog().SetHost(&statusHost);
   InitDirectories();
   InstallArchiveSource(&GetMountedArchives());
+  InstallWebSource(&GetNetWebSource());
+  GetNetCache().LoadIndex();
   InstallPlayServices();
   InstallDisplayStates();
   RegisterElementViews();

@@ -24,6 +24,9 @@
 #include "graphics/presentation_windows.h"
 #include "graphics/sprite_commands.h"
 #include "graphics/window_commands.h"
+#include "net/browser_commands.h"
+#include "net/net_cache.h"
+#include "net/web_files.h"
 #include "presentation/display_state.h"
 #include "presentation/preload.h"
 #include "presentation/presentation_pump.h"
@@ -589,26 +592,26 @@ constexpr Entry kTable[] = {
     Fn("short_name", kTextOfText, {.textOfText = FuncShortName}, "filename"),
 
     Section("Internet"),
-    FnTodo("SOCKETS", kValue),
-    FnTodo("web_server", kTextFn),  // one handler serves both
-    FnTodo("server_exist", kTextFn),
-    Todo("set timeout #seconds"),
+    Fn("SOCKETS", kValue, {.value = ValueSockets}),
+    Fn("web_server", kTextFn, {.ofText = FuncWebServer}),  // one handler serves both
+    Fn("server_exist", kTextFn, {.ofText = FuncWebServer}),
+    Cmd("set timeout #seconds", CmdSetTimeout),
     Group(),
-    Todo("upload &filename to &url"),
-    Todo("download &url to &filename"),
-    Todo("email from &address to &address message &message"),
-    Todo("@server_response = get url &url"),
-    Todo("@server_response = post url &url message &message"),
-    Todo("ftp &username; &password"),
+    Cmd("upload &filename to &url", CmdUpload).Outside(),
+    Cmd("download &url to &filename", CmdDownload).Outside(),
+    Cmd("email from &address to &address message &message", CmdEmail).Outside(),
+    Cmd("@server_response = get url &url", CmdGetUrl).Outside(),
+    Cmd("@server_response = post url &url message &message", CmdPostUrl).Outside(),
+    Cmd("ftp &username; &password", CmdFtp).Outside(),
     Group(),
-    Todo("netcache retain &url"),
-    Todo("netcache update &url"),
-    Todo("netcache remove &url"),
-    Todo("netcache remove all"),
+    Cmd("netcache retain &url", CmdNetcacheRetain).Outside(),
+    Cmd("netcache update &url", CmdNetcacheUpdate).Outside(),
+    Cmd("netcache remove &url", CmdNetcacheRemove).Outside(),
+    Cmd("netcache remove all", CmdNetcacheRemoveAll).Outside(),
     Group(),
-    Todo("netscape url &url"),
-    Todo("netscape activate"),
-    Todo("netscape exit"),
+    Cmd("netscape url &url", CmdNetscapeUrl).Outside(),
+    Cmd("netscape activate", CmdNetscapeActivate).Outside(),
+    Cmd("netscape exit", CmdNetscapeExit).Outside(),
 
     Section("Operating System"),
     Fn("VERSION", kTextValue, {.textValue = ValueVersion}),

@@ -1,5 +1,7 @@
 #include "platform/window_system.h"
 
+#include <poll.h>
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,6 +15,7 @@
 #include <QPixmap>
 #include <QRegion>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -1248,6 +1251,37 @@ void WaitForMessage(std::int64_t deadlineNanoseconds) {
         const auto remaining = std::chrono::nanoseconds(wake - now);
         sys.postedSignal.wait_for(lock, remaining, ready);
       }
+    }
+  }
+}
+
+void WaitForMessageOrDescriptor(int descriptor, bool writable, std::int64_t deadlineNanoseconds) {
+  auto& sys = System();
+  PresentNow();
+  sys.ticksSinceService.store(0, std::memory_order_relaxed);
+  sys.woken.store(false);
+  const short events = writable ? POLLOUT : POLLIN;
+  auto ready = [&](int milliseconds) {
+    pollfd entry{.fd = descriptor, .events = events, .revents = 0};
+    return ::poll(&entry, 1, milliseconds) > 0;
+  };
+  std::optional<QSocketNotifier> notifier;
+  for (;;) {
+    PollToolkit();
+    if (sys.woken.exchange(false) || AnythingQueued() || ready(0)) return;
+    const std::int64_t wake = std::min(deadlineNanoseconds, NextTimerDue());
+    const std::int64_t now = MonotonicNanoseconds();
+    if (now >= wake) return;
+    const std::int64_t milliseconds = wake == kNoDeadline ? (1 << 30) : (wake - now + 999'999) / 1'000'000;
+    if (sys.app) {
+      // The toolkit's own wait watches the descriptor too.
+      if (!notifier) notifier.emplace(descriptor, writable ? QSocketNotifier::Write : QSocketNotifier::Read);
+      if (wake != kNoDeadline) sys.waitTimer->start(static_cast<int>(std::min<std::int64_t>(milliseconds, 1 << 30)));
+      QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+      sys.waitTimer->stop();
+    } else {
+      // Without the toolkit, messages come only from other threads, which are looked for once a tick.
+      ready(static_cast<int>(std::min<std::int64_t>(milliseconds, 10)));
     }
   }
 }

@@ -161,6 +161,8 @@ bool KillHostTimer(WindowId window, std::uint32_t timerId);
 // Returns at once when something is queued already.
 inline constexpr std::int64_t kNoDeadline = std::numeric_limits<std::int64_t>::max();
 void WaitForMessage(std::int64_t deadlineNanoseconds = kNoDeadline);
+// The same wait, which also ends when the descriptor (a socket of sockets.h) becomes readable, or writable.
+void WaitForMessageOrDescriptor(int descriptor, bool writable, std::int64_t deadlineNanoseconds = kNoDeadline);
 // The moment of tick number tick on the 10 ms grid that starts at origin (TickThread::Origin).
 constexpr std::int64_t TickDeadline(std::int64_t origin, std::int64_t tick) { return origin + tick * 10'000'000; }
 // Ends a WaitForMessage early, from any thread.

@@ -1,0 +1,65 @@
+// Servers for the network tests, all on loopback: a program of the host started for one test (it prints a
+// line once it listens), and a scripted server on a thread of its own that answers each connection as the
+// test says.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vantora::testing {
+
+class ChildServer {
+ public:
+  // Starts the program and waits (up to 10 s) for the first line it prints, which it keeps.
+  explicit ChildServer(const std::vector<std::string>& argv);
+  ~ChildServer();
+  ChildServer(const ChildServer&) = delete;
+  ChildServer& operator=(const ChildServer&) = delete;
+  bool Ready() const { return !firstLine_.empty(); }
+  const std::string& FirstLine() const { return firstLine_; }
+
+ private:
+  int pid_ = -1;
+  std::string firstLine_;
+};
+
+// One connection's conversation: read with Receive, answer with Send.
+class Peer {
+ public:
+  explicit Peer(int descriptor) : descriptor_(descriptor) {}
+  // Reads until the text ends with the terminator, the peer closes or a second passes; what came.
+  std::string ReceiveUntil(const std::string& terminator);
+  void Send(const std::string& bytes);
+  void Pause(int milliseconds);
+  int Descriptor() const { return descriptor_; }
+
+ private:
+  int descriptor_;
+};
+
+class ScriptedServer {
+ public:
+  using Handler = std::function<void(Peer& peer, int connection)>;
+  // Connections are answered one at a time in the order they come; each is closed when its handler returns.
+  explicit ScriptedServer(Handler handler);
+  ~ScriptedServer();
+  std::uint16_t Port() const { return port_; }
+  int Connections() const { return connections_.load(); }
+  std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  int listener_ = -1;
+  std::uint16_t port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> connections_{0};
+  std::thread thread_;
+};
+
+// A free port on loopback, for programs that need one named.
+std::uint16_t FreePort();
+
+}  // namespace vantora::testing
