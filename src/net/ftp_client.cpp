@@ -34,13 +34,12 @@ std::string Password() {
   return std::string(GetSettingText("Network", "FtpPassword", "guest"));
 }
 
-// The end of the line that starts at offset (after its LF, or its lone CR), or nothing when it is unfinished.
+// The end of the line that starts at offset (after its CR LF), or nothing when it is unfinished. Replies end
+// their lines with CR LF; a lone LF is part of the text.
 std::optional<std::size_t> LineEnd(std::string_view text, std::size_t offset) {
-  const std::size_t end = text.find_first_of("\r\n", offset);
+  const std::size_t end = text.find("\r\n", offset);
   if (end == std::string_view::npos) return std::nullopt;
-  if (text[end] == '\n') return end + 1;
-  if (end + 1 >= text.size()) return std::nullopt;
-  return end + (text[end + 1] == '\n' ? 2 : 1);
+  return end + 2;
 }
 
 // One transfer's conversation on the control connection.
@@ -306,7 +305,7 @@ std::optional<std::size_t> FtpReplyLength(std::string_view text) {
     const auto end = LineEnd(text, at);
     if (!end) return std::nullopt;
     const std::string_view line = text.substr(at, *end - at);
-    if (line.size() >= 4 && line.substr(0, 3) == code && (line[3] == ' ' || line[3] == '\r' || line[3] == '\n')) {
+    if (line.size() >= 4 && line.substr(0, 3) == code && (line[3] == ' ' || line[3] == '\r')) {
       return end;
     }
     at = *end;

@@ -13,35 +13,26 @@
 
 namespace vantora::testing {
 
-ChildServer::ChildServer(const std::vector<std::string>& argv) {
-  int pipes[2];
-  if (::pipe(pipes) != 0) return;
+ChildServer::ChildServer(const std::vector<std::string>& argv, std::uint16_t port) {
   pid_ = ::fork();
   if (pid_ == 0) {
-    ::dup2(pipes[1], 1);
-    ::close(pipes[0]);
-    ::close(pipes[1]);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     ::execvp(args[0], args.data());
     ::_exit(127);
   }
-  ::close(pipes[1]);
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  std::string line;
-  while (std::chrono::steady_clock::now() < until) {
-    pollfd entry{.fd = pipes[0], .events = POLLIN, .revents = 0};
-    if (::poll(&entry, 1, 100) <= 0) continue;
-    char c;
-    if (::read(pipes[0], &c, 1) != 1) break;
-    if (c == '\n') {
-      firstLine_ = line.empty() ? " " : line;
-      break;
-    }
-    line += c;
+  while (!ready_ && std::chrono::steady_clock::now() < until) {
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ready_ = ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(probe);
+    if (!ready_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  ::close(pipes[0]);
 }
 
 ChildServer::~ChildServer() {

@@ -14,17 +14,16 @@ namespace vantora::testing {
 
 class ChildServer {
  public:
-  // Starts the program and waits (up to 10 s) for the first line it prints, which it keeps.
-  explicit ChildServer(const std::vector<std::string>& argv);
+  // Starts the program and waits (up to 10 s) until it takes connections on the port of loopback.
+  ChildServer(const std::vector<std::string>& argv, std::uint16_t port);
   ~ChildServer();
   ChildServer(const ChildServer&) = delete;
   ChildServer& operator=(const ChildServer&) = delete;
-  bool Ready() const { return !firstLine_.empty(); }
-  const std::string& FirstLine() const { return firstLine_; }
+  bool Ready() const { return ready_; }
 
  private:
   int pid_ = -1;
-  std::string firstLine_;
+  bool ready_ = false;
 };
 
 // One connection's conversation: read with Receive, answer with Send.

@@ -1,0 +1,177 @@
+// The download cache: its index as written and read back (forged and cut-off lines), what is requested on the
+// first, a repeated and a later run, retained entries, the size limit, and two players storing at once.
+#include "net/net_cache.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/memory.h"
+#include "core/status_log.h"
+#include "net/net_session.h"
+#include "presentation/project.h"
+#include "servers.h"
+#include "support/status_capture.h"
+#include "support/temp_dir.h"
+
+namespace vantora {
+namespace {
+
+using testing::Peer;
+using testing::ScriptedServer;
+
+TEST(CacheIndex, AddressesCannotForgeFieldsAndBadLinesAreDropped) {
+  const std::vector<CacheEntry> entries = {
+      {.url = EscapeIndexUrl("http://h/a.gif?;..\\..\\x;;0;0"),
+       .file = "c0.tmp",
+       .modified = "M",
+       .generation = 3,
+       .size = 7},
+      {.url = EscapeIndexUrl("http://h/b\r\nc"), .file = "c12.tmp", .modified = "", .generation = -1, .size = 0}};
+  const std::string text = FormatCacheIndex(entries);
+  EXPECT_EQ(text.substr(0, text.find(';')), "http://h/a.gif?%3B..\\..\\x%3B%3B0%3B0");
+  const std::vector<CacheEntry> back = ParseCacheIndex(text);
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0].file, "c0.tmp");
+  EXPECT_EQ(back[0].generation, 3);
+  EXPECT_EQ(back[1].url, "http://h/b%0D%0Ac");
+  EXPECT_EQ(back[1].generation, -1);
+
+  for (const char* bad : {"http://h/x;..\\evil.txt;m;0;5\r\n", "http://h/x;c1.tmp;m;0;5", "http://h/x;c1.tmp\r\n",
+                          "http://h/x;C1.TMP;m;0;5\r\n", "http://h/x;c.tmp;m;0;5\r\n"}) {
+    EXPECT_TRUE(ParseCacheIndex(bad).empty()) << bad;
+  }
+}
+
+// A server whose files carry a Last-Modified text and that answers a conditional request with 304.
+class CacheServer {
+ public:
+  CacheServer()
+      : server_([this](Peer& peer, int) {
+          const std::string request = peer.ReceiveUntil("\r\n\r\n");
+          const std::lock_guard guard(lock_);
+          requests_.push_back(request);
+          const std::size_t at = request.find(' ') + 1;
+          const std::string path = request.substr(at, request.find(' ', at) - at);
+          if (request.find("If-Modified-Since:" + modified_) != std::string::npos) {
+            peer.Send("HTTP/1.0 304 Not Modified\r\n\r\n");
+            return;
+          }
+          const std::string body = "body of " + path + std::string(size_, '.');
+          peer.Send("HTTP/1.0 200 OK\r\nLast-Modified: " + modified_ +
+                    "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+        }) {}
+  std::string Url(const std::string& path) const { return "http://" + server_.Host() + path; }
+  std::vector<std::string> Requests() {
+    const std::lock_guard guard(lock_);
+    return std::exchange(requests_, {});
+  }
+  std::size_t size_ = 0;
+
+ private:
+  std::mutex lock_;
+  std::vector<std::string> requests_;
+  std::string modified_ = "Tue, 01 Dec 2026 10:00:00 GMT";
+  ScriptedServer server_;
+};
+
+class Cache : public ::testing::Test {
+ protected:
+  ~Cache() override {
+    CloseNetSession();
+    SetPlayerMode(false);
+  }
+  testing::TempDir folder_;
+  testing::StatusCapture status_;
+  CacheServer server_;
+};
+
+TEST_F(Cache, ARunChecksEachAddressOnceAndALaterRunAsksConditionally) {
+  SetPlayerMode(true);
+  {
+    NetCache cache(folder_.Path().string());
+    cache.LoadIndex();
+    EXPECT_EQ(cache.Generation(), 0);
+    for (int i = 0; i < 2; ++i) {
+      cache.Fetch(server_.Url("/pic.gif"));
+      EXPECT_EQ(cache.Open(server_.Url("/PIC.GIF")), "body of /pic.gif");
+    }
+    EXPECT_EQ(server_.Requests().size(), 1u);
+    ASSERT_EQ(cache.Entries().size(), 1u);
+    EXPECT_EQ(cache.Entries()[0].file, "c0.tmp");
+  }
+  NetCache next(folder_.Path().string());
+  next.LoadIndex();
+  EXPECT_EQ(next.Generation(), 1);
+  next.Fetch(server_.Url("/pic.gif"));
+  const auto requests = server_.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_NE(requests[0].find("If-Modified-Since:Tue, 01 Dec 2026"), std::string::npos) << requests[0];
+  EXPECT_EQ(next.Open(server_.Url("/pic.gif")), "body of /pic.gif");
+  EXPECT_EQ(next.Entries()[0].generation, 1);
+
+  // Outside player mode every read asks again.
+  SetPlayerMode(false);
+  next.Fetch(server_.Url("/pic.gif"));
+  EXPECT_EQ(server_.Requests().size(), 1u);
+}
+
+TEST_F(Cache, RetainedEntriesStayRetainedAndTheStoredEntrySurvivesTheSizeLimit) {
+  Project project;
+  project.WriteNumberProperty("cache_size", 1);  // a million bytes
+  server_.size_ = 400'000;
+  NetCache cache(folder_.Path().string());
+  cache.LoadIndex();
+  cache.Fetch(server_.Url("/keep.dat"));
+  cache.Retain(server_.Url("/keep.dat"));
+  cache.Fetch(server_.Url("/keep.dat"));  // using it does not end the retention
+  EXPECT_EQ(cache.Entries()[0].generation, -1);
+  for (const char* name : {"/a.dat", "/b.dat", "/c.dat"}) cache.Fetch(server_.Url(name));
+  // The limit takes the older entries, never the retained one nor the one just stored.
+  ASSERT_GE(cache.Entries().size(), 2u);
+  EXPECT_TRUE(cache.CachedPath(server_.Url("/keep.dat")));
+  EXPECT_TRUE(cache.CachedPath(server_.Url("/c.dat")));
+  std::int64_t total = 0;
+  for (const CacheEntry& e : cache.Entries()) total += e.generation == -1 ? 0 : e.size;
+  EXPECT_LE(total, 1'000'000);
+  // Every listed file exists and the index on disk lists the same.
+  for (const CacheEntry& e : cache.Entries()) EXPECT_TRUE(std::filesystem::exists(cache.FilePath(e))) << e.url;
+  EXPECT_EQ(ParseCacheIndex(folder_.Read("vantora.wci")).size(), cache.Entries().size());
+}
+
+TEST_F(Cache, TwoPlayersStoringAtOnceKeepEveryEntry) {
+  constexpr int kEach = 20;
+  std::vector<pid_t> players;
+  for (int player = 0; player < 2; ++player) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      NetCache cache(folder_.Path().string());
+      cache.LoadIndex();
+      for (int i = 0; i < kEach; ++i) {
+        const std::string url = "http://h/p" + std::to_string(player) + "/" + std::to_string(i);
+        cache.Store(url, url, "");
+      }
+      ::_exit(0);
+    }
+    players.push_back(pid);
+  }
+  for (const pid_t pid : players) ::waitpid(pid, nullptr, 0);
+  NetCache cache(folder_.Path().string());
+  cache.LoadIndex();
+  ASSERT_EQ(cache.Entries().size(), 2u * kEach);
+  for (int player = 0; player < 2; ++player) {
+    for (int i = 0; i < kEach; ++i) {
+      const std::string url = "http://h/p" + std::to_string(player) + "/" + std::to_string(i);
+      EXPECT_EQ(cache.Open(url), url);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vantora
