@@ -94,7 +94,7 @@ TEST(RealServers, KeptConnectionsAndConditionalRequestsWithAWebServer) {
   dir.Write("nginx.conf",
             "daemon off; master_process off; pid " + prefix + "/nginx.pid; error_log " + prefix +
                 "/error.log;\nevents {}\nhttp { access_log " + prefix +
-                "/access.log; keepalive_timeout 1; client_body_temp_path " + prefix + "; proxy_temp_path " + prefix +
+                "/access.log; keepalive_timeout 2; client_body_temp_path " + prefix + "; proxy_temp_path " + prefix +
                 "; fastcgi_temp_path " + prefix + "; uwsgi_temp_path " + prefix + "; scgi_temp_path " + prefix +
                 ";\n server { listen 127.0.0.1:" + std::to_string(port) + "; root " + prefix + "/www; } }\n");
   ChildServer server({"/usr/sbin/nginx", "-p", prefix, "-c", prefix + "/nginx.conf"}, port);
@@ -109,7 +109,7 @@ TEST(RealServers, KeptConnectionsAndConditionalRequestsWithAWebServer) {
     EXPECT_EQ(session->Reused(), i == 1);
   }
   // Past the server's idle time the kept connection is gone: the next request goes on a new one, unharmed.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
   auto session = GetNetSession();
   EXPECT_EQ(HttpHead(*session, host, "/big.bin"), 2'000'000);
   EXPECT_FALSE(session->IsBroken());

@@ -30,7 +30,7 @@ class ChildServer {
 class Peer {
  public:
   explicit Peer(int descriptor) : descriptor_(descriptor) {}
-  // Reads until the text ends with the terminator, the peer closes or a second passes; what came.
+  // Reads until the text holds the terminator, the peer closes or a second passes; what came.
   std::string ReceiveUntil(const std::string& terminator);
   void Send(const std::string& bytes);
   void Pause(int milliseconds);
