@@ -8,6 +8,7 @@
 #include "core/string.h"
 #include "net/net_session.h"
 #include "net/net_wait.h"
+#include "platform/sockets.h"
 
 namespace vantora {
 
@@ -17,7 +18,7 @@ enum class Method { kGet, kHead, kStream, kPost };
 
 constexpr std::size_t kHeadLimit = 2000;
 constexpr std::size_t kPostHeadLimit = 5000;
-constexpr std::size_t kPiece = 65536;
+constexpr std::size_t kPiece = std::size_t{1} << 20;
 constexpr std::int64_t kLargestLength = 2147483646;  // 2^31 - 2
 
 std::string_view MethodName(Method method) {
@@ -169,7 +170,9 @@ std::optional<std::string> ReceiveBody(NetSession& session, std::int64_t size, b
   const auto whole = static_cast<std::size_t>(size);
   const bool surplus = body.size() > whole;
   if (surplus) body.resize(whole);
-  body.reserve(std::min<std::size_t>(whole, std::size_t{16} << 20));
+  // The whole length at once (up to a limit a lying server cannot push us past): no copies as it grows.
+  body.reserve(std::min<std::size_t>(whole, std::size_t{256} << 20));
+  if (body.capacity() >= (std::size_t{4} << 20)) host::PreferLargePages(body.data(), body.capacity());
   auto& connection = *session.Connection();
   const std::size_t before = body.size();
   const NetWait wait("Receiving data ...");

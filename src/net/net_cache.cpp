@@ -209,7 +209,10 @@ bool NetCache::Store(std::string_view url, std::string_view data, std::string_vi
   } else {
     std::string name;
     for (std::size_t n = 0;; ++n) {
-      name = "c" + std::to_string(n) + ".tmp";
+      // Built piece by piece: one compiler warns falsely about the joined temporaries.
+      name.assign(1, 'c');
+      name += std::to_string(n);
+      name += ".tmp";
       const bool listed = std::any_of(entries_.begin(), entries_.end(), [&](const CacheEntry& e) {
         return e.file == name && host::FileExists(FilePath(e));
       });

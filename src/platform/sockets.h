@@ -49,6 +49,10 @@ class NameLookup {
 inline constexpr std::int64_t kWouldBlock = -1;
 inline constexpr std::int64_t kSocketError = -2;
 
+// Asks the system to back a large receive buffer with large pages, which spares a page fault every 4 KB as a
+// big body arrives. Only a hint; the whole pages inside the range are affected.
+void PreferLargePages(void* data, std::size_t size);
+
 class TcpSocket {
  public:
   // A fresh non-blocking socket; nothing when the system gives none.
