@@ -1,8 +1,13 @@
 #include "net/browser_commands.h"
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 #include "core/file_access.h"
 #include "core/string.h"
 #include "dialogs/web_action_question.h"
+#include "platform/dbus_dde.h"
 #include "platform/processes.h"
 #include "script/runtime/script.h"
 
@@ -10,21 +15,20 @@ namespace vantora {
 
 namespace {
 
-BrowserChannel*& Channel() {
-  static BrowserChannel* channel = nullptr;
-  return channel;
-}
+constexpr std::int32_t kTimeout = 5000;
 
-std::optional<std::uint32_t> Transact(std::string_view topic, std::string_view item, BrowserChannel::Transaction type,
-                                      std::optional<std::string_view> data) {
-  BrowserChannel* channel = Channel();
-  if (!channel) return std::nullopt;
-  return channel->Transact(topic, item, type, data);
+enum class Transaction { kExecute, kRequest };
+
+// One conversation with the browser: whether it took the transaction, nothing when nobody owns its service.
+std::optional<bool> Transact(std::string_view topic, std::string_view item, Transaction type, std::string_view data) {
+  const auto conversation = host::DdeConversation::Connect("NETSCAPE", topic);
+  if (!conversation) return std::nullopt;
+  if (type == Transaction::kExecute) return conversation->Execute(data, kTimeout) == host::DdeStatus::kDone;
+  std::string answer;
+  return conversation->Request(item, answer, kTimeout) == host::DdeStatus::kDone;
 }
 
 }  // namespace
-
-void InstallBrowserChannel(BrowserChannel* channel) { Channel() = channel; }
 
 bool IsBrowserAddress(std::string_view address) {
   for (const std::string_view scheme : {"http:", "https:", "ftp:", "mailto:"}) {
@@ -34,10 +38,7 @@ bool IsBrowserAddress(std::string_view address) {
 }
 
 bool OpenInBrowser(std::string_view address) {
-  // The service takes the address with its terminating NUL.
-  std::string data(address);
-  data += '\0';
-  if (Transact("WWW_OpenURL", {}, BrowserChannel::Transaction::kExecute, data)) return true;
+  if (const auto taken = Transact("WWW_OpenURL", {}, Transaction::kExecute, address)) return *taken;
   if (!IsBrowserAddress(address)) return false;
   if (!ConfirmWebAction("execute", address)) return false;
   return host::OpenWithDesktop(address, GetFileDirectories().WorkingDirectory());
@@ -45,12 +46,8 @@ bool OpenInBrowser(std::string_view address) {
 
 void CmdNetscapeUrl(Script& script) { OpenInBrowser(script.Frame().strings[0].View()); }
 
-void CmdNetscapeActivate(Script& /*script*/) {
-  Transact("WWW_Activate", "0xFFFFFFFF,0", BrowserChannel::Transaction::kRequest, std::nullopt);
-}
+void CmdNetscapeActivate(Script& /*script*/) { Transact("WWW_Activate", "0xFFFFFFFF,0", Transaction::kRequest, {}); }
 
-void CmdNetscapeExit(Script& /*script*/) {
-  Transact("WWW_Exit", {}, BrowserChannel::Transaction::kExecute, std::nullopt);
-}
+void CmdNetscapeExit(Script& /*script*/) { Transact("WWW_Exit", {}, Transaction::kExecute, {}); }
 
 }  // namespace vantora

@@ -14,6 +14,7 @@
 #include "platform/dialog_window.h"
 #include "platform/window_messages.h"
 #include "servers.h"
+#include "support/dde_peer.h"
 #include "system/system_fixture.h"
 
 namespace vantora {
@@ -102,6 +103,19 @@ TEST_F(WebCommands, TheBrowserGetsTheAddressAsOneArgumentForItsSchemesOnly) {
   for (int i = 0; i < 100 && folder_.Read("opened.txt").size() < 30; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(folder_.Read("opened.txt"), "1|http://h/a b;echo x\n1|mailto:ann@h\n");
+}
+
+TEST_F(WebCommands, ARunningBrowserGetsTheAddressOverDdeInstead) {
+  const std::filesystem::path bin = folder_.Path() / "bin";
+  folder_.Write("bin/xdg-open", "#!/bin/sh\necho opened > '" + (folder_.Path() / "opened.txt").string() + "'\n");
+  std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+  const testing::ScopedEnv path("PATH", bin.string() + ":/usr/bin:/bin");
+  const testing::DdePeer browser("NETSCAPE", folder_.Path() / "dde.txt");
+  ASSERT_TRUE(browser.Running());
+  ASSERT_TRUE(Run("netscape url \"http://h/page.htm\"\nnetscape exit\n")) << host_.shown;
+  EXPECT_EQ(folder_.Read("dde.txt"), "NETSCAPE|Execute|WWW_OpenURL||http://h/page.htm\nNETSCAPE|Execute|WWW_Exit||\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "opened.txt"));
 }
 
 TEST_F(WebCommands, CancelInTheProgressDialogEndsALongWait) {
