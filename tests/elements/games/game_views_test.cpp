@@ -322,8 +322,9 @@ TEST_F(GameLoopTest, AQuietLoopSleepsFromTickToTick) {
     if (elapsed >= 10) GetDisplayState()->SetAdvanceFlag(true);
   };
   EXPECT_EQ(RunLoop({{"scroll_mode", "Follow sprite"}}), 1);
-  // A loop that spun would make thousands of passes in ten ticks.
-  EXPECT_LE(static_cast<std::uint32_t>(passes_), elapsed + 10);
+  // About one pass a tick, and one for each message that came (what earlier tests left queued): a loop that
+  // spun would make thousands in ten ticks.
+  EXPECT_LE(static_cast<std::uint32_t>(passes_), 4 * elapsed + 20);
   EXPECT_EQ(Background().ScrollOffset().x, 0);
 }
 
