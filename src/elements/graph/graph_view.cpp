@@ -410,7 +410,7 @@ void GraphView::DrawPie(GraphicsWindow& window) {
   const host::Rgb textColor = ScreenColor(ReadColor(GetElement(), "text"));
   float start = -3.141592f;
   for (std::int32_t s = 0; s < seriesCount_ && !ScriptsMustStop(); ++s) {
-    const float v = Value(s, 0);
+    const float v = data_ ? data_->GetValueAt(0, s) : 0.0f;  // a pie's array is indexed by series
     const float end = start + v / max_ * 6.283184f;
     if (!std::isfinite(end)) continue;
     if (v != 0.0f) {

@@ -160,6 +160,7 @@ TEST_F(GraphTest, PieStartsAtTheLeftAndRunsAnticlockwise) {
   EXPECT_EQ(OnScreen(*window_, 60, 95), Ink(kSeries[0]));
   EXPECT_EQ(OnScreen(*window_, 140, 95), Ink(kSeries[1]));
   EXPECT_EQ(OnScreen(*window_, 100, 35), Ink(kSeries[2]));
+  EXPECT_EQ(OnScreen(*window_, 60, 45), Ink(kSeries[2]));
 }
 
 TEST_F(GraphTest, ColorsAreReadOnlyFromTheArraysRows) {
