@@ -54,9 +54,14 @@ std::string_view PushCursor(std::int64_t px, std::int64_t py) {
 
 // A pass that found nothing to do waits for the next tick, or for a message that comes sooner.
 void SleepUntilNextTick() {
-  std::int64_t deadline = host::MonotonicNanoseconds() + kTickNanoseconds;
-  if (TimerService* timers = GetTimerService(); timers && timers->HasCounters())
+  const std::int64_t now = host::MonotonicNanoseconds();
+  std::int64_t deadline = now + kTickNanoseconds;
+  if (TimerService* timers = GetTimerService(); timers && timers->HasCounters()) {
     deadline = timers->DeadlineOfTick(timers->Ticks() + 1);
+    // A count that lags behind the clock (a busy machine) names a tick gone by: the next one on the grid is
+    // meant, or the loop would not sleep at all until the count caught up.
+    if (deadline <= now) deadline = now + kTickNanoseconds - (now - deadline) % kTickNanoseconds;
+  }
   host::WaitForMessage(deadline);
 }
 
