@@ -91,7 +91,14 @@ bool GraphView::ReadData() {
     script->PushStringArgument(element.GetName().View());
     script->CallProcedure(procedure.View());
   }
-  if (ScriptsMustStop() || Undisplayed()) return false;
+  const auto done = [&](bool result) {
+    if (script) {
+      script->ClearArguments();
+      script->RestoreInterruptedFrames();
+    }
+    return result;
+  };
+  if (ScriptsMustStop() || Undisplayed()) return done(false);
 
   // The procedure hands back "return @data, @colors, min, max, inc".
   std::vector<Object*> objects;
@@ -109,13 +116,6 @@ bool GraphView::ReadData() {
         foreign = true;
     }
   }
-  const auto done = [&](bool result) {
-    if (script) {
-      script->ClearArguments();
-      script->RestoreInterruptedFrames();
-    }
-    return result;
-  };
   if (foreign || objects.size() != 2 || numbers.size() != 3 || !objects[0] || !objects[1]) {
     ReportError("Graph procedure must return @data array, @color array, min value, max value, increment");
     return done(false);
