@@ -280,6 +280,51 @@ def title(path, text, scale, colour, shadow):
     write_bmp(path, width, height, pixel)
 
 
+def scene_layers(out):
+    """The Scene screen's world, 1920 pixels wide: a still sky, stars tiled over the world, hills at half the
+    world's pace, the ground and a village fixed in the world, and a traveller; the key colour is see-through."""
+    write_bmp(os.path.join(out, 'scene_sky.bmp'), 640, 400, lambda x, y: mix((8, 10, 40), (90, 60, 120), y / 399))
+
+    def stars(x, y):
+        if (x, y) in ((13, 17), (61, 42), (37, 71), (70, 9)) or ((x - 44) ** 2 + (y - 24) ** 2) < 2:
+            return (255, 250, 220)
+        return KEY
+    write_bmp(os.path.join(out, 'scene_stars.bmp'), 80, 80, stars)
+
+    def hills(x, y):
+        edge = 250 + 40 * math.sin(x / 97) + 18 * math.sin(x / 31 + 1)
+        return mix((40, 50, 90), (20, 30, 60), (y - edge) / 150) if y >= edge else KEY
+    write_bmp(os.path.join(out, 'scene_hills.bmp'), 1280, 400, hills)
+
+    def ground(x, y):
+        if y < 6:
+            return (60, 150, 70) if (x // 3 + y) % 4 else (90, 190, 90)
+        return mix((90, 70, 40), (50, 35, 20), y / 69) if (x // 40 + y // 10) % 2 else (100, 80, 50)
+    write_bmp(os.path.join(out, 'scene_ground.bmp'), 1920, 70, ground)
+
+    def village(x, y):
+        for left, width, height, roof in ((0, 60, 60, (170, 60, 50)), (80, 80, 80, (120, 60, 140)),
+                                          (190, 50, 50, (60, 120, 170))):
+            bottom, top = 100, 100 - height
+            if left <= x < left + width and top + 20 <= y < bottom:
+                lit = (x - left) % 20 in range(6, 13) and (y - top - 30) % 25 in range(0, 9)
+                return (250, 220, 120) if lit else (200, 190, 170)
+            if top <= y < top + 20 and abs(x - left - width / 2) <= (y - top) * width / 40:
+                return roof
+        return KEY
+    write_bmp(os.path.join(out, 'scene_village.bmp'), 240, 100, village)
+
+    def traveller(x, y):
+        if (x - 16) ** 2 + (y - 7) ** 2 < 36:
+            return (250, 210, 170)
+        if 11 <= x < 21 and 13 <= y < 30:
+            return (200, 60, 60)
+        if y >= 30 and (12 <= x < 15 or 17 <= x < 20):
+            return (40, 40, 90)
+        return KEY
+    write_bmp(os.path.join(out, 'scene_traveller.bmp'), 32, 40, traveller)
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     os.makedirs(out, exist_ok=True)
@@ -333,6 +378,9 @@ def main():
     title(os.path.join(out, 'gif.bmp'), 'GIF', 3, (230, 230, 240), (20, 20, 40))
     title(os.path.join(out, 'bmp.bmp'), 'BMP', 3, (230, 230, 240), (20, 20, 40))
     title(os.path.join(out, 'form.bmp'), 'FORM', 6, (200, 170, 255), (20, 20, 40))
+    title(os.path.join(out, 'chart.bmp'), 'CHART', 6, (255, 200, 110), (20, 20, 40))
+    title(os.path.join(out, 'scene.bmp'), 'SCENE', 3, (230, 230, 240), (20, 20, 40))
+    scene_layers(out)
     title(os.path.join(out, 'thanks.bmp'), 'THANK YOU!', 6, (255, 160, 200), (20, 20, 40))
     title(os.path.join(out, 'hint.bmp'), 'CLICK OR WAIT', 2, (230, 230, 240), (20, 20, 40))
     title(os.path.join(out, 'motion.bmp'), 'MOTION', 6, (255, 180, 90), (20, 20, 40))

@@ -10,6 +10,11 @@
 #include "elements/controls/combo_box_view.h"
 #include "elements/controls/edit_box_view.h"
 #include "elements/controls/list_box_view.h"
+#include "elements/games/game_background_view.h"
+#include "elements/games/game_input_view.h"
+#include "elements/games/game_shape_views.h"
+#include "elements/games/game_sprite_view.h"
+#include "elements/graph/graph_view.h"
 #include "elements/hot/hot_views.h"
 #include "elements/media/animation_sound_view.h"
 #include "elements/media/music_views.h"
@@ -71,6 +76,12 @@ constexpr ViewType kViewTypes[] = {
     {"MIDI", Make<MidiView>},
     {"MOD", Make<ModView>},
     {"CD Audio", Make<CdAudioView>},
+    {"2D Game Background", Make<GameBackgroundView>},
+    {"2D Game Line", Make<GameLineView>},
+    {"2D Game Rectangle", Make<GameRectangleView>},
+    {"2D Game Sprite", Make<GameSpriteView>},
+    {"2D Game Input", Make<GameInputView>},
+    {"Graph", Make<GraphView>},
 };
 
 }  // namespace

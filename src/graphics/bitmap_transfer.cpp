@@ -200,26 +200,37 @@ void Bitmap::CopyRow24Keyed(std::int32_t count, const std::uint8_t* src, std::ui
     return ((std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16) & 0xF0F0F0u) == keyed;
   };
   const bool overlapping = src < dst + length && dst < src + length;
-  if (overlapping || rowBuffer_.size() < length) {
+  if (overlapping) {
     for (std::size_t i = 0; i < length; i += 3)
       if (!isKey(src + i)) std::memmove(dst + i, src + i, 3);
     return;
   }
-  // Most pixels are kept: the row is copied whole, and the keyed ones get back what the target had.
-  std::uint8_t* const before = rowBuffer_.data();
-  std::memcpy(before, dst, length);
-  std::memcpy(dst, src, length);
-  // Four bytes read at once where the fourth is still in the row; the mask drops it.
+  // The kept pixels go over in runs: a row without the key is one copy, a keyed band none.
+  std::size_t run = 0;
+  const auto keep = [&](std::size_t end) {
+    if (end == run + 3)
+      std::memcpy(dst + run, src + run, 3);  // a lone pixel between keys, copied in place
+    else if (end > run)
+      std::memcpy(dst + run, src + run, end - run);
+  };
   std::size_t i = 0;
   if constexpr (std::endian::native == std::endian::little) {
+    // Four bytes read at once where the fourth is still in the row; the mask drops it.
     for (; i + 3 < length; i += 3) {
       std::uint32_t word;
       std::memcpy(&word, src + i, 4);
-      if ((word & 0xF0F0F0u) == keyed) std::memcpy(dst + i, before + i, 3);
+      if ((word & 0xF0F0F0u) == keyed) {
+        keep(i);
+        run = i + 3;
+      }
     }
   }
   for (; i < length; i += 3)
-    if (isKey(src + i)) std::memcpy(dst + i, before + i, 3);
+    if (isKey(src + i)) {
+      keep(i);
+      run = i + 3;
+    }
+  keep(length);
 }
 
 void Bitmap::CopyRow555Keyed(std::int32_t count, const std::uint8_t* src, std::uint8_t* dst) const {

@@ -75,6 +75,7 @@ struct WindowSystem {
   WindowId capture = 0;
   std::array<bool, 256> keysDown{};
   Point cursor;
+  std::optional<Rect> cursorFence;  // where ClipCursorTo keeps the pointer
   PressRecord lastPress;
   struct ModalRoot {
     WindowId modal = 0;     // 0 holds back input to every window
@@ -234,8 +235,21 @@ std::pair<WindowId, Point> RouteMouse(WindowId under, Point global) {
   return {under, {global.x - origin.x, global.y - origin.y}};
 }
 
+// The pointer is held inside the fence: a position beyond it is taken at the fence's edge, and the pointer is
+// put back there where the desktop lets a program move it.
+Point Fenced(Point global) {
+  auto& sys = System();
+  if (!sys.cursorFence || sys.cursorFence->Width() <= 0 || sys.cursorFence->Height() <= 0) return global;
+  const Rect& fence = *sys.cursorFence;
+  const Point held{std::clamp(global.x, fence.left, fence.right - 1),
+                   std::clamp(global.y, fence.top, fence.bottom - 1)};
+  if (held != global && sys.app && DisplayAvailable()) QCursor::setPos(held.x, held.y);
+  return held;
+}
+
 void RecordMouseMove(WindowId under, Point global) {
   auto& sys = System();
+  global = Fenced(global);
   sys.cursor = global;
   auto [window, at] = RouteMouse(under, global);
   if (!AcceptsInput(window)) return;
@@ -244,6 +258,7 @@ void RecordMouseMove(WindowId under, Point global) {
 
 void RecordMouseButton(WindowId under, MouseButton button, bool pressed, Point global) {
   auto& sys = System();
+  global = Fenced(global);
   sys.cursor = global;
   sys.keysDown[ButtonKey(button)] = pressed;
   auto [window, at] = RouteMouse(under, global);
@@ -1522,15 +1537,22 @@ std::int32_t ShowHostCursor(bool show) {
 
 bool SetCursorPosition(Point screen) {
   auto& sys = System();
+  const bool display = sys.app && DisplayAvailable();
+  // A move to where the pointer is already would still make the desktop report a mouse move.
+  if (display) sys.cursor = {QCursor::pos().x(), QCursor::pos().y()};
+  if (screen == sys.cursor) return display;
   sys.cursor = screen;
-  if (!sys.app || !DisplayAvailable()) return false;
+  if (!display) return false;
   QCursor::setPos(screen.x, screen.y);
   return true;
 }
 
 bool ClipCursorTo(std::optional<Rect> screen) {
-  // The desktop does not let a program fence the pointer in; only lifting a fence succeeds.
-  return !screen.has_value();
+  // The desktop lets no program fence the pointer in, so the fence is kept here: input beyond it is taken at
+  // its edge and the pointer put back (Fenced).
+  System().cursorFence = screen;
+  if (screen) Fenced(CursorPosition());
+  return true;
 }
 
 }  // namespace vantora::host
