@@ -161,14 +161,17 @@ bool Sound::LoadFromFile(std::string_view name) {
     if (got < kChunk) break;
   }
   CloseFile(file);
+  return ReadWaveFile(bytes);
+}
+
+bool Sound::ReadWaveFile(std::span<const std::uint8_t> bytes) {
   const std::optional<host::WaveChunks> chunks = host::FindWaveChunks(bytes);
   if (!chunks || chunks->dataSize > std::numeric_limits<std::uint32_t>::max()) return false;
   Stop();
-  formatBlock_.assign(bytes.begin() + static_cast<std::ptrdiff_t>(chunks->formatOffset),
-                      bytes.begin() + static_cast<std::ptrdiff_t>(chunks->formatOffset + chunks->formatSize));
-  samples_ = std::make_shared<std::vector<std::uint8_t>>(
-      bytes.begin() + static_cast<std::ptrdiff_t>(chunks->dataOffset),
-      bytes.begin() + static_cast<std::ptrdiff_t>(chunks->dataOffset + chunks->dataSize));
+  const auto at = [&](std::size_t offset) { return bytes.begin() + static_cast<std::ptrdiff_t>(offset); };
+  formatBlock_.assign(at(chunks->formatOffset), at(chunks->formatOffset + chunks->formatSize));
+  samples_ =
+      std::make_shared<std::vector<std::uint8_t>>(at(chunks->dataOffset), at(chunks->dataOffset + chunks->dataSize));
   byteCount_ = static_cast<std::uint32_t>(chunks->dataSize);
   CountSamples();
   return true;

@@ -51,6 +51,9 @@ class Sound : public FileObject {
   // The "NEW_SOUND" dialog: an empty sound of the chosen format and buffer size in bytes.
   bool CreateInteractively() override;
   bool LoadFromFile(std::string_view name) override;
+  // Takes the format block and samples from the bytes of a WAV file; false, changing nothing, when its tags
+  // cannot be found or its format block is unusable.
+  bool ReadWaveFile(std::span<const std::uint8_t> file);
   bool SaveToFile(std::string_view name) override;
   // 1 when playing started (or had started already); 0 without a device, samples or a playable format.
   bool Play() override;

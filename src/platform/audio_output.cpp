@@ -217,6 +217,8 @@ bool OpenAudioOutput() { return GetMixer().Open(); }
 
 void CloseAudioOutput() { GetMixer().Close(); }
 
+bool AudioOutputIsOpen() { return GetMixer().device != 0; }
+
 void SetAudioVolume(AudioVolume kind, AudioLevels levels) {
   Mixer& mixer = GetMixer();
   std::lock_guard guard(mixer.lock);

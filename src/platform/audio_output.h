@@ -49,6 +49,8 @@ int CountAudioOutputs();
 bool OpenAudioOutput();
 // Ends every stream and closes the device; the next start opens it again.
 void CloseAudioOutput();
+// Whether the device is open now.
+bool AudioOutputIsOpen();
 
 // Starts a stream, opening the device when it is not open yet; paused streams start silent. 0 when no device
 // can be opened or the format is not one the mixer takes.
