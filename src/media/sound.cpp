@@ -148,7 +148,7 @@ bool Sound::LoadFromFile(std::string_view name) {
   SetName(name);
   std::int64_t size = 0;
   const FileHandle file = OpenInputFileWithSize(name, size, true);
-  if (file == 0) return false;
+  if (file == kNoFile) return false;
   BusyStatus busy("Loading", name);
   // The stream ends with the file or the archive member, so nothing beyond it is read.
   std::vector<std::uint8_t> bytes;
@@ -184,7 +184,7 @@ bool Sound::SaveToFile(std::string_view name) {
     return false;
   }
   const FileHandle file = CreateOutputFile(name, true);
-  if (file == 0) return false;
+  if (file == kNoFile) return false;
   BusyStatus busy("Saving", name);
   const auto put32 = [&](std::uint32_t value) {
     const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
