@@ -96,7 +96,7 @@ class Mixer {
       const std::size_t index = static_cast<std::size_t>(at - stream.bufferStart) * channels;
       const std::size_t next = hasNext ? index + channels : index;
       const auto fraction = static_cast<std::int32_t>((stream.cursor & 0xFFFFFFFFu) >> 16);
-      std::int32_t sample[2];
+      std::int32_t sample[2] = {0, 0};
       for (std::size_t c = 0; c < channels; ++c) {
         const std::int32_t a = stream.buffer[index + c], b = stream.buffer[next + c];
         sample[c] = a + (((b - a) * fraction) >> 16);

@@ -169,35 +169,37 @@ class WaveAudioDevice : public MciDevice {
     for (const std::string& word : words) item += (item.empty() ? "" : " ") + word;
     for (char& c : item)
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    std::string answer;
     if (item == "mode") {
-      reply = MciModeName(mode_);
+      answer = std::string(MciModeName(mode_));
     } else if (item == "position") {
-      reply = std::to_string(FromFrames(Position()));
+      answer = std::to_string(FromFrames(Position()));
     } else if (item == "length") {
-      reply = std::to_string(FromFrames(frames_));
+      answer = std::to_string(FromFrames(frames_));
     } else if (item == "ready" || item == "media present") {
-      reply = "true";
+      answer = std::string("true");
     } else if (item == "number of tracks" || item == "current track") {
-      reply = "1";
+      answer = std::string("1");
     } else if (item == "time format") {
-      reply = timeFormat_ == TimeFormat::kMilliseconds ? "milliseconds"
-              : timeFormat_ == TimeFormat::kSamples    ? "samples"
-                                                       : "bytes";
+      answer = std::string(timeFormat_ == TimeFormat::kMilliseconds ? "milliseconds"
+                           : timeFormat_ == TimeFormat::kSamples    ? "samples"
+                                                                    : "bytes");
     } else if (item == "channels") {
-      reply = std::to_string(format_.channels);
+      answer = std::to_string(format_.channels);
     } else if (item == "samplespersec" || item == "samples per second") {
-      reply = std::to_string(format_.samplesPerSecond);
+      answer = std::to_string(format_.samplesPerSecond);
     } else if (item == "bitspersample" || item == "bits per sample") {
-      reply = std::to_string(format_.bitsPerSample);
+      answer = std::to_string(format_.bitsPerSample);
     } else if (item == "alignment" || item == "block align") {
-      reply = std::to_string(format_.blockAlign);
+      answer = std::to_string(format_.blockAlign);
     } else if (item == "bytespersec" || item == "average bytes per second") {
-      reply = std::to_string(format_.averageBytesPerSecond);
+      answer = std::to_string(format_.averageBytesPerSecond);
     } else if (item == "format tag") {
-      reply = "pcm";
+      answer = std::string("pcm");
     } else {
       return kMciBadParameter;
     }
+    reply.swap(answer);
     return kMciOk;
   }
 

@@ -151,5 +151,33 @@ TEST_F(SoundCommands, TheMciCommandReachesTheWaveAudioDevice) {
   host::ShutdownWindowSystem();
 }
 
+// The program itself: a project without sound never starts the device, one that plays a sound does, and a
+// preloaded sound plays from the cache.
+TEST(SoundDevice, StartsOnlyForTheFirstSoundPlayed) {
+  const testing::TempDir dir;
+  const std::vector<std::uint8_t> fmt = host::WriteWaveFormat({});
+  dir.Write("click.wav", "RIFF" + U32(36 + 2205) + "WAVEfmt " + U32(16) + std::string(fmt.begin(), fmt.end()) + "data" +
+                             U32(2205) + std::string(2205, '\x20'));
+  dir.Write("silent.sxt", "save \"out.txt\" string SOUND_DEVICE, \" \", SOUND_SAMPLE\n");
+  dir.Write("loud.sxt",
+            "preload \"click.wav\"\nload \"click.wav\" sound s\nplay sound s\nwait sound\n"
+            "save \"out.txt\" string s.samples\n");
+  const auto run = [&](const std::string& script) {
+    std::filesystem::remove(dir.Path() / "device.raw");
+    const std::string command = "cd '" + dir.Path().string() +
+                                "' && env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=disk "
+                                "SDL_DISKAUDIOFILE=device.raw " +
+                                std::string(VANTORA_PROGRAM) + " " + script + " >/dev/null 2>&1";
+    return std::system(command.c_str());
+  };
+  ASSERT_EQ(run("silent.sxt"), 0);
+  EXPECT_EQ(dir.Read("out.txt"), "1 -1");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "device.raw")) << "no device for a silent script";
+  std::filesystem::remove(dir.Path() / "out.txt");
+  ASSERT_EQ(run("loud.sxt"), 0);
+  EXPECT_EQ(dir.Read("out.txt"), "2205");
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() / "device.raw"));
+}
+
 }  // namespace
 }  // namespace vantora
