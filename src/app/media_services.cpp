@@ -1,11 +1,16 @@
 #include "app/media_services.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/system_utils.h"
+#include "elements/media/sound_service.h"
 #include "graphics/xdo.h"
 #include "media/sound.h"
+#include "media/sound_volumes.h"
+#include "platform/audio_output.h"
 #include "platform/mci.h"
 #include "platform/window_system.h"
 #include "presentation/preload.h"
@@ -52,17 +57,63 @@ class SoundPreloader : public PreloadMediaLoader {
   }
 };
 
+// A sound as the elements hold it: the view's share of the Sound.
+class ElementSoundOf : public ElementSound {
+ public:
+  explicit ElementSoundOf(Ref<Sound> sound) : sound_(std::move(sound)) {}
+  Sound* Get() const { return sound_.Get(); }
+
+  bool IsPlaying() override { return sound_->IsPlaying(); }
+  std::int32_t GetFramePosition(std::int32_t framesPerSecond) override {
+    return sound_->GetFramePosition(framesPerSecond);
+  }
+  std::int32_t FrameOffset() const override { return sound_->FrameOffset(); }
+  void SetFrameOffset(std::int32_t offset) override { sound_->SetFrameOffset(offset); }
+  void SetLoopCount(std::int32_t count) override { sound_->SetLoopCount(count); }
+  void SetVolume(std::int32_t percent) override {
+    sound_->SetVolume(static_cast<std::int16_t>(std::clamp<std::int32_t>(percent, -32768, 32767)));
+  }
+  void WaitUntil(std::int32_t seconds) override { sound_->WaitUntil(seconds); }
+
+ private:
+  Ref<Sound> sound_;
+};
+
+Sound* SoundOf(const std::shared_ptr<ElementSound>& sound) {
+  auto* ours = dynamic_cast<ElementSoundOf*>(sound.get());
+  return ours ? ours->Get() : nullptr;
+}
+
+class MediaSoundService : public SoundService {
+ public:
+  bool HasWaveOutput() override { return host::CountAudioOutputs() > 0; }
+  bool HasMidiOutput() override { return host::IsMciDeviceTypeRegistered("sequencer"); }
+  std::shared_ptr<ElementSound> LoadSound(std::string_view name) override {
+    Ref<Sound> sound = vantora::LoadSound(name);
+    if (!sound) return nullptr;
+    return std::make_shared<ElementSoundOf>(std::move(sound));
+  }
+  void StartSound(const std::shared_ptr<ElementSound>& sound) override { vantora::StartSound(SoundOf(sound)); }
+  void StopSound(const std::shared_ptr<ElementSound>& sound) override {
+    if (Sound* ours = SoundOf(sound)) vantora::StopSound(ours);
+  }
+  void SetMidiVolume(std::int32_t percent) override { vantora::SetMidiVolume(percent); }
+  void SetAuxVolume(std::int32_t percent) override { vantora::SetAuxVolume(percent); }
+};
+
 }  // namespace
 
 void InstallMediaServices() {
   static InterpreterMciHost mciHost;
   static PresentationSoundHost soundHost;
   static SoundPreloader preloader;
+  static MediaSoundService sounds;
   host::RegisterWaveAudioDevice();
   host::SetMciWaitStep(PumpAndWait);
   SetMciHost(&mciHost);
   SetSoundHost(&soundHost);
   SetPreloadMediaLoader(&preloader);
+  SetSoundService(&sounds);
 }
 
 }  // namespace vantora

@@ -1,5 +1,6 @@
 // The media seams that start-up plugs in: MCI command strings reach the interpreter, sounds wait through the
-// presentation pump and find the preloaded sounds, and preloading loads sounds as Sound objects.
+// presentation pump and find the preloaded sounds, preloading loads sounds as Sound objects, and the sound
+// elements play Sound objects.
 #pragma once
 
 namespace vantora {

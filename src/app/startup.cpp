@@ -99,7 +99,8 @@ void InstallServices() {
   InstallProgramStarter();
   InstallMediaServices();
   SaveAudioVolumes();
-  SetPlayLanguage(BuildVocabulary({.waveOutputs = host::CountAudioOutputs()}));
+  SetPlayLanguage(BuildVocabulary(
+      {.midiOutputs = host::IsMciDeviceTypeRegistered("sequencer") ? 1 : 0, .waveOutputs = host::CountAudioOutputs()}));
 }
 
 bool IsWebAddress(std::string_view path) {

@@ -9,7 +9,6 @@
 #include "core/file_access.h"
 #include "core/settings_cache.h"
 #include "core/status_log.h"
-#include "core/system_utils.h"
 #include "dialogs/dialog_engine.h"
 #include "graphics/progress.h"
 #include "media/sound_volumes.h"
@@ -356,12 +355,6 @@ void StopAllSounds() {
 Sound* LastStartedSound() {
   const auto& sounds = StartedSounds();
   return sounds.empty() ? nullptr : sounds.back().Get();
-}
-
-void CloseMidi() {
-  // Without a MIDI device nothing is open under that name, and the answer is of no interest.
-  std::string reply;
-  SendMciCommand("close midi", reply);
 }
 
 }  // namespace vantora

@@ -114,7 +114,5 @@ void StopSound(Sound* sound);
 void StopAllSounds();
 // The sound started last that is still listed, or null.
 Sound* LastStartedSound();
-// Ends the MIDI device that the elements open under the alias "midi".
-void CloseMidi();
 
 }  // namespace vantora

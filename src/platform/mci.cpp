@@ -303,6 +303,8 @@ void RegisterMciDeviceType(std::string_view type, std::initializer_list<std::str
   mci.types.push_back({Lower(type), std::move(lowered), make});
 }
 
+bool IsMciDeviceTypeRegistered(std::string_view type) { return GetInterpreter().FindType(type) != nullptr; }
+
 void SetMciWaitStep(MciWaitStep step) { GetInterpreter().waitStep = step; }
 
 std::uint32_t SendMciString(std::string_view command, std::string& reply) {

@@ -72,6 +72,9 @@ using MciDeviceMaker = std::unique_ptr<MciDevice> (*)(const MciOpenRequest& requ
 void RegisterMciDeviceType(std::string_view type, std::initializer_list<std::string_view> extensions,
                            MciDeviceMaker make);
 
+// Whether a driver of the type is registered (a device of it may still fail to open).
+bool IsMciDeviceTypeRegistered(std::string_view type);
+
 // Runs a whole command string: 0 and its reply, or an error code. The reply to "open" is the new device's id.
 // Words in double quotes are one word (a file name with blanks); a quote left open is kMciBadParameter. A file
 // name without a drive is taken from the working directory. A command for a device that is not open opens it

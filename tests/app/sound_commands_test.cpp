@@ -179,5 +179,29 @@ TEST(SoundDevice, StartsOnlyForTheFirstSoundPlayed) {
   EXPECT_TRUE(std::filesystem::exists(dir.Path() / "device.raw"));
 }
 
+// A Sound element on a screen plays its file through the same list, as often as it is told.
+TEST(SoundDevice, ASoundElementPlaysItsFileRepeated) {
+  const testing::TempDir dir;
+  const std::vector<std::uint8_t> fmt = host::WriteWaveFormat(
+      {.channels = 1, .samplesPerSecond = 44100, .averageBytesPerSecond = 44100, .blockAlign = 1, .bitsPerSample = 8});
+  dir.Write("chime.wav", "RIFF" + U32(36 + 4410) + "WAVEfmt " + U32(16) + std::string(fmt.begin(), fmt.end()) + "data" +
+                             U32(4410) + std::string(4410, '\xC0'));
+  dir.Write("main.vtx",
+            "[Project]\r\ntitle = chime\r\nxmax = 32\r\nymax = 32\r\ncolor_mode = 3\r\n[Screen]\r\nname = One\r\n"
+            "[Element]\r\nname = chime\r\ntype = Sound\r\nfilename = chime.wav\r\nmode = 1\r\nloop_count = 2\r\n"
+            "condition_mode = 1\r\n[Element]\r\nname = done\r\ntype = Action\r\naction = exit\r\n"
+            "condition_mode = 1\r\n");
+  const std::string command = "cd '" + dir.Path().string() +
+                              "' && env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=disk "
+                              "SDL_DISKAUDIOFILE=device.raw " +
+                              std::string(VANTORA_PROGRAM) + " main.vtx >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string raw = dir.Read("device.raw");
+  std::size_t loud = 0;
+  for (std::size_t i = 0; i + 1 < raw.size(); i += 2)
+    if (raw[i] == 0 && raw[i + 1] == 0x40) ++loud;
+  EXPECT_EQ(loud, 2u * 2 * 4410) << "two channels, twice over";
+}
+
 }  // namespace
 }  // namespace vantora
