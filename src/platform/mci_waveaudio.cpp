@@ -117,7 +117,8 @@ class WaveAudioDevice : public MciDevice {
 
   std::uint32_t Play(const std::vector<std::string>& words) {
     std::uint64_t from = Position(), to = frames_;
-    for (std::size_t i = 0; i < words.size(); ++i) {
+    // Words come in pairs: "from" or "to", and a position.
+    for (std::size_t i = 0; i < words.size(); i += 2) {
       if (!Is(words[i], "from") && !Is(words[i], "to")) return kMciBadParameter;
       if (i + 1 >= words.size()) return kMciMissingParameter;
       const std::optional<std::uint64_t> value = ParseNumber(words[i + 1]);
@@ -125,7 +126,6 @@ class WaveAudioDevice : public MciDevice {
       const std::uint64_t frame = ToFrames(*value);
       if (frame > frames_) return kMciBadParameter;
       (Is(words[i], "from") ? from : to) = frame;
-      ++i;
     }
     if (to < from) return kMciBadParameter;
     StopAudioStream(stream_);
