@@ -343,8 +343,8 @@ TEST_F(VocabularyTest, IncludeLineSelectsInclude) {
 
 TEST_F(VocabularyTest, StatementsStillToComeReportTheirNameAndStopTheScript) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"message \"before\"\nset timeout 50\nmessage \"after\"",
-       "before\r\n|Error: test.sxt: Line 2:\r\nCommand not available in this version: set timeout\r\n|"},
+      {"message \"before\"\nwhack reset\nmessage \"after\"",
+       "before\r\n|Error: test.sxt: Line 2:\r\nCommand not available in this version: whack reset\r\n|"},
       // Behind "then" the nested statement names itself, not the "if".
       {"if 1 then whack add \"a.htm\"",
        "Error: test.sxt: Line 1:\r\nCommand not available in this version: whack add\r\n|"},
