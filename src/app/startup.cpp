@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/media_services.h"
 #include "app/vocabulary.h"
 #include "core/archive.h"
 #include "core/file_access.h"
@@ -21,11 +22,15 @@
 #include "elements/element_views.h"
 #include "graphics/graphics_window.h"
 #include "graphics/presentation_windows.h"
+#include "media/sound.h"
+#include "media/sound_volumes.h"
 #include "net/net_cache.h"
 #include "net/net_wait.h"
 #include "net/web_files.h"
+#include "platform/audio_output.h"
 #include "platform/dialog_window.h"
 #include "platform/host_files.h"
+#include "platform/mci.h"
 #include "platform/message_box.h"
 #include "platform/screen_surface.h"
 #include "platform/shared_library.h"
@@ -65,6 +70,7 @@ class PlayStatusHost : public ConsoleStatusHost {
   void CancelBlockingCall() override { vantora::CancelBlockingCall(); }
   void OnAbort() override {
     if (TimerService* timers = GetTimerService()) timers->StopAllTimers();
+    StopAllSounds();
   }
 };
 
@@ -91,7 +97,10 @@ void InstallServices() {
   InstallPreloads(nullptr);
   InstallPresentationDialogHost();
   InstallProgramStarter();
-  SetPlayLanguage(BuildVocabulary());
+  InstallMediaServices();
+  SaveAudioVolumes();
+  SetPlayLanguage(BuildVocabulary(
+      {.midiOutputs = host::IsMciDeviceTypeRegistered("sequencer") ? 1 : 0, .waveOutputs = host::CountAudioOutputs()}));
 }
 
 bool IsWebAddress(std::string_view path) {
@@ -120,6 +129,7 @@ bool PlayFile(const std::string& path) {
   Project project;
   bool ok = true;
   const std::string dosPath = DosPathOf(path);
+  SaveAudioVolumes();
   if (HasExtension(path, "vtx") || HasExtension(path, "vtc")) {
     ok = project.LoadFromFile(dosPath) && GetErrorCount() == 0;
     if (ok && !ScriptsMustStop()) ok = PlayProject(project);
@@ -131,6 +141,10 @@ bool PlayFile(const std::string& path) {
     std::fprintf(stderr, "vantora: %s is neither a project (.vtx) nor a script (.sxt)\n", path.c_str());
     ok = false;
   }
+  StopAllSounds();
+  RestoreAudioVolumes();
+  std::string reply;
+  host::SendMciString("close all", reply);
   // A script run on its own opens archives that no presentation closes.
   UnmountAllArchives();
   GetSettingsCache().WriteAll();

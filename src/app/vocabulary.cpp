@@ -24,6 +24,7 @@
 #include "graphics/presentation_windows.h"
 #include "graphics/sprite_commands.h"
 #include "graphics/window_commands.h"
+#include "media/sound_commands.h"
 #include "net/browser_commands.h"
 #include "net/net_cache.h"
 #include "net/web_files.h"
@@ -383,16 +384,16 @@ constexpr Entry kTable[] = {
     Cmd("@spline_handle = new spline !x_array, !y_array size #points", CmdNewSplineArrays),
 
     Section("Sounds"),
-    Todo("load &filename sound @sound_handle"),
-    Todo("save &filename sound !sound_handle"),
-    Todo("play sound !sound_handle"),
-    Todo("wait sound {!sound_handle}"),
-    Todo("stop sound {!sound_handle}"),
-    Todo("sound volume #percent"),
+    Cmd("load &filename sound @sound_handle", CmdLoadSound).Outside(),
+    Cmd("save &filename sound !sound_handle", CmdSaveSound).Outside(),
+    Cmd("play sound !sound_handle", CmdPlaySound),
+    Cmd("wait sound {!sound_handle}", CmdWaitSound),
+    Cmd("stop sound {!sound_handle}", CmdStopSound),
+    Cmd("sound volume #percent", CmdSoundVolume),
     Group(),
     DeviceCount("MIDI_DEVICE", Device::kMidiOutputs),
     DeviceCount("SOUND_DEVICE", Device::kWaveOutputs),
-    FnTodo("SOUND_SAMPLE", kValue),
+    Fn("SOUND_SAMPLE", kValue, {.value = FuncSoundSample}),
 
     Section("Graphics Window"),
     Cmd("activate vantora", CmdActivateVantora),

@@ -10,10 +10,23 @@
 
 namespace vantora::host {
 
+// The three volumes that projects set: wave output (sounds, videos), MIDI and auxiliary (CD audio). Each is a
+// left and a right level from 0 (silent) to 0xFFFF (as recorded), which the mixer applies to every stream of its
+// kind on top of the stream's own gain.
+enum class AudioVolume : std::uint8_t { kWave, kMidi, kAux };
+struct AudioLevels {
+  std::uint16_t left = 0xFFFF;
+  std::uint16_t right = 0xFFFF;
+  bool operator==(const AudioLevels&) const = default;
+};
+void SetAudioVolume(AudioVolume kind, AudioLevels levels);
+AudioLevels GetAudioVolume(AudioVolume kind);
+
 // Samples are signed 16-bit, interleaved when there are two channels.
 struct AudioFormat {
   std::uint32_t framesPerSecond = 22050;
   std::uint16_t channels = 1;  // 1 or 2
+  AudioVolume volume = AudioVolume::kWave;
 };
 
 // What a stream plays. Fill runs on the sound thread, never beside another Fill of the same source.
@@ -28,8 +41,16 @@ class AudioSource {
 // A stream's handle: a small number that is never given out again; 0 is no stream.
 using AudioStreamId = std::uint32_t;
 
-// The number of output devices. Counting opens nothing.
+// The number of output devices (0 or 1: the host's default output). Counting opens nothing: it looks for a
+// sound server or a sound card, or an SDL_AUDIODRIVER chosen in the environment.
 int CountAudioOutputs();
+// Opens the device when it is not open yet; false when there is none or it cannot be opened. Starting a
+// stream opens it too.
+bool OpenAudioOutput();
+// Ends every stream and closes the device; the next start opens it again.
+void CloseAudioOutput();
+// Whether the device is open now.
+bool AudioOutputIsOpen();
 
 // Starts a stream, opening the device when it is not open yet; paused streams start silent. 0 when no device
 // can be opened or the format is not one the mixer takes.

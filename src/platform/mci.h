@@ -72,12 +72,29 @@ using MciDeviceMaker = std::unique_ptr<MciDevice> (*)(const MciOpenRequest& requ
 void RegisterMciDeviceType(std::string_view type, std::initializer_list<std::string_view> extensions,
                            MciDeviceMaker make);
 
-// Runs a whole command string: 0 and its reply, or an error code.
+// Whether a driver of the type is registered (a device of it may still fail to open).
+bool IsMciDeviceTypeRegistered(std::string_view type);
+
+// Runs a whole command string: 0 and its reply, or an error code. The reply to "open" is the new device's id.
+// Words in double quotes are one word (a file name with blanks); a quote left open is kMciBadParameter. A file
+// name without a drive is taken from the working directory. A command for a device that is not open opens it
+// first, by type or file, under the name written. "play ... wait" returns once the device's "status mode" no
+// longer answers "playing" (drivers need not wait themselves); "notify" is passed on and posts nothing.
 std::uint32_t SendMciString(std::string_view command, std::string& reply);
 // Runs a command for the device with this id; command holds the verb and its words, without the device name.
 std::uint32_t SendMciToDevice(std::uint16_t device, std::string_view command, std::string& reply);
 // The id of an open device by its alias or name, 0 when none is open.
 std::uint16_t FindMciDevice(std::string_view name);
 std::string MciErrorText(std::uint32_t error);
+
+// What a waiting command does between its polls, about every 10 ms: pump, then sleep until the deadline (on the
+// monotonic clock); true ends the wait (scripts must stop, or the user broke it off). Without one the wait only
+// sleeps.
+using MciWaitStep = bool (*)(std::int64_t deadlineNanoseconds);
+void SetMciWaitStep(MciWaitStep step);
+
+// The "waveaudio" driver: WAV files of 8 or 16-bit PCM, mono or stereo, played through the sound device, with
+// the time formats milliseconds, samples and bytes.
+void RegisterWaveAudioDevice();
 
 }  // namespace vantora::host

@@ -43,12 +43,31 @@ constexpr ControlTemplate kUpgrades[] = {
     {kDefaultPushButton, 1080, "&Upgrade", {74, 45, 48, 14}},
 };
 
+// A new, empty sound: sample size, channels, rate and the size of the buffer in bytes.
+constexpr ControlTemplate kNewSound[] = {
+    {kGroupBox, -1, "Sample size", {6, 4, 56, 38}},
+    {kRadioButton, 1069, "&8 bit", {12, 15, 44, 10}},
+    {kRadioButton, 1070, "&16 bit", {12, 28, 44, 10}},
+    {kGroupBox, -1, "Channels", {68, 4, 56, 38}},
+    {kRadioButton, 1071, "&Mono", {74, 15, 44, 10}},
+    {kRadioButton, 1072, "&Stereo", {74, 28, 44, 10}},
+    {kGroupBox, -1, "Rate", {130, 4, 56, 51}},
+    {kRadioButton, 1073, "&11 kHz", {136, 15, 44, 10}},
+    {kRadioButton, 1074, "&22 kHz", {136, 28, 44, 10}},
+    {kRadioButton, 1075, "&44 kHz", {136, 41, 44, 10}},
+    {kStaticText, -1, "No. Samples", {6, 49, 56, 8}},
+    {kEdit, 1001, "", {68, 47, 56, 12}},
+    {kDefaultPushButton, 1306, "&New", {40, 66, 50, 14}},
+    {kPushButton, 2, "Cancel", {102, 66, 50, 14}},
+};
+
 constexpr std::array kTemplates = {
     DialogTemplate{"REFERENCE", "", false, {40, 40, 157, 39}, kReference},
     DialogTemplate{"YESALLNO", "", true, {30, 50, 174, 73}, kYesAllNo},
     DialogTemplate{"PLEASE_WAIT", "Please wait ...", true, {10, 20, 148, 24}, kPleaseWait},
     DialogTemplate{"PLEASE_WAIT_PROGRESS", "Please wait", true, {20, 20, 163, 38}, kPleaseWaitProgress},
     DialogTemplate{"UPGRADES", "Upgrade", true, {30, 30, 196, 66}, kUpgrades},
+    DialogTemplate{"NEW_SOUND", "New Sound", true, {30, 30, 192, 86}, kNewSound},
 };
 
 }  // namespace

@@ -343,12 +343,12 @@ TEST_F(VocabularyTest, IncludeLineSelectsInclude) {
 
 TEST_F(VocabularyTest, StatementsStillToComeReportTheirNameAndStopTheScript) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"message \"before\"\nsound volume 50\nmessage \"after\"",
-       "before\r\n|Error: test.sxt: Line 2:\r\nCommand not available in this version: sound volume\r\n|"},
+      {"message \"before\"\nwhack reset\nmessage \"after\"",
+       "before\r\n|Error: test.sxt: Line 2:\r\nCommand not available in this version: whack reset\r\n|"},
       // Behind "then" the nested statement names itself, not the "if".
-      {"if 1 then load \"a.wav\" sound s",
-       "Error: test.sxt: Line 1:\r\nCommand not available in this version: load sound\r\n|"},
-      {"x = 1 + SOUND_SAMPLE", "Error: test.sxt: Line 1:\r\nFunction not available in this version: SOUND_SAMPLE\r\n|"},
+      {"if 1 then whack add \"a.htm\"",
+       "Error: test.sxt: Line 1:\r\nCommand not available in this version: whack add\r\n|"},
+      {"x = 1 + PRINTER_XRES", "Error: test.sxt: Line 1:\r\nFunction not available in this version: PRINTER_XRES\r\n|"},
       {"$s = \"a\", get_url \"x\"", "Error: test.sxt: Line 1:\r\nFunction not available in this version: get_url\r\n|"},
       // A guard refuses before the handler is reached.
       {"decompose", "Error: test.sxt: Line 1:\r\nGraphics window required\r\n|"},
