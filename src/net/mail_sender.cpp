@@ -59,7 +59,8 @@ class MailConversation {
 bool ConnectMail(NetSession& session) {
   if (!session.Connection()) return false;
   const std::uint16_t port = host::ServicePort("mail").value_or(25);
-  return session.ConnectSocket(*session.Connection(), port, "Cannot connect to mail server");
+  return session.ConnectSocket(*session.Connection(), port, "Cannot connect to mail server",
+                               "Connecting to mail server ...");
 }
 
 bool SendMail(NetSession& session, std::string_view from, std::string_view to, std::string_view message) {

@@ -94,11 +94,12 @@ std::optional<host::Endpoint> NetSession::ResolvedAddress() const {
   return host::Endpoint{*address_, port_};
 }
 
-bool NetSession::ConnectSocket(host::TcpSocket& socket, std::uint16_t port, std::string_view failText) {
+bool NetSession::ConnectSocket(host::TcpSocket& socket, std::uint16_t port, std::string_view failText,
+                               std::string_view waitText) {
   if (!address_) return false;
   bool ok = socket.StartConnect({*address_, port});
   if (ok) {
-    const NetWait wait("Connecting to server ...");
+    const NetWait wait(waitText);
     ok = WaitForSocket(socket, true) == WaitEnd::kReady && socket.ConnectResult();
   }
   if (!ok) Fail(failText);

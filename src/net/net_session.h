@@ -33,8 +33,10 @@ class NetSession {
   // Connects the connection socket to the host and port resolved, or keeps a kept-alive connection that is
   // still sound: its last reply was read to its end and nothing more has arrived on it.
   bool Connect();
-  // Connects a socket to the resolved address on the given port; failText is the warning on failure.
-  bool ConnectSocket(host::TcpSocket& socket, std::uint16_t port, std::string_view failText);
+  // Connects a socket to the resolved address on the given port; waitText is what the wait shows, failText the
+  // warning on failure.
+  bool ConnectSocket(host::TcpSocket& socket, std::uint16_t port, std::string_view failText,
+                     std::string_view waitText = "Connecting to server ...");
   // Sends every byte, else "Cannot send request".
   bool SendText(std::string_view text);
   // Sends every byte on the socket; false after failing with failText. Reports nothing when quiet.
