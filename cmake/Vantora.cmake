@@ -23,6 +23,8 @@ function(vantora_layer name)
   cmake_parse_arguments(ARG "" "" "DEPENDS;LIBRARIES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  # Modules loaded on first use build on their own (src/platform/backends/).
+  list(FILTER sources EXCLUDE REGEX "/backends/")
   if(sources)
     set(scope PUBLIC)
     add_library(vantora_${name} STATIC ${sources})

@@ -22,6 +22,7 @@
 #include "elements/element_views.h"
 #include "graphics/graphics_window.h"
 #include "graphics/presentation_windows.h"
+#include "media/avi_animation.h"
 #include "media/sound.h"
 #include "media/sound_volumes.h"
 #include "net/net_cache.h"
@@ -93,6 +94,7 @@ void InstallServices() {
   InstallDisplayStates();
   RegisterElementViews();
   InstallWorldTransforms();
+  RegisterAnimationType(1, MakeAviAnimation);
   CreateResourceCache();
   InstallPreloads(nullptr);
   InstallPresentationDialogHost();

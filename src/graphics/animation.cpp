@@ -40,7 +40,15 @@ constexpr AnimationType kAnimationTypes[] = {
     {21, Make<IconAnimation>},  // ico
 };
 
+// The formats registered from above, by file type.
+std::map<std::int32_t, AnimationMaker>& RegisteredTypes() {
+  static std::map<std::int32_t, AnimationMaker> types;
+  return types;
+}
+
 }  // namespace
+
+void RegisterAnimationType(std::int32_t fileType, AnimationMaker make) { RegisteredTypes()[fileType] = make; }
 
 AnimatedBitmap::AnimatedBitmap() { SetRemapping(false); }
 
@@ -118,10 +126,13 @@ std::int32_t AnimatedBitmap::SeekFrame(std::int32_t frame) {
 
 Ref<AnimatedBitmap> CreateAnimationForFile(std::string_view name) {
   const std::int32_t type = GetFileTypeNumber(name);
-  for (const AnimationType& entry : kAnimationTypes) {
-    if (entry.fileType != type) continue;
-    Ref<AnimatedBitmap> animation = entry.create();
-    if (!animation->Open(name)) return {};
+  AnimationMaker make = nullptr;
+  for (const AnimationType& entry : kAnimationTypes)
+    if (entry.fileType == type) make = entry.create;
+  if (const auto found = RegisteredTypes().find(type); !make && found != RegisteredTypes().end()) make = found->second;
+  if (make) {
+    Ref<AnimatedBitmap> animation = make();
+    if (!animation || !animation->Open(name)) return {};
     return animation;
   }
   BeginError("Animation File format not supported: ");

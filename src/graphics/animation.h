@@ -87,10 +87,13 @@ class AnimatedBitmap : public Bitmap {
   bool recordAvailable_ = false;
 };
 
-// The animation of a file by its extension (ignoring case): "flc", "gif", "xdo", "ico" and "cur" here, the other
-// animation formats through the image formats the program plugs in. Null after "Animation File format not supported: "
-// + name, or after the format's own message when the file does not open.
+// The animation of a file by its extension (ignoring case): "flc", "gif", "vdo", "wdo", "xdo", "ico" and "cur"
+// here, the formats of the layers above through the makers the program registers. Null after "Animation File
+// format not supported: " + name, or after the format's own message when the file does not open.
 Ref<AnimatedBitmap> CreateAnimationForFile(std::string_view name);
+// Makes a format of a layer above known to the factory by its file type number (1 "avi"); at start-up.
+using AnimationMaker = Ref<AnimatedBitmap> (*)();
+void RegisterAnimationType(std::int32_t fileType, AnimationMaker make);
 
 // Decoded frames of the animations shown in one top-level graphics window, keyed by the resolved file name.
 // A stored picture serves one restore (or take) until the next store refills it.
