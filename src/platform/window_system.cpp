@@ -32,6 +32,7 @@
 
 #include "platform/clock.h"
 #include "platform/dos_path.h"
+#include "platform/video_surface.h"
 #include "platform/window_messages.h"
 #include "platform/window_table.h"
 
@@ -67,6 +68,7 @@ struct WindowSystem {
   std::deque<Message> posted;
   std::deque<Message> input;
   std::atomic<bool> woken{false};
+  std::atomic<bool> presentWake{false};  // a picture was posted from another thread
 
   std::vector<HostTimer> timers;
   std::uint32_t nextTimerId = 1;
@@ -1245,6 +1247,9 @@ void WaitForMessage(std::int64_t deadlineNanoseconds) {
   sys.woken.store(false);  // only a wake-up during this wait counts
   for (;;) {
     PollToolkit();
+    // A video frame posted meanwhile is shown without ending the wait.
+    sys.presentWake.store(false);
+    if (ApplyPostedPictures()) PresentNow();
     if (sys.woken.exchange(false) || AnythingQueued()) return;
     const std::int64_t wake = std::min(deadlineNanoseconds, NextTimerDue());
     const std::int64_t now = MonotonicNanoseconds();
@@ -1259,7 +1264,7 @@ void WaitForMessage(std::int64_t deadlineNanoseconds) {
       sys.waitTimer->stop();
     } else {
       std::unique_lock lock(sys.postedLock);
-      auto ready = [&] { return !sys.posted.empty() || sys.woken.load(); };
+      auto ready = [&] { return !sys.posted.empty() || sys.woken.load() || sys.presentWake.load(); };
       if (wake == kNoDeadline) {
         sys.postedSignal.wait(lock, ready);
       } else {
@@ -1303,6 +1308,11 @@ void WaitForMessageOrDescriptor(int descriptor, bool writable, std::int64_t dead
 
 void WakeUp() {
   System().woken.store(true);
+  WakeWaiter();
+}
+
+void WakeToPresent() {
+  System().presentWake.store(true);
   WakeWaiter();
 }
 
@@ -1387,6 +1397,7 @@ void EndPaint(WindowId window) {
 
 void PresentNow() {
   auto& sys = System();
+  ApplyPostedPictures();
   sys.anyDirty.store(false, std::memory_order_relaxed);
   detail::presentDueFlag.store(false, std::memory_order_relaxed);
   for (const auto& [id, record] : sys.windows) {

@@ -9,8 +9,8 @@
 // is validated. Every window has a retained 32-bit screen surface (screen_surface.h): exposure is served from it,
 // and what was drawn on it reaches the display in batches, before every wait and otherwise about once a tick.
 //
-// One thread calls all of this; only PostMessage, WakeUp, NotePresentTick and RequestService may be called from
-// others (NotePresentTick and RequestService also from a signal handler).
+// One thread calls all of this; only PostMessage, WakeUp, WakeToPresent, NotePresentTick and RequestService may be
+// called from others (NotePresentTick and RequestService also from a signal handler).
 #pragma once
 
 #include <atomic>
@@ -167,6 +167,8 @@ void WaitForMessageOrDescriptor(int descriptor, bool writable, std::int64_t dead
 constexpr std::int64_t TickDeadline(std::int64_t origin, std::int64_t tick) { return origin + tick * 10'000'000; }
 // Ends a WaitForMessage early, from any thread.
 void WakeUp();
+// Has a WaitForMessage present what another thread posted for a surface (video_surface.h), and wait on.
+void WakeToPresent();
 // A modal loop, as message boxes and dialogs run it: until done() answers true, messages are translated and
 // dispatched and the loop waits when there is nothing to do; input to windows other than modal and its
 // descendants is dropped (modal 0: to every window of the program). A WM_QUIT ends the loop, answering false,
