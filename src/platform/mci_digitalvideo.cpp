@@ -484,33 +484,40 @@ class DigitalVideo : public MciDevice {
     return kMciBadParameter;
   }
 
+  // Items of one or more words, compared without regard to case.
   std::uint32_t Status(const std::vector<std::string>& words, std::string& reply) {
-    std::string item;
-    for (const std::string& word : words) item += (item.empty() ? "" : " ") + std::string(word);
-    std::transform(item.begin(), item.end(), item.begin(), [](unsigned char c) { return std::tolower(c); });
+    const auto item = [&](std::initializer_list<std::string_view> names) {
+      if (names.size() != words.size()) return false;
+      std::size_t i = 0;
+      for (const std::string_view name : names)
+        if (!Is(words[i++], name)) return false;
+      return true;
+    };
     Playback& p = *playback_;
-    if (item == "mode") {
+    std::string answer;
+    if (item({"mode"})) {
       std::lock_guard hold(p.lock);
-      reply = std::string(MciModeName(p.mode));
-    } else if (item == "position") {
-      reply = std::to_string(FromFrames(Position()));
-    } else if (item == "length") {
-      reply = std::to_string(FromFrames(p.length));
-    } else if (item == "start position") {
-      reply = "0";
-    } else if (item == "ready" || item == "media present") {
-      reply = "true";
-    } else if (item == "time format") {
-      reply = framesFormat_ ? "frames" : "milliseconds";
-    } else if (item == "window handle") {
-      reply = std::to_string(window_);
-    } else if (item == "frame rate" || item == "nominal frame rate") {
-      reply = std::to_string(std::llround(p.framesPerSecond * 1000));  // in thousandths
-    } else if (item == "audio") {
-      reply = soundOn_ ? "on" : "off";
+      answer = MciModeName(p.mode);
+    } else if (item({"position"})) {
+      answer = std::to_string(FromFrames(Position()));
+    } else if (item({"length"})) {
+      answer = std::to_string(FromFrames(p.length));
+    } else if (item({"start", "position"})) {
+      answer = std::to_string(0);
+    } else if (item({"ready"}) || item({"media", "present"})) {
+      answer = std::string_view("true");
+    } else if (item({"time", "format"})) {
+      answer = std::string_view(framesFormat_ ? "frames" : "milliseconds");
+    } else if (item({"window", "handle"})) {
+      answer = std::to_string(window_);
+    } else if (item({"frame", "rate"}) || item({"nominal", "frame", "rate"})) {
+      answer = std::to_string(std::llround(p.framesPerSecond * 1000));  // in thousandths
+    } else if (item({"audio"})) {
+      answer = std::string_view(soundOn_ ? "on" : "off");
     } else {
       return kMciBadParameter;
     }
+    reply = std::move(answer);
     return kMciOk;
   }
 
