@@ -211,8 +211,8 @@ class DigitalVideo : public MciDevice {
   std::optional<std::int64_t> PositionWord(const std::vector<std::string>& words, std::size_t at) const {
     if (at >= words.size()) return std::nullopt;
     const std::optional<std::int64_t> value = ParseNumber(words[at]);
-    if (!value || *value < 0) return std::nullopt;
-    return std::min(ToFrames(*value), playback_->length);
+    if (!value || *value < 0 || ToFrames(*value) > playback_->length) return std::nullopt;
+    return ToFrames(*value);
   }
   std::int64_t Position() {
     std::lock_guard hold(playback_->lock);

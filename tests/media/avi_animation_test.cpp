@@ -156,6 +156,19 @@ TEST_F(AviAnimationTest, EightBitFramesAreDrawnThroughTheirPaletteOrTheRemapTabl
   }
 }
 
+TEST_F(AviAnimationTest, RunLengthFramesDecode) {
+  const std::filesystem::path file = dir_.Path() / "runs.avi";
+  ASSERT_TRUE(testing::WriteRleVideo(file, kFrames));
+  const Ref<AnimatedBitmap> avi = CreateAnimationForFile(HostToDos(file));
+  ASSERT_TRUE(avi) << status_.TakeLast();
+  EXPECT_EQ(avi->Format(), PixelFormat::kIndex8);
+  for (const int n : {0, 1, 2, 7, 3, 11}) {
+    ASSERT_TRUE(avi->ShowFrame(n));
+    EXPECT_EQ(NumberOf(*avi), n);
+  }
+  EXPECT_FALSE(avi->ShowFrame(kFrames));
+}
+
 TEST_F(AviAnimationTest, AFrameWithoutPictureRepeatsTheOneBefore) {
   // Frame 4 is left out with its time kept: the file holds an empty record there.
   const std::filesystem::path file = dir_.Path() / "gap.avi";

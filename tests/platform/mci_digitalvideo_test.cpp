@@ -144,6 +144,7 @@ TEST_F(DigitalVideoTest, RefusesWhatItCannotPlay) {
   auto video = OpenVideo();
   ASSERT_TRUE(video);
   Send(*video, {"seek", "to", "lots"}, kMciBadParameter);
+  Send(*video, {"play", "from", "5000"}, kMciBadParameter);  // past the end
   Send(*video, {"play", "backwards"}, kMciBadParameter);
   Send(*video, {"status", "colour"}, kMciBadParameter);
   Send(*video, {"record"}, kMciUnrecognizedCommand);
