@@ -1,7 +1,9 @@
 #include "media/avi_animation.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -66,10 +68,8 @@ class AviCodecTest : public ::testing::TestWithParam<Codec> {
 TEST_P(AviCodecTest, FramesComeInOrderUprightAndOnDemand) {
   const std::filesystem::path file = dir_.Path() / "numbers.avi";
   ASSERT_TRUE(MakeNumberedVideo(file, GetParam().encoder, kFrames));
-  EXPECT_FALSE(FfmpegLoaded());  // nothing loads the decoders before the first video is opened
   const Ref<AnimatedBitmap> avi = CreateAnimationForFile(HostToDos(file));
   ASSERT_TRUE(avi) << status_.TakeLast();
-  EXPECT_TRUE(FfmpegLoaded());
   EXPECT_EQ(avi->Format(), GetParam().format);
   EXPECT_EQ(avi->HasPalette(), GetParam().format == PixelFormat::kIndex8);
   EXPECT_EQ(avi->Width(), 128);
@@ -123,6 +123,21 @@ class AviAnimationTest : public ::testing::Test {
   testing::TempDir dir_;
   testing::StatusCapture status_;
 };
+
+TEST_F(AviAnimationTest, TheDecodersLoadWithTheFirstVideo) {
+  // Asked of a fresh process: this test runs itself again on its own.
+  if (!std::getenv("VANTORA_FRESH_PROCESS")) {
+    const std::string command = "VANTORA_FRESH_PROCESS=1 /proc/" + std::to_string(getpid()) +
+                                "/exe --gtest_filter=AviAnimationTest.TheDecodersLoadWithTheFirstVideo >/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return;
+  }
+  const std::filesystem::path file = dir_.Path() / "first.avi";
+  ASSERT_TRUE(MakeNumberedVideo(file, "-c:v msvideo1", 2));
+  EXPECT_FALSE(FfmpegLoaded());
+  EXPECT_TRUE(CreateAnimationForFile(HostToDos(file)));
+  EXPECT_TRUE(FfmpegLoaded());
+}
 
 TEST_F(AviAnimationTest, EightBitFramesAreDrawnThroughTheirPaletteOrTheRemapTable) {
   const std::filesystem::path file = dir_.Path() / "eight.avi";
