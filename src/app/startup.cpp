@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "app/media_services.h"
+#include "app/video_services.h"
 #include "app/vocabulary.h"
 #include "core/archive.h"
 #include "core/file_access.h"
@@ -94,7 +95,7 @@ void InstallServices() {
   InstallDisplayStates();
   RegisterElementViews();
   InstallWorldTransforms();
-  RegisterAnimationType(1, MakeAviAnimation);
+  InstallVideoServices();
   CreateResourceCache();
   InstallPreloads(nullptr);
   InstallPresentationDialogHost();
