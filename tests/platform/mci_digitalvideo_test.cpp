@@ -151,5 +151,36 @@ TEST_F(DigitalVideoTest, RefusesWhatItCannotPlay) {
   Send(*video, {"put", "window", "at", "1", "2", "3"}, kMciMissingParameter);
 }
 
+TEST_F(DigitalVideoTest, ThePictureFollowsTheSound) {
+  // The disk driver takes about twice as long over each buffer as it lasts: a picture on the clock would run
+  // ahead of the sound.
+  const std::filesystem::path heard = dir_.Path() / "heard.raw";
+  const testing::ScopedEnv driver("SDL_AUDIODRIVER", "disk"), file("SDL_DISKAUDIOFILE", heard.string()),
+      delay("SDL_DISKAUDIODELAY", "12");
+  const std::string withSound = (dir_.Path() / "sound.avi").string();
+  ASSERT_TRUE(testing::MakeNumberedVideo(withSound, "-c:v msvideo1 -c:a pcm_s16le", 50, 128, 96,
+                                         "sine=frequency=440:sample_rate=22050"));
+  std::uint32_t error = kMciOk;
+  auto video = MakeDigitalVideoDevice(
+      {.type = "digitalvideo", .element = withSound, .words = {"parent", std::to_string(parent_)}}, error);
+  ASSERT_TRUE(video);
+  Send(*video, {"set", "time", "format", "frames"});
+  const std::int64_t start = MonotonicNanoseconds();
+  Send(*video, {"play"});
+  double worst = 0;
+  while (Send(*video, {"status", "mode"}) == "playing") {
+    Step();
+    // What the device has taken so far (44.1 kHz stereo), in frames of the video; frame f is right while the
+    // sound is between f and f + 1.
+    std::error_code ignored;
+    const double sound = static_cast<double>(std::filesystem::file_size(heard, ignored)) / (4 * 44100.0) * 25;
+    const double frame = std::stod(Send(*video, {"status", "position"}));
+    if (frame < 49) worst = std::max({worst, frame - sound, sound - (frame + 1)});
+  }
+  EXPECT_LE(worst, 1.0);
+  EXPECT_GT(MonotonicNanoseconds() - start, 3'000'000'000);  // two seconds of video took as long as its sound
+  EXPECT_EQ(Send(*video, {"status", "position"}), "50");
+}
+
 }  // namespace
 }  // namespace vantora::host
