@@ -49,6 +49,8 @@ struct Codec {
   PixelFormat format;
 };
 
+void PrintTo(const Codec& codec, std::ostream* out) { *out << codec.name; }
+
 // Each encoder's frames arrive as the depth its decoder gives: 8-bit stays 8-bit, 16-bit is RGB555, the rest 24.
 constexpr Codec kCodecs[] = {
     {"raw24", "-c:v rawvideo -pix_fmt bgr24", PixelFormat::kBgr24},
