@@ -72,7 +72,7 @@ struct Playback {
 
   // The clock of a play, in seconds since it started at startFrame: the sound's position when it plays,
   // else the monotonic clock. The sound's position is sampled on the engine's thread, at every command, and
-  // carried on by the monotonic clock in between.
+  // carried on by the monotonic clock in between, so that the picture also moves while a script runs.
   double clockBase = 0;        // seconds counted before the last resume
   std::int64_t resumedAt = 0;  // monotonic nanoseconds, 0 while paused
   bool soundClock = false;
@@ -80,7 +80,7 @@ struct Playback {
   std::int64_t soundSampledAt = 0;
 
   double Elapsed(std::int64_t now) const {
-    if (soundClock) return soundSeconds + (soundSampledAt && resumedAt ? (now - soundSampledAt) * 1e-9 : 0);
+    if (soundClock) return soundSeconds + (resumedAt ? (now - soundSampledAt) * 1e-9 : 0);
     return clockBase + (resumedAt ? (now - resumedAt) * 1e-9 : 0);
   }
 };
@@ -253,8 +253,7 @@ class DigitalVideo : public MciDevice {
     const double heard = static_cast<double>(AudioStreamPosition(sound_)) / soundRate_;
     p.soundClock = true;
     p.soundSeconds = heard;
-    // Until the device has begun, the picture waits for it.
-    p.soundSampledAt = heard > 0 ? now : 0;
+    p.soundSampledAt = now;
   }
 
   void StartSound(std::int64_t fromFrame) {
@@ -326,7 +325,7 @@ class DigitalVideo : public MciDevice {
       p.resumedAt = MonotonicNanoseconds();
       p.soundClock = sound_ != 0;
       p.soundSeconds = 0;
-      p.soundSampledAt = 0;
+      p.soundSampledAt = p.resumedAt;
       p.running = true;
       p.finished = false;
       p.mode = MciMode::kPlaying;
@@ -341,7 +340,8 @@ class DigitalVideo : public MciDevice {
     {
       std::lock_guard hold(p.lock);
       if (p.running) {
-        p.clockBase = p.Elapsed(MonotonicNanoseconds());
+        const std::int64_t now = MonotonicNanoseconds();
+        p.clockBase = p.soundSeconds = p.Elapsed(now);
         p.resumedAt = 0;
         p.running = false;
       }
@@ -363,8 +363,7 @@ class DigitalVideo : public MciDevice {
     {
       std::lock_guard hold(p.lock);
       if (p.mode != MciMode::kPaused) return kMciOk;
-      p.resumedAt = MonotonicNanoseconds();
-      p.soundSampledAt = 0;  // taken again once the sound moves
+      p.resumedAt = p.soundSampledAt = MonotonicNanoseconds();
       p.running = true;
       p.mode = MciMode::kPlaying;
     }
