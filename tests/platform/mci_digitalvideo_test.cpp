@@ -132,6 +132,26 @@ TEST_F(DigitalVideoTest, PausesResumesSeeksAndPlaysARange) {
   EXPECT_EQ(number, 3);
 }
 
+TEST_F(DigitalVideoTest, FullScreenPlayGoesBackToTheWindow) {
+  auto video = OpenVideo();
+  ASSERT_TRUE(video);
+  const auto window = static_cast<WindowId>(std::stoi(Send(*video, {"status", "window", "handle"})));
+  Send(*video, {"set", "time", "format", "frames"});
+  Send(*video, {"seek", "to", "20"});
+  Step();
+  ASSERT_EQ(Shown(window), 20);
+  Send(*video, {"play", "from", "2", "fullscreen"});
+  for (int i = 0; i < 5; ++i) Step();
+  EXPECT_EQ(Shown(window), 20);  // the frames went to the screen, not to the window
+  Send(*video, {"pause"});
+  Send(*video, {"resume"});
+  Send(*video, {"stop"});
+  EXPECT_EQ(Send(*video, {"status", "mode"}), "stopped");
+  const int stoppedAt = std::stoi(Send(*video, {"status", "position"}));
+  Step();
+  EXPECT_EQ(Shown(window), stoppedAt);  // back in its window at the frame where it stopped
+}
+
 TEST_F(DigitalVideoTest, RefusesWhatItCannotPlay) {
   std::uint32_t error = kMciOk;
   const std::string text = dir_.Write("notes.avi", "not a video").string();
