@@ -23,7 +23,6 @@
 #include "elements/element_views.h"
 #include "graphics/graphics_window.h"
 #include "graphics/presentation_windows.h"
-#include "media/avi_animation.h"
 #include "media/sound.h"
 #include "media/sound_volumes.h"
 #include "net/net_cache.h"

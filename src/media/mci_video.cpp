@@ -13,6 +13,7 @@
 #include "graphics/graphics_window.h"
 #include "graphics/presentation_windows.h"
 #include "media/avi_animation.h"
+#include "media/sound.h"
 #include "platform/clock.h"
 #include "platform/mci.h"
 #include "platform/window_system.h"
@@ -60,6 +61,8 @@ void SetVideoHost(VideoHost* host) { videoHost = host; }
 
 std::uint16_t OpenMciVideo(std::string_view file, const host::Rect& rectangle, bool fitToRectangle,
                            bool backgroundPalette) {
+  // The video's sound needs the sound device to itself.
+  StopAllSounds();
   // Only a local file opens, and its name goes to the interpreter as one quoted word: a quote in it would end
   // the word early and add words of its own.
   const std::string resolved = ResolveProjectPath(file);
@@ -96,6 +99,7 @@ std::uint16_t OpenMciVideo(std::string_view file, const host::Rect& rectangle, b
 }
 
 std::uint32_t PlayMciVideo(std::uint16_t device, bool fullScreen) {
+  StopAllSounds();
   std::string reply;
   if (ModeOf(device) == host::MciMode::kPaused) return host::SendMciToDevice(device, "resume", reply);
   return host::SendMciToDevice(device, fullScreen ? "play fullscreen" : "play", reply);

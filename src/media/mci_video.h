@@ -22,12 +22,13 @@ class VideoHost {
 // Not owned; null removes it.
 void SetVideoHost(VideoHost* host);
 
-// Opens the file (resolved against the project directory) over the rectangle, given in the current graphics
-// window's client coordinates; without fit the window takes the video's own size at the rectangle's top left.
-// 0 after "Unable to open video: " + the file.
+// Stops every sound, then opens the file (resolved against the project directory) over the rectangle, given in the
+// current graphics window's client coordinates; without fit the window takes the video's own size at the rectangle's
+// top left. 0 after "Unable to open video: " + the file.
 std::uint16_t OpenMciVideo(std::string_view file, const host::Rect& rectangle, bool fitToRectangle,
                            bool backgroundPalette);
-// Resumes a paused video, else plays from the current position (full screen when asked). The command's result.
+// Stops every sound, then resumes a paused video, else plays from the current position (full screen when asked). The
+// command's result.
 std::uint32_t PlayMciVideo(std::uint16_t device, bool fullScreen);
 std::uint32_t PauseMciVideo(std::uint16_t device);
 // The device's mode as its number (525 stopped, 526 playing, 529 paused ...); 0 when it cannot be read.
