@@ -72,6 +72,18 @@ QFont MakeFont(const FontSpec& request) {
   return font;
 }
 
+// Also the layout of text on printed pages (printer.cpp).
+int QtLayout(std::uint32_t layout) {
+  int flags = 0;
+  flags |= (layout & kTextCentre) ? Qt::AlignHCenter : (layout & kTextRight) ? Qt::AlignRight : Qt::AlignLeft;
+  flags |= (layout & kTextVerticalCentre) ? Qt::AlignVCenter : (layout & kTextBottom) ? Qt::AlignBottom : Qt::AlignTop;
+  if (layout & kTextWordBreak) flags |= Qt::TextWordWrap;
+  if (layout & kTextSingleLine) flags |= Qt::TextSingleLine;
+  if (layout & kTextExpandTabs) flags |= Qt::TextExpandTabs;
+  if (layout & kTextNoClip) flags |= Qt::TextDontClip;
+  return flags;
+}
+
 namespace {
 
 FontMetrics MetricsFrom(const QFont& font) {
@@ -143,17 +155,6 @@ void ApplyText(QPainter& painter, const DrawingState& state, const QFont& font) 
   painter.setPen(QColor(state.textColour.red, state.textColour.green, state.textColour.blue));
   painter.setBackground(QColor(state.backColour.red, state.backColour.green, state.backColour.blue));
   painter.setBackgroundMode(state.opaqueText ? Qt::OpaqueMode : Qt::TransparentMode);
-}
-
-int QtLayout(std::uint32_t layout) {
-  int flags = 0;
-  flags |= (layout & kTextCentre) ? Qt::AlignHCenter : (layout & kTextRight) ? Qt::AlignRight : Qt::AlignLeft;
-  flags |= (layout & kTextVerticalCentre) ? Qt::AlignVCenter : (layout & kTextBottom) ? Qt::AlignBottom : Qt::AlignTop;
-  if (layout & kTextWordBreak) flags |= Qt::TextWordWrap;
-  if (layout & kTextSingleLine) flags |= Qt::TextSingleLine;
-  if (layout & kTextExpandTabs) flags |= Qt::TextExpandTabs;
-  if (layout & kTextNoClip) flags |= Qt::TextDontClip;
-  return flags;
 }
 
 }  // namespace
@@ -233,6 +234,8 @@ void DrawSurfaceText(WindowId window, Point at, std::string_view text) {
   const QString string = FromWindows1252(text);
   const int width = metrics.horizontalAdvance(string);
   const int slack = metrics.height();  // italics lean past their advance
+  if (record->pageText)
+    record->pageText->push_back({.font = record->drawing.font, .at = at, .text = std::string(text)});
   SurfacePainter painter(*record, {at.x, at.y, at.x + width + slack, at.y + metrics.height()});
   ApplyText(*painter, record->drawing, font);
   painter->drawText(at.x, at.y + metrics.ascent(), string);
@@ -249,6 +252,9 @@ std::int32_t DrawSurfaceTextInRect(WindowId window, const Rect& box, std::string
   if (layout & kTextCalculate) return needed.height();
   const Rect touched =
       (layout & kTextNoClip) ? Rect{needed.left(), needed.top(), needed.right() + 1, needed.bottom() + 1} : box;
+  if (record->pageText)
+    record->pageText->push_back(
+        {.font = record->drawing.font, .box = box, .layout = layout, .text = std::string(text)});
   SurfacePainter painter(*record, touched);
   ApplyText(*painter, record->drawing, font);
   if (!(layout & kTextNoClip)) painter->setClipRect(area, Qt::IntersectClip);

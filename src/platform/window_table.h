@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,16 @@ struct DrawingState {
 
 class HostWidget;  // the toolkit's side, defined in window_system.cpp
 
+// Text drawn on a printed page (printer.h): the printer sets it again as text over the page's picture, so that
+// the document can be searched.
+struct PageText {
+  FontSpec font;
+  Point at;                 // DrawSurfaceText: the top-left of the cell
+  std::optional<Rect> box;  // DrawSurfaceTextInRect: the box and its layout
+  std::uint32_t layout = 0;
+  std::string text;
+};
+
 struct WindowRecord {
   WindowId id = 0;
   WindowKind kind = WindowKind::kChild;
@@ -74,6 +85,7 @@ struct WindowRecord {
   DrawingState drawing;
   HostWidget* widget = nullptr;
   bool control = false;  // an edit, list or combo box (controls.h): its toolkit widget takes the mouse itself
+  std::vector<PageText>* pageText = nullptr;  // a printed page's text, kept by its printer
 };
 
 // The window looked up last, which drawing asks for many times over (several times for every pixel a script draws
