@@ -49,6 +49,7 @@
 #include "presentation/transitions/transitions.h"
 #include "presentation/transitions/window_transition_canvas.h"
 #include "render3d/world.h"
+#include "system/print_job.h"
 #include "system/programs.h"
 
 namespace vantora {
@@ -101,6 +102,7 @@ void InstallServices() {
   InstallProgramStarter();
   InstallMediaServices();
   SaveAudioVolumes();
+  SetWindowPrinter(PrintScreen);
   SetPlayLanguage(BuildVocabulary(
       {.midiOutputs = host::IsMciDeviceTypeRegistered("sequencer") ? 1 : 0, .waveOutputs = host::CountAudioOutputs()}));
 }

@@ -43,6 +43,7 @@
 #include "system/dll_commands.h"
 #include "system/file_commands.h"
 #include "system/file_dialogs.h"
+#include "system/printer_object.h"
 #include "system/programs.h"
 #include "system/registry.h"
 #include "system/system_commands.h"
@@ -683,19 +684,19 @@ constexpr Entry kTable[] = {
     Cmd("install font &font_filename", CmdInstallFont),
 
     Section("Printer"),
-    FnTodo("PRINTER_XRES", kValue),
-    FnTodo("PRINTER_YRES", kValue),
-    Todo("print window", kWindow),
-    Todo("print window dialog", kWindow),
-    Todo("@print_handle = new printer"),
-    Todo("@print_handle = new printer dialog"),
-    Todo("printer @print_handle area #xpos_mm,#ypos_mm,#xlen_mm,#ylen_mm"),
-    Todo("printer @print_handle font &face size #height_mm (,#weight=400)(,#italic=0)"),
-    Todo("printer @print_handle bitmap @bitmap_handle"),
-    Todo("printer @print_handle print & (mode #mode=0)"),
-    Todo("printer @print_handle line #x,#y to #x,#y (pen_width #width=0)"),
-    Todo("printer @print_handle frame"),
-    Todo("printer @print_handle page"),
+    Fn("PRINTER_XRES", kValue, {.value = ValuePrinterXRes}),
+    Fn("PRINTER_YRES", kValue, {.value = ValuePrinterYRes}),
+    Cmd("print window", CmdPrintWindow, kWindow),
+    Cmd("print window dialog", CmdPrintWindowDialog, kWindow),
+    Cmd("@print_handle = new printer", CmdNewPrinter),
+    Cmd("@print_handle = new printer dialog", CmdNewPrinterDialog),
+    Cmd("printer @print_handle area #xpos_mm,#ypos_mm,#xlen_mm,#ylen_mm", CmdPrinterArea),
+    Cmd("printer @print_handle font &face size #height_mm (,#weight=400)(,#italic=0)", CmdPrinterFont),
+    Cmd("printer @print_handle bitmap @bitmap_handle", CmdPrinterBitmap),
+    Cmd("printer @print_handle print & (mode #mode=0)", CmdPrinterPrint),
+    Cmd("printer @print_handle line #x,#y to #x,#y (pen_width #width=0)", CmdPrinterLine),
+    Cmd("printer @print_handle frame", CmdPrinterFrame),
+    Cmd("printer @print_handle page", CmdPrinterPage),
     Const("PRINT_CENTRE", 1),
     Const("PRINT_RIGHT", 2),
     Const("PRINT_NORMAL", 400),

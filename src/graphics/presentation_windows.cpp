@@ -21,6 +21,7 @@ struct PresentationWindows {
   std::vector<host::WindowId> retiredFrames;
   bool captured = false;
   PresentationListener* listener = nullptr;
+  WindowPrinter printer = nullptr;
 };
 
 PresentationWindows& State() {
@@ -65,6 +66,7 @@ host::WindowId CreateVideoWindow(GraphicsWindow& window, host::WindowId parent, 
 }  // namespace
 
 void SetPresentationListener(PresentationListener* listener) { State().listener = listener; }
+void SetWindowPrinter(WindowPrinter printer) { State().printer = printer; }
 
 GraphicsWindow* GetFirstGraphicsWindow() { return State().first.Get(); }
 
@@ -268,7 +270,7 @@ std::int64_t VideoWindowProc(const host::Message& message) {
       return 0;
     case host::kWmCommand:
       if (message.wParam == 40014) {
-        if (window) listener.PrintScreen(*window);
+        if (window && state.printer) state.printer(*window);
       } else if (!IsPlayerMode() && message.wParam == 40610) {
         listener.OnEditCommand();
       } else if (listener.IsRunning()) {

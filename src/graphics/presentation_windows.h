@@ -25,7 +25,6 @@ class PresentationListener {
   // Whether this input ends a screen saver's play.
   virtual bool SaverInterruptFilter(std::uint32_t /*message*/) { return false; }
   virtual void SetLastMousePosition(std::int32_t /*x*/, std::int32_t /*y*/) {}
-  virtual void PrintScreen(GraphicsWindow& /*window*/) {}
   virtual void OnEditCommand() {}
   virtual void DeliverControlNotify(host::WindowId /*control*/, std::uint32_t /*code*/) {}
   // A number property of the current project ("cover_desktop", "always_on_top"), truncated; none without a
@@ -35,6 +34,11 @@ class PresentationListener {
   virtual std::int64_t ControlColors(host::WindowId /*control*/) { return 0; }
 };
 void SetPresentationListener(PresentationListener* listener);
+
+// How the video window's print command (Ctrl+P) prints the window; the printing service plugs it in. Without one
+// the command does nothing.
+using WindowPrinter = void (*)(GraphicsWindow& window);
+void SetWindowPrinter(WindowPrinter printer);
 
 // The last window of the chain, null when none is open.
 GraphicsWindow* GetCurrentGraphicsWindow();

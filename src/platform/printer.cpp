@@ -121,6 +121,8 @@ struct Printer::State {
       return false;
     }
     painting = true;
+    // Pages are line art and lettering: compressed without loss, never as photographs.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
     // Drawing is in pixels of 300 dots per inch, whatever the device's own resolution.
     const double scale = static_cast<double>(printer->resolution()) / kPrinterDotsPerInch;
     painter.scale(scale, scale);
