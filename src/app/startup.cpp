@@ -51,6 +51,7 @@
 #include "render3d/world.h"
 #include "system/print_job.h"
 #include "system/programs.h"
+#include "system/screen_saver.h"
 
 namespace vantora {
 
@@ -245,6 +246,25 @@ int RunProgram(int argc, char** argv) {
     host::ShowMessageBox(0, "Cannot find 'vantsync.dll'", "Failure", kStopBox);
     FlushInputMessages();
     return 1;
+  }
+
+  // A copy or link named "....scr" is a screen saver: "/s" plays it, "/c" configures it.
+  if (HasExtension(self, "scr")) {
+    LoadSettings("vantora.ini");
+    const std::string mode = argc > 1 ? argv[1] : std::string();
+    auto is = [&mode](std::string_view a, std::string_view b, std::string_view c) {
+      return TextsEqualNoCase(mode, a) || TextsEqualNoCase(mode, b) || TextsEqualNoCase(mode, c);
+    };
+    if (is("/s", "-s", "s")) {
+      RunScreenSaver();
+    } else if (is("/c", "-c", "c")) {
+      ConfigureScreenSaver();
+    }
+    if (!GetLinkTarget().Empty()) ShowUpgrades();
+    WaitForOwnFile(ownPath);
+    DestroyTimerService();
+    FlushInputMessages();
+    return 0;
   }
 
   std::string project = argc > 1 ? argv[1] : std::string();

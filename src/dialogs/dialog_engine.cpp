@@ -68,6 +68,8 @@ host::DialogControlKind KindOf(ControlKind kind) {
       return host::DialogControlKind::kRadioButton;
     case ControlKind::kEdit:
       return host::DialogControlKind::kEdit;
+    case ControlKind::kPasswordEdit:
+      return host::DialogControlKind::kPasswordEdit;
     case ControlKind::kListBox:
       return host::DialogControlKind::kListBox;
     case ControlKind::kComboBox:

@@ -214,7 +214,7 @@ std::int64_t FrameWindowProc(const host::Message& message) {
       if (current && current->WindowHandle() != 0) host::SetFocusWindow(current->WindowHandle());
       return 0;
     case host::kWmClose:
-      RequestAbort();
+      if (Listener().MayClose()) RequestAbort();
       return 0;
     case host::kWmQueryNewPalette:
       if (current) {

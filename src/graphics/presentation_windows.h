@@ -24,6 +24,8 @@ class PresentationListener {
   virtual bool ScreenSaverMode() { return false; }
   // Whether this input ends a screen saver's play.
   virtual bool SaverInterruptFilter(std::uint32_t /*message*/) { return false; }
+  // Whether closing the frame may end play (a screen saver may first want its password).
+  virtual bool MayClose() { return true; }
   virtual void SetLastMousePosition(std::int32_t /*x*/, std::int32_t /*y*/) {}
   virtual void OnEditCommand() {}
   virtual void DeliverControlNotify(host::WindowId /*control*/, std::uint32_t /*code*/) {}

@@ -155,7 +155,7 @@ bool IsButton(Kind kind) {
          kind == Kind::kRadioButton;
 }
 
-bool TypesText(Kind kind) { return kind == Kind::kEdit || kind == Kind::kComboBox; }
+bool TypesText(Kind kind) { return kind == Kind::kEdit || kind == Kind::kPasswordEdit || kind == Kind::kComboBox; }
 
 void PostCommand(WindowId dialog, std::int32_t id, std::uint32_t notification) {
   PostHostMessage(dialog, kWmCommand, (static_cast<std::uint32_t>(id) & 0xFFFFu) | (notification << 16), 0);
@@ -319,9 +319,11 @@ QWidget* MakeWidget(DialogRecord& record, DialogControl& control, QWidget* paren
       control.group = group;
       return radio;
     }
-    case Kind::kEdit: {
+    case Kind::kEdit:
+    case Kind::kPasswordEdit: {
       auto* edit = new QLineEdit(shown, parent);
       edit->setFrame(true);
+      if (control.kind == Kind::kPasswordEdit) edit->setEchoMode(QLineEdit::Password);
       return edit;
     }
     case Kind::kListBox:

@@ -28,6 +28,7 @@ enum class DialogControlKind {
   kCheckBox,
   kRadioButton,  // consecutive radio buttons form one group
   kEdit,
+  kPasswordEdit,  // an edit field that shows a mark for every character
   kListBox,
   kComboBox,
   kStaticText,

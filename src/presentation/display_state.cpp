@@ -24,6 +24,7 @@
 #include "presentation/presentation_pump.h"
 #include "presentation/project.h"
 #include "presentation/screen.h"
+#include "presentation/screen_saver_filter.h"
 #include "presentation/timer_service.h"
 #include "presentation/transitions/transitions.h"
 #include "presentation/transitions/window_transition_canvas.h"
@@ -692,6 +693,9 @@ namespace {
 class DisplayListener final : public PresentationListener {
  public:
   bool IsRunning() override { return vantora::IsRunning(); }
+  bool ScreenSaverMode() override { return ScreenSaverModeOn(); }
+  bool SaverInterruptFilter(std::uint32_t message) override { return JudgeSaverInput(message); }
+  bool MayClose() override { return SaverMayEnd(); }
   std::optional<std::int32_t> ProjectNumber(std::string_view name) override {
     Project* project = GetCurrentProject();
     if (!project) return std::nullopt;

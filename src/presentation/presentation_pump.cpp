@@ -15,6 +15,7 @@
 #include "platform/window_system.h"
 #include "presentation/play_state.h"
 #include "presentation/project.h"
+#include "presentation/screen_saver_filter.h"
 #include "presentation/timer_service.h"
 #include "script/runtime/script.h"
 
@@ -63,9 +64,6 @@ bool TranslatePlayAccelerator(const host::Message& message) {
   return false;
 }
 
-// The screen saver interrupts on input; this program runs no screen saver, so nothing interrupts.
-bool SaverInterrupts(std::uint32_t /*message*/) { return false; }
-
 bool IsGraphicsWindowMessage(const host::Message& message) {
   const host::WindowId window = GraphicsWindowHandle();
   return window == 0 ? message.window == 0 : message.window == window;
@@ -87,6 +85,7 @@ void DropInput() {
 
 // The Escape question: yes ends play.
 bool AskToExit() {
+  if (!SaverMayEnd()) return false;
   const int answer = host::ShowMessageBox(GetCurrentGraphicsWindow() ? GraphicsWindowHandle() : 0,
                                           IsPlayerMode() ? "Do you wish to exit ?" : "Do you wish to stop ?",
                                           "Escape key", host::kMbYesNo | host::kMbIconHand | host::kMbTaskModal);
@@ -104,8 +103,9 @@ Step PumpStep(host::WindowId window, host::Message& taken) {
   if (!message) return Step::kEmpty;
   taken = *message;
   if (TranslatePlayAccelerator(taken)) return Step::kAccelerator;
+  SaverDispatch saver;
   Dispatch(taken);
-  if (SaverInterrupts(taken.message)) {
+  if (saver.Interrupts(taken.message)) {
     CountError();
     return Step::kInterrupt;
   }
@@ -222,8 +222,9 @@ bool WaitForKeyOrClick() {
     }
     const host::Message taken = *message;
     if (TranslatePlayAccelerator(taken)) continue;
+    SaverDispatch saver;
     Dispatch(taken);
-    if (SaverInterrupts(taken.message)) {
+    if (saver.Interrupts(taken.message)) {
       CountError();
       break;
     }
@@ -249,8 +250,9 @@ void WaitTicksOrInput(std::int32_t ticks, TimerService& timers) {
     }
     const host::Message taken = *message;
     if (TranslatePlayAccelerator(taken)) continue;
+    SaverDispatch saver;
     Dispatch(taken);
-    if (SaverInterrupts(taken.message)) {
+    if (saver.Interrupts(taken.message)) {
       CountError();
       return;
     }

@@ -61,6 +61,29 @@ constexpr ControlTemplate kNewSound[] = {
     {kPushButton, 2, "Cancel", {102, 66, 50, 14}},
 };
 
+// The screen saver's settings.
+constexpr ControlTemplate kScreenSaver[] = {
+    {kGroupBox, -1, "Project file", {6, 4, 188, 32}},
+    {kEdit, 1001, "", {12, 16, 130, 13}},
+    {kPushButton, 1100, "&Browse...", {146, 15, 42, 14}},
+    {kCheckBox, 1051, "&Password", {12, 44, 50, 10}},
+    {kPasswordEdit, 1002, "", {64, 42, 78, 13}},
+    {kPushButton, 1368, "&Confirm", {146, 41, 42, 14}},
+    {kGroupBox, -1, "Exit screen saver on", {6, 62, 188, 40}},
+    {kRadioButton, 1070, "&End of presentation", {12, 86, 120, 10}},
+    {kRadioButton, 1071, "&Keyboard or mouse activity", {12, 74, 120, 10}},
+    {kDefaultPushButton, 1, "OK", {98, 108, 45, 14}},
+    {kPushButton, 2, "Cancel", {149, 108, 45, 14}},
+};
+
+// The screen saver's password question.
+constexpr ControlTemplate kScreenPassword[] = {
+    {kStaticText, -1, "Enter your screen saver password", {8, 8, 150, 10}},
+    {kPasswordEdit, 1001, "", {8, 22, 150, 13}},
+    {kDefaultPushButton, 1, "OK", {62, 42, 45, 14}},
+    {kPushButton, 2, "Cancel", {113, 42, 45, 14}},
+};
+
 constexpr std::array kTemplates = {
     DialogTemplate{"REFERENCE", "", false, {40, 40, 157, 39}, kReference},
     DialogTemplate{"YESALLNO", "", true, {30, 50, 174, 73}, kYesAllNo},
@@ -68,6 +91,8 @@ constexpr std::array kTemplates = {
     DialogTemplate{"PLEASE_WAIT_PROGRESS", "Please wait", true, {20, 20, 163, 38}, kPleaseWaitProgress},
     DialogTemplate{"UPGRADES", "Upgrade", true, {30, 30, 196, 66}, kUpgrades},
     DialogTemplate{"NEW_SOUND", "New Sound", true, {30, 30, 192, 86}, kNewSound},
+    DialogTemplate{"SCREEN_SAVER", "Vantora Graphics Screen Saver", true, {40, 30, 200, 128}, kScreenSaver},
+    DialogTemplate{"SCREEN_PASSWORD", "Vantora Graphics Screen Saver", true, {60, 60, 166, 62}, kScreenPassword},
 };
 
 }  // namespace

@@ -15,6 +15,7 @@ enum class ControlKind {
   kCheckBox,
   kRadioButton,  // consecutive radio buttons form one group
   kEdit,
+  kPasswordEdit,  // an edit field that shows a mark for every character
   kListBox,
   kComboBox,
   kStaticText,
