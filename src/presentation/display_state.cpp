@@ -695,7 +695,7 @@ class DisplayListener final : public PresentationListener {
   bool IsRunning() override { return vantora::IsRunning(); }
   bool ScreenSaverMode() override { return ScreenSaverModeOn(); }
   bool SaverInterruptFilter(std::uint32_t message) override { return JudgeSaverInput(message); }
-  bool MayClose() override { return SaverMayEnd(); }
+  bool MayClose() override { return SaverMayEnd(true); }
   std::optional<std::int32_t> ProjectNumber(std::string_view name) override {
     Project* project = GetCurrentProject();
     if (!project) return std::nullopt;

@@ -85,7 +85,7 @@ void DropInput() {
 
 // The Escape question: yes ends play.
 bool AskToExit() {
-  if (!SaverMayEnd()) return false;
+  if (!SaverMayEnd(false)) return false;
   const int answer = host::ShowMessageBox(GetCurrentGraphicsWindow() ? GraphicsWindowHandle() : 0,
                                           IsPlayerMode() ? "Do you wish to exit ?" : "Do you wish to stop ?",
                                           "Escape key", host::kMbYesNo | host::kMbIconHand | host::kMbTaskModal);

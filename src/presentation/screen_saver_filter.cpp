@@ -19,7 +19,7 @@ SaverFilterState& State() {
 void SetSaverJudge(SaverJudge* judge) { State().judge = judge; }
 bool ScreenSaverModeOn() { return State().judge != nullptr; }
 
-bool SaverMayEnd() { return !State().judge || State().judge->MayEnd(); }
+bool SaverMayEnd(bool askPassword) { return !State().judge || State().judge->MayEnd(askPassword); }
 
 bool JudgeSaverInput(std::uint32_t message) {
   SaverFilterState& state = State();

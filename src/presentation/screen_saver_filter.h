@@ -13,15 +13,16 @@ class SaverJudge {
   virtual ~SaverJudge() = default;
   // True when this input ends the play.
   virtual bool Interrupts(std::uint32_t message) = 0;
-  // Whether the user may end the play by Escape or by closing its window; a protected saver asks the password.
-  virtual bool MayEnd() = 0;
+  // Whether the user may end the play by Escape or by closing its window. A protected saver asks the password
+  // when asked to; Escape does not ask, since the character it types is judged as input and asks then.
+  virtual bool MayEnd(bool askPassword) = 0;
 };
 
 // The judge, which also sets screen-saver mode; null ends it.
 void SetSaverJudge(SaverJudge* judge);
 bool ScreenSaverModeOn();
 // True outside screen-saver mode.
-bool SaverMayEnd();
+bool SaverMayEnd(bool askPassword);
 
 // The video window procedure's question: true ends the play.
 bool JudgeSaverInput(std::uint32_t message);

@@ -93,9 +93,9 @@ bool ScreenSaver::Interrupts(std::uint32_t message) {
   return settings_.enablePassword == 0 || AskPassword();
 }
 
-bool ScreenSaver::MayEnd() {
+bool ScreenSaver::MayEnd(bool askPassword) {
   if (settings_.interrupt == 0 || settings_.enablePassword == 0 || settings_.password.empty()) return true;
-  return !asking_ && AskPassword();
+  return askPassword && !asking_ && AskPassword();
 }
 
 bool ScreenSaver::AskPassword() {

@@ -27,7 +27,7 @@ class ScreenSaver final : public SaverJudge {
  public:
   explicit ScreenSaver(SaverSettings settings) : settings_(std::move(settings)) {}
   bool Interrupts(std::uint32_t message) override;
-  bool MayEnd() override;
+  bool MayEnd(bool askPassword) override;
   // Whether the user may pass: no password stored, or the right one typed into "SCREEN_PASSWORD". A wrong one
   // is told ("Sorry"). While the question is open, input that it takes in ends nothing.
   bool AskPassword();

@@ -77,7 +77,7 @@ TEST_F(ScreenSaverTest, ActivityAfterTheFirstThreeMovesEndsTheSaverWhenItIsToEnd
     EXPECT_FALSE(saver.Interrupts(host::kWmKeyDown));  // only characters and moves count
     EXPECT_EQ(saver.Interrupts(host::kWmMouseMove), c.endsOnFourthMove) << c.interrupt << c.enablePassword;
     EXPECT_EQ(saver.Interrupts(host::kWmChar), c.endsOnFourthMove);
-    EXPECT_TRUE(saver.MayEnd());
+    EXPECT_TRUE(saver.MayEnd(true));
   }
   EXPECT_EQ(opened_[1], 0);
 }
@@ -99,7 +99,7 @@ TEST_F(ScreenSaverTest, EachMessageIsJudgedOnceWhetherTheWindowOrThePumpSeesIt) 
   SetSaverJudge(nullptr);
   EXPECT_FALSE(ScreenSaverModeOn());
   EXPECT_FALSE(JudgeSaverInput(host::kWmChar));
-  EXPECT_TRUE(SaverMayEnd());
+  EXPECT_TRUE(SaverMayEnd(false));
 }
 
 TEST_F(ScreenSaverTest, AProtectedSaverEndsOnlyForItsPasswordAndAsksNothingWhileAsking) {
@@ -115,12 +115,13 @@ TEST_F(ScreenSaverTest, AProtectedSaverEndsOnlyForItsPasswordAndAsksNothingWhile
     };
     EXPECT_FALSE(saver.Interrupts(host::kWmChar));  // case matters
     EXPECT_FALSE(inner);
-    EXPECT_FALSE(saver.MayEnd());  // Escape and closing ask too
+    EXPECT_FALSE(saver.MayEnd(true));  // closing asks too
     TypePassword("Secret");
+    EXPECT_FALSE(saver.MayEnd(false));  // Escape leaves the asking to the character it types
     EXPECT_TRUE(saver.Interrupts(host::kWmChar));
-    EXPECT_TRUE(saver.MayEnd());
+    EXPECT_TRUE(saver.MayEnd(true));
     answer_ = [](host::WindowId dialog, bool) { host::ClickDialogItem(dialog, host::kIdCancel); };
-    EXPECT_FALSE(saver.MayEnd());
+    EXPECT_FALSE(saver.MayEnd(true));
   }
   EXPECT_EQ(opened_[1], 10);
 }

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/controls.h"
 #include "platform/screen_surface.h"
 #include "platform/window_system.h"
 #include "support/temp_dir.h"
@@ -57,6 +58,10 @@ Rendered Render(const std::filesystem::path& pdf, int page, const std::filesyste
   in.get();
   out.rgb.assign(std::istreambuf_iterator<char>(in), {});
   return out;
+}
+
+Rgb FromArgb(std::uint32_t p) {
+  return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p)};
 }
 
 class PrinterTest : public ::testing::Test {
@@ -168,6 +173,24 @@ TEST_F(PrinterTest, TheDriverStandsInForTheSystemAndTheDialog) {
   SetPrintTargetDriver(nullptr);
   // Without a display nobody can answer the dialog.
   EXPECT_FALSE(ChoosePrinter(0));
+}
+
+TEST_F(PrinterTest, AWindowIsCapturedAsSeenWithItsControls) {
+  const WindowId window = CreateHostWindow({.kind = WindowKind::kFramed, .bounds = {0, 0, 120, 80}, .visible = true});
+  ASSERT_NE(window, 0u);
+  FillSurfaceRect(window, {0, 0, 120, 80}, {0, 0, 200});
+  const WindowId edit =
+      CreateControlWindow({.kind = ControlKind::kEdit, .parent = window, .bounds = {20, 20, 100, 40}, .border = true});
+  ASSERT_NE(edit, 0u);
+  SetControlText(edit, "typed");
+  ShowHostWindow(edit, ShowCommand::kShow);
+  const ArgbImage seen = CaptureWindowAsSeen(window);
+  ASSERT_EQ(seen.width, 120);
+  ASSERT_EQ(seen.height, 80);
+  auto at = [&seen](int x, int y) { return FromArgb(seen.pixels[static_cast<std::size_t>(y) * seen.width + x]); };
+  EXPECT_EQ(at(5, 5), (Rgb{0, 0, 200}));
+  EXPECT_NE(at(95, 35), (Rgb{0, 0, 200}));  // inside the edit box, right of its text: the box's own colour
+  EXPECT_TRUE(CaptureWindowAsSeen(0).pixels.empty());
 }
 
 }  // namespace
