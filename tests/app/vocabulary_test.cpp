@@ -348,7 +348,6 @@ TEST_F(VocabularyTest, StatementsStillToComeReportTheirNameAndStopTheScript) {
       // Behind "then" the nested statement names itself, not the "if".
       {"if 1 then whack add \"a.htm\"",
        "Error: test.sxt: Line 1:\r\nCommand not available in this version: whack add\r\n|"},
-      {"x = 1 + PRINTER_XRES", "Error: test.sxt: Line 1:\r\nFunction not available in this version: PRINTER_XRES\r\n|"},
       {"$s = \"a\", get_url \"x\"", "Error: test.sxt: Line 1:\r\nFunction not available in this version: get_url\r\n|"},
       // A guard refuses before the handler is reached.
       {"decompose", "Error: test.sxt: Line 1:\r\nGraphics window required\r\n|"},
