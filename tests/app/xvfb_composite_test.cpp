@@ -110,6 +110,14 @@ class Program {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
   bool Running() const { return pid_ > 0; }
+  // How the program ended, or "running".
+  std::string State() {
+    int status = 0;
+    if (pid_ <= 0 || waitpid(pid_, &status, WNOHANG) != pid_) return pid_ > 0 ? "running" : "not started";
+    pid_ = 0;
+    return WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status))
+                             : "signal " + std::to_string(WTERMSIG(status));
+  }
 
  private:
   pid_t pid_ = 0;
@@ -197,6 +205,15 @@ trans_red = 255
 trans_green = 0
 trans_blue = 255
 action = call note: "keyed"
+condition_mode = 1
+[Element]
+name = bordered
+type = Picture Button
+xpos = 20
+ypos = 215
+up_bitmap = up.bmp
+down_bitmap = down.bmp
+button_border = 1
 condition_mode = 1
 [Element]
 name = caption
@@ -351,18 +368,33 @@ struct Layer {
   bool keyed;
 };
 
+struct Button {
+  const char* element;
+  int x, y;
+  bool keyed;
+};
+constexpr Button kButtons[] = {
+    {"toggle", 20, 20, false}, {"keyed", 90, 20, true}, {"bordered", 20, 215, false}, {"caption", 160, 20, false}};
+
 // What each element shows, in drawing order: a button its state's picture, a slider its track and knob.
 class Scene {
  public:
   Scene() {
-    Set("toggle", {{"up.bmp", 20, 20, false}});
-    Set("keyed", {{"kup.bmp", 90, 20, true}});
-    Set("caption", {{"tup.bmp", 160, 20, false}});
+    Show("toggle", "up.bmp");
+    Show("keyed", "kup.bmp");
+    Show("bordered", "up.bmp");
+    Show("caption", "tup.bmp");
     Horizontal(0);
     Vertical(0);
     Set("map", {{"map.bmp", 300, 90, false}});
   }
   void Set(const std::string& element, std::vector<Layer> layers) { stacks_[element] = std::move(layers); }
+  // A button's picture at the button's place. A transparent one gives back what lay under its last picture
+  // first, so it never shows two.
+  void Show(const std::string& element, const std::string& file) {
+    for (const Button& b : kButtons)
+      if (element == b.element) Set(element, {{file, b.x, b.y, b.keyed}});
+  }
   // The knob at a position in pixels from the value-0 end, held to the travel as the program draws it.
   void Horizontal(int position) {
     position = std::clamp(position, 0, kHorizontalTravel);
@@ -376,7 +408,7 @@ class Scene {
   // ImageMagick's composite of the backdrop and every layer.
   Rgb24 Composite(const testing::TempDir& folder) const {
     std::string command = "cd '" + folder.Path().string() + "' && convert back.bmp";
-    for (const char* element : {"toggle", "keyed", "caption", "hs", "vs", "map"})
+    for (const char* element : {"toggle", "keyed", "bordered", "caption", "hs", "vs", "map"})
       for (const Layer& layer : stacks_.at(element)) {
         const std::string source =
             layer.keyed ? " \\( " + layer.file + " -transparent '" + kKey + "' \\)" : " " + layer.file;
@@ -391,11 +423,13 @@ class Scene {
   std::map<std::string, std::vector<Layer>> stacks_;
 };
 
-// The places that ImageMagick does not compose: the caption and the text are drawn on the screen only, and the
-// edit box is a control of its own.
+// The places that ImageMagick does not compose: the caption, the text and the push-button border round a
+// picture button are drawn on the screen only, and the edit box is a control of its own.
 constexpr Box kCaptionArea{160, 20, 223, 51};
 constexpr Box kLabelArea{20, 70, 191, 143};  // with the shadow's offset
 constexpr Box kEditArea{240, 20, 379, 45};
+// The border lies two pixels outside the button and, while up, on its last column and row too.
+constexpr Box kBorderedButton{20, 215, 66, 245}, kBorderRing{18, 213, 69, 248};
 constexpr Colour kCaptionInk{0, 255, 0}, kTextInk{255, 255, 0}, kShadowInk{0, 0, 0};
 
 struct Judgement {
@@ -410,7 +444,7 @@ Judgement Judge(const Rgb24& screen, const Rgb24& expected) {
   std::vector<Box> rows(kHeight);
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) {
-      if (kEditArea.Contains(x, y)) continue;
+      if (kEditArea.Contains(x, y) || (kBorderRing.Contains(x, y) && !kBorderedButton.Contains(x, y))) continue;
       const Colour seen = screen.At(x, y), want = expected.At(x, y);
       if (seen == want) continue;
       if (kCaptionArea.Contains(x, y) && seen == kCaptionInk) {
@@ -451,10 +485,10 @@ long EditBoxFaults(const Rgb24& screen) {
 }
 
 // Waits until the screen equals the composite but for the ink; answers the last judgement.
-Judgement WaitForComposite(const std::string& display, const Rgb24& expected) {
+Judgement WaitForComposite(const std::string& display, const Rgb24& expected, int attempts) {
   Judgement j;
   j.mismatches = -1;
-  for (int attempt = 0; attempt < 60; ++attempt) {
+  for (int attempt = 0; attempt < attempts; ++attempt) {
     const Rgb24 screen{Output("DISPLAY=" + display + " import -window root -depth 8 rgb:- 2>/dev/null")};
     if (screen.Whole()) {
       j = Judge(screen, expected);
@@ -510,7 +544,7 @@ TEST(XvfbComposites, PicturesAndSlidersEqualImageMagicksCompositesInEveryState) 
   ASSERT_TRUE(MakePictures(folder));
   folder.Write("composites.vtx", kProject);
   folder.Write("composites.sxt", kScript);
-  const Program program(folder, "composites.vtx", display);
+  Program program(folder, "composites.vtx", display);
   ASSERT_TRUE(program.Running());
   Shell("DISPLAY=" + display + " xdotool mousemove 395 295");
 
@@ -521,94 +555,57 @@ TEST(XvfbComposites, PicturesAndSlidersEqualImageMagicksCompositesInEveryState) 
     const char* output;                  // out.txt afterwards, or null
     bool captionPressed = false;
   };
-  const auto hs = [](int position) { return [position](Scene& s) { s.Horizontal(position); }; };
+  // What the program draws for a step: a button's new picture, or both knobs where the script or a drag put them.
+  const auto shows = [](const char* element, const char* file) {
+    return [element, file](Scene& s) { s.Show(element, file); };
+  };
+  const auto places = [](int horizontal, int vertical) {
+    return [horizontal, vertical](Scene& s) {
+      s.Horizontal(horizontal);
+      s.Vertical(vertical);
+    };
+  };
+  constexpr int kH = Scene::kHorizontalTravel, kV = Scene::kVerticalTravel;
   const Step steps[] = {
       {"mousemove 395 295", [](Scene&) {}, ""},
       // The toggle through all its pictures: the mouse over it, pressed, on, pressed again, off under the mouse.
-      {"mousemove 44 36",
-       [](Scene& s) {
-         s.Set("toggle", {{"hover.bmp", 20, 20, false}});
-       },
-       ""},
-      {"mousedown 1",
-       [](Scene& s) {
-         s.Set("toggle", {{"down.bmp", 20, 20, false}});
-       },
-       ""},
-      {"mouseup 1",
-       [](Scene& s) {
-         s.Set("toggle", {{"on.bmp", 20, 20, false}});
-       },
-       ""},
+      {"mousemove 44 36", shows("toggle", "hover.bmp"), ""},
+      {"mousedown 1", shows("toggle", "down.bmp"), ""},
+      {"mouseup 1", shows("toggle", "on.bmp"), ""},
       {"mousemove 395 295", [](Scene&) {}, ""},
-      {"sleep 0.7 mousemove 44 36 mousedown 1",
+      {"sleep 0.7 mousemove 44 36 mousedown 1", shows("toggle", "down.bmp"), ""},
+      {"mouseup 1", shows("toggle", "hover.bmp"), ""},
+      {"mousemove 395 295", shows("toggle", "up.bmp"), ""},
+      {"mousemove 114 36 mousedown 1", shows("keyed", "kdown.bmp"), ""},
+      {"mouseup 1", shows("keyed", "kup.bmp"), "keyed\r\n"},
+      // With a border the pressed picture lies one pixel right and down, over the up picture.
+      {"mousemove 44 231 mousedown 1",
        [](Scene& s) {
-         s.Set("toggle", {{"down.bmp", 20, 20, false}});
-       },
-       ""},
-      {"mouseup 1",
-       [](Scene& s) {
-         s.Set("toggle", {{"hover.bmp", 20, 20, false}});
-       },
-       ""},
-      {"mousemove 395 295",
-       [](Scene& s) {
-         s.Set("toggle", {{"up.bmp", 20, 20, false}});
-       },
-       ""},
-      // A transparent push button gives back what lay under one picture before it draws the next.
-      {"mousemove 114 36 mousedown 1",
-       [](Scene& s) {
-         s.Set("keyed", {{"kdown.bmp", 90, 20, true}});
-       },
-       ""},
-      {"mouseup 1",
-       [](Scene& s) {
-         s.Set("keyed", {{"kup.bmp", 90, 20, true}});
+         s.Set("bordered", {{"up.bmp", 20, 215, false}, {"down.bmp", 21, 216, false}});
        },
        "keyed\r\n"},
-      {"mousemove 192 36 mousedown 1",
-       [](Scene& s) {
-         s.Set("caption", {{"tdown.bmp", 160, 20, false}});
-       },
-       "keyed\r\n", true},
-      {"mouseup 1",
-       [](Scene& s) {
-         s.Set("caption", {{"tup.bmp", 160, 20, false}});
-       },
-       "keyed\r\n"},
+      {"mouseup 1", shows("bordered", "up.bmp"), "keyed\r\n"},
+      {"mousemove 192 36 mousedown 1", shows("caption", "tdown.bmp"), "keyed\r\n", true},
+      {"mouseup 1", shows("caption", "tup.bmp"), "keyed\r\n"},
       // The sliders placed by the script, then dragged: the horizontal knob 30 pixels right, the vertical one
-      // 20 up.
-      {"mousemove 40 275 click 1",
-       [](Scene& s) {
-         s.Horizontal(Scene::kHorizontalTravel / 4);
-         s.Vertical(Scene::kVerticalTravel * 3 / 4);
-       },
-       "keyed\r\n"},
-      {"mousemove 63 178 mousedown 1 mousemove 78 178 mousemove 93 178 mouseup 1",
-       hs(Scene::kHorizontalTravel / 4 + 30), nullptr},
+      // 20 up; then at the ends, and beyond the end, where the knob stands at the end.
+      {"mousemove 40 275 click 1", places(kH / 4, kV * 3 / 4), "keyed\r\n"},
+      {"mousemove 63 178 mousedown 1 mousemove 78 178 mousemove 93 178 mouseup 1", places(kH / 4 + 30, kV * 3 / 4),
+       nullptr},
       {"mousemove 228 123 mousedown 1 mousemove 228 113 mousemove 228 103 mouseup 1",
-       [](Scene& s) { s.Vertical(Scene::kVerticalTravel * 3 / 4 + 20); }, nullptr},
-      {"mousemove 90 275 click 1",
-       [](Scene& s) {
-         s.Horizontal(Scene::kHorizontalTravel);
-         s.Vertical(0);
-       },
-       nullptr},
-      // Beyond the end the knob stands at the end.
-      {"mousemove 140 275 click 1",
-       [](Scene& s) {
-         s.Horizontal(2 * Scene::kHorizontalTravel);
-         s.Vertical(Scene::kVerticalTravel / 2);
-       },
-       nullptr},
+       places(kH / 4 + 30, kV * 3 / 4 + 20), nullptr},
+      {"mousemove 90 275 click 1", places(kH, 0), nullptr},
+      {"mousemove 140 275 click 1", places(2 * kH, kV / 2), nullptr},
   };
   Box upCaption;
   for (std::size_t i = 0; i < std::size(steps); ++i) {
     const Step& step = steps[i];
     ASSERT_TRUE(Shell("DISPLAY=" + display + " xdotool " + step.does));
     step.change(scene);
-    const Judgement j = WaitForComposite(display, scene.Composite(folder));
+    // The first step also waits for the window to come up.
+    const Judgement j = WaitForComposite(display, scene.Composite(folder), i == 0 ? 200 : 60);
+    ASSERT_FALSE(i == 0 && j.mismatches != 0)
+        << "the screen never came up (" << j.first << "); the program: " << program.State();
     EXPECT_EQ(j.mismatches, 0) << "after " << step.does << ": " << j.first;
     if (step.output) {
       EXPECT_EQ(WaitForOutput(folder, step.output), step.output) << step.does;
