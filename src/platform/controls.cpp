@@ -12,6 +12,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSizePolicy>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyledItemDelegate>
@@ -259,7 +260,9 @@ void MakeEdit(ControlRecord& record, QVBoxLayout& layout) {
   auto* line = new QLineEdit;
   line->setFrame(false);
   line->setReadOnly(edit.readOnly);
-  line->setAlignment(align | Qt::AlignVCenter);
+  // A box of one line fills the element to its frame, and its line stands at the top, however tall the box.
+  line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+  line->setAlignment(align | Qt::AlignTop);
   line->setMaxLength(32767);
   if (edit.password) line->setEchoMode(QLineEdit::Password);
   // A paste may pass the user's limit; the program's own text may not be cut.
