@@ -25,6 +25,7 @@
 #include "graphics/presentation_windows.h"
 #include "media/sound.h"
 #include "media/sound_volumes.h"
+#include "net/html/html_view.h"
 #include "net/net_cache.h"
 #include "net/net_wait.h"
 #include "net/web_files.h"
@@ -95,6 +96,7 @@ void InstallServices() {
   InstallPlayServices();
   InstallDisplayStates();
   RegisterElementViews();
+  RegisterHtmlView();
   InstallWorldTransforms();
   InstallVideoServices();
   CreateResourceCache();

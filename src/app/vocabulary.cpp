@@ -26,6 +26,7 @@
 #include "graphics/window_commands.h"
 #include "media/sound_commands.h"
 #include "net/browser_commands.h"
+#include "net/html/html_commands.h"
 #include "net/net_cache.h"
 #include "net/web_files.h"
 #include "presentation/display_state.h"
@@ -522,21 +523,21 @@ constexpr Entry kTable[] = {
     Todo("search hypertext &element", kPresentation),
     Todo("print hypertext &element (page #number=-1)", kPresentation),
     Group(),
-    Todo("html &element display &contents", kPresentation),
-    Todo("html &element add &contents", kPresentation),
-    Todo("html &element update", kPresentation),
-    Todo("html &element reset", kPresentation),
-    Todo("html &element fragment &fragment", kPresentation),
-    Todo("html &element previous", kPresentation),
-    Todo("html &element next", kPresentation),
-    Todo("html &element line #number", kPresentation),
-    Todo("html &element print", kPresentation),
-    FnTodo("get_url", kTextOfText),
+    Cmd("html &element display &contents", CmdHtmlDisplay, kPresentation),
+    Cmd("html &element add &contents", CmdHtmlAdd, kPresentation),
+    Cmd("html &element update", CmdHtmlUpdate, kPresentation),
+    Cmd("html &element reset", CmdHtmlReset, kPresentation),
+    Cmd("html &element fragment &fragment", CmdHtmlFragment, kPresentation),
+    Cmd("html &element previous", CmdHtmlPrevious, kPresentation),
+    Cmd("html &element next", CmdHtmlNext, kPresentation),
+    Cmd("html &element line #number", CmdHtmlLine, kPresentation),
+    Cmd("html &element print", CmdHtmlPrint, kPresentation),
+    Fn("get_url", kTextOfText, {.textOfText = FuncGetUrl}, "element"),
     Group(),
-    Todo("whack add &url"),
-    Todo("whack save &directory"),
-    Todo("whack reset"),
-    Todo("whack html &filename to &filename"),
+    Cmd("whack add &url", CmdWhackAdd),
+    Cmd("whack save &directory", CmdWhackSave),
+    Cmd("whack reset", CmdWhackReset),
+    Cmd("whack html &filename to &filename", CmdWhackHtml),
     Fn("available", kTextFn, {.ofText = FuncAvailable}, "element"),
     Fn("visible", kTextFn, {.ofText = FuncVisible}, "element"),
     Fn("playing", kTextFn, {.ofText = FuncPlaying}, "element"),

@@ -339,16 +339,12 @@ TEST_F(VocabularyTest, IncludeLineSelectsInclude) {
   script_.Reset();
 }
 
-// ---- Statements still to come ----
+// ---- Guards ----
 
-TEST_F(VocabularyTest, StatementsStillToComeReportTheirNameAndStopTheScript) {
+TEST_F(VocabularyTest, GuardsRefuseBeforeTheHandlerAndStopTheScript) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"message \"before\"\nwhack reset\nmessage \"after\"",
-       "before\r\n|Error: test.sxt: Line 2:\r\nCommand not available in this version: whack reset\r\n|"},
-      // Behind "then" the nested statement names itself, not the "if".
-      {"if 1 then whack add \"a.htm\"",
-       "Error: test.sxt: Line 1:\r\nCommand not available in this version: whack add\r\n|"},
-      {"$s = \"a\", get_url \"x\"", "Error: test.sxt: Line 1:\r\nFunction not available in this version: get_url\r\n|"},
+      {"message \"before\"\ndecompose\nmessage \"after\"",
+       "before\r\n|Error: test.sxt: Line 2:\r\nGraphics window required\r\n|"},
       // A guard refuses before the handler is reached.
       {"decompose", "Error: test.sxt: Line 1:\r\nGraphics window required\r\n|"},
       {"if 1 then decompose", "Error: test.sxt: Line 1:\r\nGraphics window required\r\n|"},

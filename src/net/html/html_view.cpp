@@ -1,0 +1,575 @@
+#include "net/html/html_view.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/file_access.h"
+#include "core/file_name.h"
+#include "core/status_log.h"
+#include "dialogs/web_action_question.h"
+#include "elements/element_reads.h"
+#include "elements/text/screen_text.h"
+#include "graphics/bitmap.h"
+#include "graphics/graphics_window.h"
+#include "graphics/image_files.h"
+#include "graphics/presentation_windows.h"
+#include "net/web_files.h"
+#include "platform/screen_surface.h"
+#include "presentation/actions.h"
+#include "presentation/display_state.h"
+#include "presentation/element.h"
+#include "presentation/play_state.h"
+#include "presentation/resource_cache.h"
+#include "script/runtime/script.h"
+
+namespace vantora {
+
+namespace {
+
+constexpr std::int32_t kLineStep = 20;
+// The one refresh in progress, program-wide.
+bool gRefreshing = false;
+
+class SurfaceMeasurer : public HtmlMeasurer {
+ public:
+  void SelectFont(const host::FontSpec& font) override {
+    font_ = font;
+    lineHeight_ = host::MetricsOf(font).height;
+  }
+  std::int32_t TextWidth(std::string_view text) override { return host::MeasureText(font_, text).x; }
+  std::int32_t LineHeight() override { return lineHeight_; }
+
+ private:
+  host::FontSpec font_;
+  std::int32_t lineHeight_ = 16;
+};
+
+bool IsPageExtension(std::string_view extension) {
+  for (const std::string_view page : {"", "htm", "html", "cgi", "idc", "asp"})
+    if (TextsEqualNoCase(extension, page)) return true;
+  return false;
+}
+
+// The first word of a link, and whether it reads as the start of an address rather than an action word:
+// "next.htm", "exit/", "set?x", "back#top", "go-on".
+bool LooksLikeAddress(std::string_view link) {
+  std::size_t end = 0;
+  while (end < link.size() && std::isalpha(static_cast<unsigned char>(link[end]))) ++end;
+  if (end == 0 || end >= link.size()) return false;
+  const char next = link[end];
+  if (next == '.' || next == '/' || next == '\\' || next == '?' || next == '#') return true;
+  return next == '-' && end + 1 < link.size() && std::isalpha(static_cast<unsigned char>(link[end + 1]));
+}
+
+std::string FirstWord(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  const std::size_t end = text.find(' ', start);
+  return std::string(text.substr(start, end == std::string_view::npos ? text.npos : end - start));
+}
+
+bool IsWebAddress(std::string_view address) { return IsHttpUrl(address) || IsFtpUrl(address); }
+
+}  // namespace
+
+HtmlView::HtmlView(Element& element) : ElementView(element) {
+  FixRect();
+  const String url = ReadText(element, "url");
+  const String start = ReadText(element, "start_text");
+  std::optional<std::string> text;
+  if (IsRunning() && !url.Empty()) {
+    const std::string name = ResolveProjectPath(url.View());
+    fromWeb_ = IsHttpUrl(name);
+    startedLocal_ = !fromWeb_;
+    text = ReadDocument(name);
+    TakeAddress(name);
+  } else if (!start.Empty()) {
+    text = std::string(start.View());
+  }
+  if (!text) {
+    const std::string name = ResolveProjectPath(element.GetFileName().View());
+    if (name.find('.') != std::string::npos) {
+      text = ReadDocument(name);
+      if (text) TakeAddress(name);
+    }
+  }
+  if (text) {
+    text_ = std::move(*text);
+    LayOut();
+    loaded_ = true;
+  }
+}
+
+HtmlView::~HtmlView() = default;
+
+std::optional<std::string> HtmlView::ReadDocument(const std::string& address) {
+  if (IsHttpUrl(address)) return DownloadUrl(UrlName(address).Std(), true);
+  const std::optional<WholeFile> file = ReadWholeFile(FileName(address).GetPathWithoutQuery().View());
+  if (!file) return std::nullopt;
+  return std::string(file->View());
+}
+
+void HtmlView::TakeAddress(const std::string& address) {
+  UrlName name(address);
+  name.NormalizeSeparators();
+  address_ = name.Std();
+  directory_ = GetPathDirectory(address_).Std();
+  fragment_ = GetUrlFragment(address_).Std();
+  history_.push_back(address_);
+}
+
+host::Rect HtmlView::DrawingRect() {
+  Element& element = GetElement();
+  const std::int32_t x = ReadInteger(element, "xpos"), y = ReadInteger(element, "ypos");
+  return host::Rect::FromSize(x, y, std::max(0, ReadInteger(element, "xlen")),
+                              std::max(0, ReadInteger(element, "ylen")));
+}
+
+void HtmlView::LayOut() {
+  Element& element = GetElement();
+  ++generation_;
+  hits_.clear();
+  document_ = HtmlDocument{};
+  const host::Rect rect = DrawingRect();
+  HtmlLayoutSettings settings;
+  settings.left = 0;
+  settings.right = rect.Width();
+  settings.face = ReadText(element, "font_face").Std();
+  settings.fontHeight = ReadInteger(element, "font_height");
+  settings.weight = ReadInteger(element, "font_weight");
+  settings.italic = ReadFlag(element, "font_italic");
+  settings.textColor = PackHtmlColor(ScreenColor(ReadColor(element, "text")));
+  settings.linkColor = PackHtmlColor(ScreenColor(ReadColor(element, "hot")));
+  SurfaceMeasurer measurer;
+  LayOutHtml(text_, settings, measurer, this, document_);
+  maxScroll_ = std::max(0, document_.height - rect.Height());
+  scroll_ = std::clamp(scroll_, 0, maxScroll_);
+  if (!IsRunning()) return;
+  for (const HtmlRun& run : document_.runs) {
+    const host::Rect box = host::Rect::FromSize(run.x, run.y, run.width, run.height);
+    if (run.kind == HtmlRunKind::kImage && !run.mapName.empty())
+      hits_.push_back({box, {}, run.mapName, HitKind::kClientMap});
+    else if (run.kind == HtmlRunKind::kImage && run.serverMap)
+      hits_.push_back({box, run.link, {}, HitKind::kServerMap});
+    else if ((run.kind == HtmlRunKind::kText || run.kind == HtmlRunKind::kImage) && !run.link.empty())
+      hits_.push_back({box, run.link, {}, HitKind::kLink});
+  }
+}
+
+std::int32_t HtmlView::Display() { return Refresh(0, nullptr, true), 1; }
+
+std::int32_t HtmlView::Paint(const host::Rect* area) {
+  if (!painting_) return 0;
+  return Refresh(scroll_, area, false);
+}
+
+std::int32_t HtmlView::Refresh(std::int32_t position, const host::Rect* clip, bool callProcedure) {
+  GraphicsWindow* window = GetCurrentGraphicsWindow();
+  if (!window || window->WindowHandle() == 0 || gRefreshing || Undisplayed()) return 0;
+  gRefreshing = true;
+  struct Done {
+    ~Done() { gRefreshing = false; }
+  } done;
+  const auto keep = KeepAlive();
+  Element& element = GetElement();
+  if (callProcedure) {
+    const String procedure = ReadText(element, "display_procedure");
+    if (Script* script = GetActiveScript(); script && !procedure.Empty()) {
+      const Ref<Script> hold(script);
+      script->ClearArguments();
+      script->PushStringArgument(element.GetName().View());
+      script->PushStringArgument(address_);
+      script->PushNumberArgument(static_cast<float>(position));
+      script->CallProcedure(procedure.View());
+      script->ClearArguments();
+      if (Undisplayed() || ScriptsMustStop()) return 0;
+    }
+  }
+  const host::Rect rect = DrawingRect();
+  const host::Rect area = clip ? rect.Intersect(*clip) : rect;
+  scroll_ = std::clamp(position, 0, maxScroll_);
+  if (area.Empty()) return 1;
+  const host::WindowId surface = window->WindowHandle();
+  const bool smooth = ReadInteger(element, "scroll_bar") == 2;
+  // What lies under the element shows again first; a smooth view paints its page background over it.
+  window->BlitRectToScreen(area, false);
+  if (smooth) {
+    const host::Rgb back =
+        document_.backgroundGiven ? UnpackHtmlColor(document_.background) : ScreenColor(ReadColor(element, "back"));
+    host::FillSurfaceRect(surface, area, back);
+    if (const HtmlPicture* tile = document_.backgroundImage.empty() ? nullptr : LoadImage(document_.backgroundImage);
+        tile && tile->width > 0 && tile->height > 0) {
+      const host::PictureView view{.pixels = tile->pixels,
+                                   .width = tile->width,
+                                   .height = tile->height,
+                                   .format = host::PictureFormat::kBgra32,
+                                   .topDown = true};
+      const std::int32_t firstRow = (scroll_ + area.top - rect.top) / tile->height * tile->height;
+      for (std::int64_t ty = firstRow; ty < scroll_ + area.bottom - rect.top; ty += tile->height)
+        for (std::int64_t tx = 0; tx < rect.Width(); tx += tile->width) {
+          const host::Rect to =
+              host::Rect::FromSize(rect.left + static_cast<std::int32_t>(tx),
+                                   rect.top + static_cast<std::int32_t>(ty) - scroll_, tile->width, tile->height);
+          const host::Rect cut = to.Intersect(area);
+          if (cut.Empty()) continue;
+          host::CopyPictureToSurface(surface, view, cut.Offset(-to.left, -to.top), cut);
+        }
+    }
+  }
+  DrawRuns(surface, rect, scroll_, area);
+  return 1;
+}
+
+void HtmlView::DrawRuns(host::WindowId surface, const host::Rect& box, std::int32_t top, const host::Rect& clip) {
+  // Text cannot be clipped by the surface, so what a run draws outside the clip is put back afterwards.
+  constexpr std::int32_t kMargin = 4096;
+  const host::Rect around{clip.left - kMargin, clip.top - kMargin, clip.right + kMargin, clip.bottom + kMargin};
+  const host::SavedSurfaceArea above =
+      host::SaveSurfaceArea(surface, {around.left, around.top, around.right, clip.top});
+  const host::SavedSurfaceArea below =
+      host::SaveSurfaceArea(surface, {around.left, clip.bottom, around.right, around.bottom});
+  const host::SavedSurfaceArea left = host::SaveSurfaceArea(surface, {around.left, clip.top, clip.left, clip.bottom});
+  const host::SavedSurfaceArea right =
+      host::SaveSurfaceArea(surface, {clip.right, clip.top, around.right, clip.bottom});
+  host::SetTextBackground(surface, {}, false);
+  const std::uint64_t generation = generation_;
+  for (const HtmlRun& run : document_.runs) {
+    if (generation != generation_) break;
+    if (std::int64_t{run.y} + run.height <= top - (run.kind == HtmlRunKind::kBullet ? run.width : 0)) continue;
+    if (run.y >= std::int64_t{top} + box.Height() + kMargin) break;
+    const std::int32_t x = box.left + run.x;
+    const std::int32_t y = box.top + run.y - top;
+    switch (run.kind) {
+      case HtmlRunKind::kRule: {
+        // A sunken panel.
+        host::FillSurfaceRect(surface, host::Rect::FromSize(x, y, run.width, run.height), {128, 128, 128});
+        host::FillSurfaceRect(surface, host::Rect::FromSize(x + 1, y + run.height - 1, run.width - 1, 1),
+                              {255, 255, 255});
+        host::FillSurfaceRect(surface, host::Rect::FromSize(x + run.width - 1, y + 1, 1, run.height - 1),
+                              {255, 255, 255});
+        break;
+      }
+      case HtmlRunKind::kBullet: {
+        const host::Rgb colour = UnpackHtmlColor(document_.textColor);
+        host::SetPen(surface, {host::PenStyle::kSolid, 1, colour});
+        host::SetBrush(surface, {false, colour});
+        host::DrawEllipse(surface, {x - run.width, y - run.width, x + run.width + 1, y + run.width + 1});
+        break;
+      }
+      case HtmlRunKind::kImage: {
+        const host::Rect to = host::Rect::FromSize(x, y, run.width, run.height);
+        const HtmlPicture* picture = LoadImage(run.source);
+        if (!picture || picture->width <= 0 || picture->height <= 0) {
+          host::FillSurfaceRect(surface, to, {128, 128, 128});
+          host::FillSurfaceRect(surface, {to.left + 1, to.top + 1, to.right, to.bottom}, {255, 255, 255});
+          host::FillSurfaceRect(surface, {to.left + 1, to.top + 1, to.right - 1, to.bottom - 1}, {192, 192, 192});
+          break;
+        }
+        const host::PictureView view{.pixels = picture->pixels,
+                                     .width = picture->width,
+                                     .height = picture->height,
+                                     .format = host::PictureFormat::kBgra32,
+                                     .topDown = true};
+        if (!picture->transparent) {
+          host::CopyPictureToSurface(surface, view, {0, 0, picture->width, picture->height}, to);
+          break;
+        }
+        // Transparent pictures keep their natural size and let what lies under them show.
+        for (std::int32_t py = 0; py < picture->height; ++py) {
+          std::int32_t px = 0;
+          while (px < picture->width) {
+            const auto alpha = [&](std::int32_t at) {
+              return picture->pixels[(static_cast<std::size_t>(py) * picture->width + at) * 4 + 3];
+            };
+            while (px < picture->width && alpha(px) == 0) ++px;
+            const std::int32_t start = px;
+            while (px < picture->width && alpha(px) != 0) ++px;
+            if (px > start)
+              host::CopyPictureToSurface(surface, view, {start, py, px, py + 1},
+                                         {x + start, y + py, x + px, y + py + 1});
+          }
+        }
+        break;
+      }
+      case HtmlRunKind::kText: {
+        host::SetFont(surface, HtmlRunFont(run, false, 96));
+        host::SetTextColour(surface, UnpackHtmlColor(run.link.empty() ? document_.textColor : document_.linkColor));
+        host::DrawSurfaceText(surface, {x, y}, run.text);
+        break;
+      }
+    }
+  }
+  for (const host::SavedSurfaceArea* saved : {&above, &below, &left, &right}) host::RestoreSurfaceArea(surface, *saved);
+}
+
+std::optional<host::Point> HtmlView::ImageSize(std::string_view source) {
+  const HtmlPicture* picture = LoadImage(source);
+  if (!picture) return std::nullopt;
+  return host::Point{picture->width, picture->height};
+}
+
+const HtmlPicture* HtmlView::LoadImage(std::string_view source) {
+  const std::string key(source);
+  if (const auto found = images_.find(key); found != images_.end()) return found->second.get();
+  const std::string resolved = ResolveLink(source);
+  // A page from the web may not make the program log in to a file server on its behalf.
+  if (IsHttpUrl(address_) && IsFtpUrl(resolved)) return nullptr;
+  Ref<Bitmap> bitmap;
+  {
+    LenientMode lenient;
+    bitmap = OpenImageFile(resolved, 0);
+  }
+  if (!bitmap || bitmap->Width() <= 0 || bitmap->Height() <= 0) return nullptr;
+  auto picture = std::make_unique<HtmlPicture>();
+  picture->width = bitmap->Width();
+  picture->height = bitmap->Height();
+  picture->transparent = bitmap->Transparent();
+  const Rgb key2 = bitmap->TransparentColor();
+  picture->pixels.resize(static_cast<std::size_t>(picture->width) * picture->height * 4);
+  for (std::int32_t y = 0; y < picture->height; ++y)
+    for (std::int32_t x = 0; x < picture->width; ++x) {
+      const Rgb rgb = bitmap->GetPixelRgb(x, y).value_or(Rgb{});
+      std::uint8_t* out = &picture->pixels[(static_cast<std::size_t>(y) * picture->width + x) * 4];
+      out[0] = rgb.blue;
+      out[1] = rgb.green;
+      out[2] = rgb.red;
+      out[3] = picture->transparent && rgb == key2 ? 0 : 255;
+    }
+  ReleaseImage(bitmap);
+  return images_.emplace(key, std::move(picture)).first->second.get();
+}
+
+std::string HtmlView::ResolveLink(std::string_view link) const {
+  if (HasDriveOrScheme(link)) return std::string(link);
+  if (fromWeb_ || IsHttpUrl(directory_)) {
+    UrlName name(directory_);
+    name.Join(link);
+    name.NormalizeSeparators();
+    return name.Std();
+  }
+  FileName name(directory_);
+  name.AppendComponent(link);
+  name.NormalizeSeparators();
+  return name.Std();
+}
+
+void HtmlView::SetText(std::string_view text) {
+  text_ = std::string(text);  // our own copy: the caller's block may be a preloaded file
+  hits_.clear();
+  scroll_ = 0;
+  LayOut();
+  loaded_ = true;
+  Refresh(0, nullptr, true);
+}
+
+void HtmlView::AppendText(std::string_view text) {
+  if (text_.empty()) return SetText(text);
+  text_.append(text);
+}
+
+void HtmlView::ScrollTo(std::int32_t position) {
+  position = std::clamp(position, 0, maxScroll_);
+  if (position == scroll_) return;
+  Refresh(position, nullptr, true);
+}
+
+void HtmlView::FollowLink(std::string_view givenLink) {
+  const std::string link(givenLink);
+  const auto keep = KeepAlive();
+  Element& element = GetElement();
+  const Ref<Element> holdElement(&element);
+  if (Script* script = GetActiveScript()) {
+    const String procedure = ReadText(element, "link_procedure");
+    if (!procedure.Empty()) {
+      const Ref<Script> hold(script);
+      script->ClearArguments();
+      script->PushStringArgument(element.GetName().View());
+      script->PushStringArgument(link);
+      script->CallProcedure(procedure.View());
+      const std::int32_t result = script->GetProcedureResult();
+      script->ClearArguments();
+      if (result == 0 || Undisplayed() || ScriptsMustStop()) return;
+    }
+  }
+  // A link to a place in this page moves there and loads nothing.
+  if (!link.empty() && link[0] == '#') {
+    if (const auto y = document_.AnchorY(link.substr(1))) ScrollTo(*y);
+    return;
+  }
+  loaded_ = false;
+  const std::string resolved = ResolveLink(link);
+  const FileName name(resolved);
+  const std::string path = name.GetPathWithoutQuery().Std();
+  const std::string fragment = GetUrlFragment(resolved).Std();
+  std::optional<std::string> text;
+  if (IsPageExtension(GetPathExtension(path).View())) {
+    if (IsHttpUrl(resolved) || (fromWeb_ && !HasDriveOrScheme(resolved))) {
+      if (WebFileExists(resolved)) text = DownloadUrl(resolved, true);
+    } else if (FileExists(path)) {
+      if (const std::optional<WholeFile> file = ReadWholeFile(path)) text = std::string(file->View());
+    }
+  }
+  if (Undisplayed()) return;
+  if (text) {
+    TakeAddress(resolved);
+    SetText(*text);
+    if (!fragment.empty())
+      if (const auto y = document_.AnchorY(fragment)) ScrollTo(*y);
+  } else if (Script* script = GetActiveScript()) {
+    const String procedure = ReadText(element, "bad_procedure");
+    if (!procedure.Empty()) {
+      const Ref<Script> hold(script);
+      script->ClearArguments();
+      script->PushStringArgument(element.GetName().View());
+      script->PushStringArgument(link);
+      script->CallProcedure(procedure.View());
+      script->ClearArguments();
+    }
+  }
+  loaded_ = true;
+}
+
+std::int32_t HtmlView::DoAction(std::string_view action) {
+  FollowLink(action);
+  return 1;
+}
+
+std::int32_t HtmlView::RunLink(const std::string& link) {
+  if (LooksLikeAddress(link) || (!link.empty() && link[0] == '#')) {
+    FollowLink(link);
+    return 1;
+  }
+  // A page from a server may not start programs without the user's leave.
+  if (IsWebAddress(address_) && TextsEqualNoCase(FirstWord(link), "execute") &&
+      !ConfirmWebAction("execute", link, true))
+    return 1;
+  SetOwner(this);
+  return RunActions(&GetElement(), link, this);
+}
+
+std::optional<host::Point> HtmlView::LayoutPoint(std::int32_t x, std::int32_t y) {
+  const host::Rect rect = DrawingRect();
+  if (!rect.Contains({x, y})) return std::nullopt;
+  return host::Point{x - rect.left, y - rect.top + scroll_};
+}
+
+const ImageMapArea* HtmlView::AreaAt(const Hit& hit, std::int32_t x, std::int32_t y) const {
+  for (std::size_t i = 0; i < document_.areas.size(); ++i) {
+    if (document_.areaMaps[i] != hit.mapName) continue;
+    const ImageMapArea& area = *document_.areas[i];
+    if (!area.link.empty() && area.Contains(x - hit.rect.left, y - hit.rect.top)) return &area;
+  }
+  return nullptr;
+}
+
+std::int32_t HtmlView::OnLeftButton(bool down, std::int32_t x, std::int32_t y) {
+  if (!down) return 0;
+  const std::optional<host::Point> at = LayoutPoint(x, y);
+  if (!at) return 0;
+  const auto keep = KeepAlive();
+  const std::vector<Hit> hits = hits_;  // the scan keeps to the page that was clicked
+  for (const Hit& hit : hits) {
+    const host::Rect& r = hit.rect;
+    if (!(r.left < at->x && at->x < r.right && r.top < at->y && at->y < r.bottom)) continue;
+    switch (hit.kind) {
+      case HitKind::kServerMap:
+        FollowLink(ResolveLink(hit.target) + "?" + std::to_string(at->x - r.left) + "," +
+                   std::to_string(at->y - r.top));
+        return 1;
+      case HitKind::kClientMap:
+        if (const ImageMapArea* area = AreaAt(hit, at->x, at->y)) return RunLink(std::string(area->link));
+        continue;
+      case HitKind::kLink:
+        return RunLink(hit.target);
+    }
+  }
+  return 0;
+}
+
+std::int32_t HtmlView::OnMouseMove(std::int32_t x, std::int32_t y) {
+  const std::optional<host::Point> at = LayoutPoint(x, y);
+  bool over = false;
+  if (at) {
+    for (const Hit& hit : hits_) {
+      const host::Rect& r = hit.rect;
+      if (!(r.left < at->x && at->x < r.right && r.top < at->y && at->y < r.bottom)) continue;
+      if (hit.kind != HitKind::kClientMap || AreaAt(hit, at->x, at->y)) {
+        over = true;
+        break;
+      }
+    }
+  }
+  if (!over) return 0;
+  String cursor = ReadText(GetElement(), "cursor");
+  if (cursor.Empty()) cursor = "Finger";
+  return SetCursorByName(cursor.View());
+}
+
+std::int32_t HtmlView::Scroll(std::int32_t code, std::int32_t position) {
+  if (!loaded_) return 0;
+  const std::int32_t height = DrawingRect().Height();
+  const std::int32_t page = std::max(kLineStep, height - 40);
+  switch (code) {
+    case 0:
+      ScrollTo(scroll_ - kLineStep);
+      break;
+    case 1:
+      ScrollTo(scroll_ + kLineStep);
+      break;
+    case 2:
+      ScrollTo(scroll_ - page);
+      break;
+    case 3:
+      ScrollTo(scroll_ + page);
+      break;
+    case 4:
+      ScrollTo(position);
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+void HtmlView::Undisplay(bool erase) {
+  painting_ = false;
+  ElementView::Undisplay(erase);
+  hits_.clear();
+  painting_ = true;
+}
+
+void HtmlView::GoBack() {
+  ResetStatusLog(0);
+  if (history_.size() < 2) {
+    ReportWarning("Cannot go back");
+    return;
+  }
+  forward_.push_back(history_.back());
+  history_.pop_back();
+  const std::string target = history_.back();
+  const std::size_t before = history_.size();
+  FollowLink(target);
+  if (history_.size() > before) history_.pop_back();
+}
+
+void HtmlView::GoForward() {
+  ResetStatusLog(0);
+  if (forward_.empty()) {
+    ReportWarning("Cannot go forward");
+    return;
+  }
+  const std::string target = forward_.back();
+  forward_.pop_back();
+  FollowLink(target);
+}
+
+void HtmlView::Print() {
+  // Printing needs the system's print job, which this program does not have yet; with no printer to choose
+  // the command ends as it does when the user chooses none.
+}
+
+void RegisterHtmlView() {
+  RegisterViewType("HTML", [](Element& element) { return std::make_unique<HtmlView>(element); });
+}
+
+}  // namespace vantora
