@@ -49,6 +49,7 @@
 #include "presentation/timer_service.h"
 #include "presentation/transitions/transitions.h"
 #include "presentation/transitions/window_transition_canvas.h"
+#include "render3d/views/sprite_views.h"
 #include "render3d/world.h"
 #include "system/print_job.h"
 #include "system/programs.h"
@@ -97,6 +98,7 @@ void InstallServices() {
   InstallDisplayStates();
   RegisterElementViews();
   RegisterHtmlView();
+  RegisterSpriteViews();
   InstallWorldTransforms();
   InstallVideoServices();
   CreateResourceCache();

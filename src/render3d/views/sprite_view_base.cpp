@@ -1,0 +1,77 @@
+#include "render3d/views/sprite_view_base.h"
+
+#include <algorithm>
+
+#include "core/status_log.h"
+#include "graphics/presentation_windows.h"
+#include "presentation/presentation_pump.h"
+#include "presentation/timer_service.h"
+
+namespace vantora {
+
+SpriteViewBase::~SpriteViewBase() {
+  EndPlay();
+  animation_.Reset();
+  frames_.clear();
+}
+
+void SpriteViewBase::Stop() { EndPlay(); }
+
+void SpriteViewBase::EndPlay() {
+  SetPlaying(false);
+  if (timerId_ != 0)
+    if (TimerService* timers = GetTimerService()) timers->RemoveTimer(timerId_);
+  timerId_ = 0;
+}
+
+void SpriteViewBase::Undisplay(bool erase) {
+  Stop();
+  ElementView::Undisplay(erase);
+  if (animation_) animationArea_.Restore(true);
+}
+
+void SpriteViewBase::DropAnimation() {
+  if (!animation_) return;
+  animationArea_.Restore(true);
+  animation_.Reset();
+}
+
+void SpriteViewBase::PlaySynchronously(std::int32_t rate) {
+  // Every pump may undisplay and free the view: the hold keeps it until the loop has looked.
+  const auto keep = KeepAlive();
+  auto goOn = [this] { return IsPlaying() && !Undisplayed(); };
+  const std::int32_t ticksPerFrame = rate > 0 ? 100 / rate : 0;
+  if (ticksPerFrame == 0) {
+    while (goOn() && PlayAnimation(frameCounter_) != 0 && PumpAndCheckBreak() == 0) ++frameCounter_;
+    return;
+  }
+  std::uint32_t next = GetTicks() + 1;
+  while (goOn() && GetTimerService() && PlayAnimation(frameCounter_) != 0 && PumpAndCheckBreak() == 0) {
+    TimerService* timers = GetTimerService();
+    if (!timers || !goOn()) break;
+    const std::uint32_t target = next + static_cast<std::uint32_t>(ticksPerFrame);
+    const std::uint32_t now = timers->Ticks();
+    // Signed differences keep the comparison right across the wrap of the count.
+    if (const auto ahead = static_cast<std::int32_t>(target - now); ahead > 0) {
+      timers->WaitTicks(static_cast<std::uint16_t>(std::min(ahead, 0xFFFF)), false);
+      next = target;
+    } else {
+      // A late frame is not made up.
+      next = now;
+    }
+    ++frameCounter_;
+    if (next == 0) break;
+  }
+}
+
+std::vector<float> KeyframeKnots(std::int32_t keyframes, std::int32_t frames) {
+  std::vector<float> knots;
+  if (keyframes < 2) return knots;
+  const double step = (static_cast<double>(frames) - 1) / (static_cast<double>(keyframes) - 1);
+  for (std::int32_t i = 0; i < keyframes; ++i) knots.push_back(static_cast<float>(step * i));
+  // The last knot is exactly the last frame, whatever the rounding did: that frame must lie on the curve.
+  knots.back() = static_cast<float>(frames - 1);
+  return knots;
+}
+
+}  // namespace vantora
