@@ -410,6 +410,20 @@ def main():
             frame.append(row)
         frames.append(frame)
     write_flc(os.path.join(out, 'orbit.flc'), size_x, size_y, palette, frames)
+    # The solids screen: its title, a crate face for the turning cube, and a card that flies as a sprite.
+    title(os.path.join(out, 'solids.bmp'), 'SOLIDS AND SPRITES', 4, (140, 255, 200), (20, 20, 40))
+    def crate(x, y):
+        if min(x, y, 63 - x, 63 - y) < 5 or abs(x - y) < 4 or abs(x + y - 63) < 4:
+            return (150, 90, 40)
+        return mix((230, 170, 90), (200, 135, 60), ((x // 8) % 2) * 0.5 + (y % 9) / 18)
+    write_bmp(os.path.join(out, 'crate.bmp'), 64, 64, crate)
+    def card(x, y):
+        if min(x, y, 79 - x, 47 - y) < 3:
+            return (250, 250, 245)
+        if (x - 40) ** 2 + (y - 24) ** 2 < 13 ** 2:
+            return (255, 210, 60)
+        return mix((220, 60, 90), (120, 40, 160), x / 79)
+    write_bmp(os.path.join(out, 'card.bmp'), 80, 48, card)
     write_chime(os.path.join(out, 'chime.wav'))
     write_tune(os.path.join(out, 'tune.mid'))
 
