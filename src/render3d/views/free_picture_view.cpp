@@ -271,9 +271,14 @@ std::int32_t Sprite2DView::Play() {
   if (Undisplayed()) return 1;
   SetPlaying(true);
   if (ReadFlag(element, "mode") && rate != 0) {
-    if (timerId_ == 0)
-      if (TimerService* timers = GetTimerService())
-        timerId_ = timers->AddTimer(ViewTimerCallback(*this, &Sprite2DView::OnFrameTimer), 1000 / rate, frameCounter_);
+    if (timerId_ == 0) {
+      TimerService* timers = GetTimerService();
+      if (!timers) {
+        SetPlaying(false);
+        return 1;
+      }
+      timerId_ = timers->AddTimer(ViewTimerCallback(*this, &Sprite2DView::OnFrameTimer), 1000 / rate, frameCounter_);
+    }
     return 1;
   }
   PlaySynchronously(rate);

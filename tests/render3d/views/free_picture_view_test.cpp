@@ -225,6 +225,36 @@ TEST_F(FreePictureTest, SourceFramesCycleOneAShownFrameAndAFrameNotPreloadedIsOp
   EXPECT_EQ(status_.reports(), 0u);
 }
 
+TEST_F(FreePictureTest, AnAnimationPlayedInsteadEndsWhenThePictureIsShownAgain) {
+  DisplayState& display = OpenDisplay();
+  AddLogs({"log-end"});
+  Element& sprite = Add("2D Sprite", "sprite",
+                        {{"filename", Picture()},
+                         {"play_animation", "1"},
+                         {"animation_name", WriteFlc("a.flc", 6)},
+                         {"mode", "1"},
+                         {"frame_rate", "20"},
+                         {"frame_count", "6"},
+                         {"finish_action", "display log-end"}});
+  SetKeyframes(sprite, {{30, 30}, {40, 30}});
+  ASSERT_EQ(display.DisplayElement(sprite, nullptr), 1);
+  Sprite2DView& view = *SpriteOf(sprite);
+  Fire(2);
+  EXPECT_EQ(FrameAt(kProbeX, kProbeY), 1);
+  // Showing the picture takes the animation away, and with it the rest of the play.
+  view.Show();
+  EXPECT_EQ(view.Animation(), nullptr);
+  Fire(1);
+  EXPECT_THAT(TakeJournal(), ElementsAre("log-end"));
+  EXPECT_FALSE(view.IsPlaying());
+  // A new play opens the animation afresh.
+  ASSERT_EQ(view.Play(), 1);
+  ASSERT_NE(view.Animation(), nullptr);
+  Fire(7);
+  EXPECT_EQ(FrameAt(kProbeX, kProbeY), 5);
+  EXPECT_THAT(TakeJournal(), ElementsAre("log-end"));
+}
+
 TEST_F(FreePictureTest, AMissingPictureFailsTheDisplay) {
   DisplayState& display = OpenDisplay();
   for (const char* type : {"Free Picture", "2D Sprite"}) {
