@@ -102,9 +102,6 @@ class Sprite2DView : public FreePictureView {
   // One background frame: the fire count is the frame number. 0 lets the timer go.
   std::int32_t OnFrameTimer(std::int32_t frame);
 
- protected:
-  bool OffersDrag(SpriteDrag drag) const override { return drag != SpriteDrag::kNone; }
-
  private:
   void LeaveSeries();
 
