@@ -17,7 +17,7 @@ if(EXISTS ${PLAY}/make_pictures.py)
 endif()
 get_filename_component(plays ${CMAKE_CURRENT_LIST_FILE} DIRECTORY)
 execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen
-                        QT_LOGGING_RULES=default.warning=false LSAN_OPTIONS=suppressions=${plays}/lsan.supp
+                        QT_LOGGING_RULES=default.warning=false LSAN_OPTIONS=suppressions=${plays}/lsan.supp:print_suppressions=0
                         ${VANTORA} ${main} WORKING_DIRECTORY ${WORK} RESULT_VARIABLE status
                 OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 60)
 set(expected_status 0)
