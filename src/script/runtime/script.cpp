@@ -412,18 +412,22 @@ void Script::InstallLocalTable() {
     local = std::make_unique<SymbolTable>(this, table_->Names());
     local->TrackDefinitions();
   }
-  table_->CopyForInstance(*local, true);
+  table_->PrepareLocalTable(*local);
   table_ = local.get();
   localTables_.push_back(std::move(local));
   localTableActive_ = true;
 }
 
 void Script::RunProcedure(std::int32_t startLine) {
+  Ref<Script> keep(this);
+  RunHeldProcedure(startLine);
+}
+
+void Script::RunHeldProcedure(std::int32_t startLine) {
   if (callDepth >= kMaxCallDepth) {
     ReportError("Procedure calls nested too deeply");
     return;
   }
-  Ref<Script> keep(this);
   ++callDepth;
   PushRunContext();
   currentLine_ = startLine;

@@ -120,6 +120,8 @@ class Script : public Object {
   // Runs the named procedure; false when it was not found.
   bool CallProcedure(std::string_view name);
   void RunProcedure(std::int32_t startLine);
+  // The same for a script that something else holds alive meanwhile (its own running line).
+  void RunHeldProcedure(std::int32_t startLine);
 
   // The call interface of the presentation (element and action procedures). A call from outside a running
   // line gets a frame of its own, so the line it interrupts keeps its arguments.
