@@ -308,8 +308,11 @@ class Script : public Object {
   std::shared_ptr<CompiledProgram> program_;
   std::unique_ptr<SymbolTable> ownTable_;
   SymbolTable* table_;
+  // The tables of local procedure runs, innermost last; those past the used ones are kept for the next
+  // runs, up to a few.
   std::vector<std::unique_ptr<SymbolTable>> localTables_;
-  std::vector<std::unique_ptr<SymbolTable>> sparedTables_;
+  std::size_t localTablesUsed_ = 0;
+  static constexpr std::size_t kKeptLocalTables = 64;
   std::shared_ptr<ArgumentFrame> frame_;
   std::vector<std::shared_ptr<ArgumentFrame>> sparedFrames_;
   struct Interrupted {

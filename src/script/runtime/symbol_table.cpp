@@ -1,5 +1,6 @@
 #include "script/runtime/symbol_table.h"
 
+#include <array>
 #include <utility>
 
 #include "core/status_log.h"
@@ -347,26 +348,22 @@ void SymbolTable::EmptyForReuse() {
     entry.number = 0.0f;
     if (entry.object) Ref<Object> released = std::move(entry.object);
   }
-  // x, y and z stay numbers of value 0, as the next preparation would make them.
+  // x, y and z stay numbers of value 0, as the next preparation would make them. Their objects, if any,
+  // die once the three are settled, since a death may move the entries.
   bool ready = true;
-  for (std::int32_t slot : {kSlotZ, kSlotY, kSlotX}) {
-    if (static_cast<std::size_t>(slot) >= entries_.size()) {
-      ready = false;
-      continue;
-    }
-    Entry& entry = entries_[static_cast<std::size_t>(slot)];
-    if (entry.link || entry.kind == SymbolKind::kProcedure) {
-      ready = false;
-      continue;
-    }
-    if (entry.kind == SymbolKind::kNumber) {
+  std::array<Ref<Object>, 3> released;
+  Entry* coordinates = entries_.data() + kSlotX;
+  for (std::size_t i = 0; i < 3; ++i) {
+    Entry& entry = coordinates[i];
+    if (!entry.link && entry.kind == SymbolKind::kNumber) {
       entry.number = 0.0f;
       continue;
     }
     ready = false;
+    if (entry.link || entry.kind == SymbolKind::kProcedure) continue;
     entry.kind = SymbolKind::kUndefined;
     entry.number = 0.0f;
-    if (entry.object) Ref<Object> released = std::move(entry.object);
+    released[i] = std::move(entry.object);
   }
   coordinatesReady_ = ready;
 }
