@@ -395,7 +395,7 @@ bool StringVariableTerm::Evaluate(Script& script, String& out, bool tolerate) co
   if (suffix == ObjectTerm::Suffix::kNone && typeid(*object) == typeid(ByteArray)) {
     // A plain string: its text is appended where it stands, without a copy of its own.
     const auto& bytes = static_cast<const ByteArray&>(*object);
-    if (bytes.Dimensions().size() == 1 && bytes.Data()) {
+    if (bytes.Dimensions().size() == 1 && bytes.Dimensions()[0] > 0 && bytes.ElementCount() > 0 && bytes.Data()) {
       out += bytes.Text();
       return true;
     }
