@@ -218,5 +218,33 @@ TEST(DirectCodeTest, AHundredThousandLinesCompileAndRun) {
   EXPECT_EQ(test.Number("x"), 25000.0f);
 }
 
+TEST(DirectCodeTest, DeepLocalRunsKeepTheirVariablesAndStartWithCoordinatesAtZero) {
+  // Deeper than the tables kept for reuse, twice over, with x turned into a text on every other level: each
+  // run starts with x at 0 and keeps its own texts across the deeper runs.
+  ScriptTest test;
+  ASSERT_TRUE(
+      test.Run("r = call down: 70\nq = call down: 70\nreturn\nlocal down: n\n\tif x != 0 then return -1000\n"
+               "\t$s = \"v\", n\n\tif n == 0 then return 0\n\tif n % 2 == 0\n\t\tfree x\n\t\t$x = \"o\"\n"
+               "\telse\n\t\tx = n\n\td = call down: n - 1\n\t$t = \"v\", n\n\tif $s != $t then return -2000\n"
+               "\treturn d + n\n"));
+  EXPECT_EQ(test.Number("r"), 2485.0f);
+  EXPECT_EQ(test.Number("q"), 2485.0f);
+  EXPECT_EQ(test.Number("x"), 0.0f);
+}
+
+TEST(DirectCodeTest, TextsJoinLiteralsVariablesAndElementsInOrder) {
+  ScriptTest test;
+  ASSERT_TRUE(
+      test.Run("$a = \"ab\"\n$a = $a, \"-\", $a, 7\nbytes = new byte[4]\nbytes[0] = 65\nbytes[2] = 66\n"
+               "$b = \"<\", $bytes, \">\"\n$c = $a, \"|\", $b\n"));
+  EXPECT_EQ(test.Shown(), "");
+  EXPECT_EQ(test.Text("a"), "ab-ab7");
+  EXPECT_EQ(test.Text("b"), "<A>");
+  EXPECT_EQ(test.Text("c"), "ab-ab7|<A>");
+  ScriptTest missing;
+  EXPECT_FALSE(missing.Run("$a = \"x\"\n$a = $a, $nothing, \"y\"\n"));
+  EXPECT_EQ(missing.Text("a"), "x");  // a failed join assigns nothing
+}
+
 }  // namespace
 }  // namespace vantora::testing

@@ -19,7 +19,11 @@ const String& EmptyText() {
 
 }  // namespace
 
-Object::Object() { typeNames_.emplace_back("Object"); }
+Object::Object() {
+  // Most class chains are a few names long: one allocation holds them.
+  typeNames_.reserve(4);
+  typeNames_.emplace_back("Object");
+}
 
 Object::~Object() = default;
 

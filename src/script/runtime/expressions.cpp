@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <span>
+#include <typeinfo>
 
 #include "core/number.h"
 #include "core/status_log.h"
@@ -391,6 +392,14 @@ bool StringVariableTerm::Evaluate(Script& script, String& out, bool tolerate) co
   if (tolerate && script.Table().ResolveKind(slot) == SymbolKind::kUndefined) return true;
   Ref<Object> object = script.Table().GetObject(slot);
   if (!object) return false;
+  if (suffix == ObjectTerm::Suffix::kNone && typeid(*object) == typeid(ByteArray)) {
+    // A plain string: its text is appended where it stands, without a copy of its own.
+    const auto& bytes = static_cast<const ByteArray&>(*object);
+    if (bytes.Dimensions().size() == 1 && bytes.Dimensions()[0] > 0 && bytes.ElementCount() > 0 && bytes.Data()) {
+      out += bytes.Text();
+      return true;
+    }
+  }
   String text;
   bool ok = false;
   switch (suffix) {
@@ -421,6 +430,17 @@ bool StringVariableTerm::Evaluate(Script& script, String& out, bool tolerate) co
 
 bool StringExpr::Evaluate(Script& script, String& out, bool tolerate) const {
   for (const StringItem& item : items) {
+    if (item.edits.empty()) {
+      // Literals and variables are appended where they stand.
+      if (item.kind == StringItem::Kind::kLiteral) {
+        out += script.Program().literals[static_cast<std::size_t>(item.literal)];
+        continue;
+      }
+      if (item.kind == StringItem::Kind::kVariable) {
+        if (!item.variable->Evaluate(script, out, tolerate)) return false;
+        continue;
+      }
+    }
     String text;
     switch (item.kind) {
       case StringItem::Kind::kLiteral:
@@ -645,8 +665,7 @@ bool BindPlan::BindDeferred(Script& script) const {
   return true;
 }
 
-bool BindPlan::Bind(Script& script) const {
-  if (deferred) return BindDeferred(script);
+bool BindPlan::BindFrame(Script& script) const {
   ArgumentFrame& frame = script.FreshFrame();
   frame.Reset();
   for (const Step& step : steps) {

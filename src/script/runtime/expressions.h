@@ -198,13 +198,17 @@ struct BindPlan {
   // may be bound deferred: its numbers are evaluated and left with the script, and the frame is built from
   // them and the plan only when someone reads it (Script::LeaveNumbers).
   bool deferred = false;
+  // A deferred call's: the step of its group mark, which stands between the result variables and the
+  // procedure; -1 in other plans.
+  std::int32_t groupMark = -1;
   static constexpr std::size_t kDeferredNumbers = 8;
   bool CanDefer() const;
   // Empties the script's frame and binds every step; false when an evaluation failed.
-  bool Bind(Script& script) const;
+  bool Bind(Script& script) const { return deferred ? BindDeferred(script) : BindFrame(script); }
 
  private:
   bool BindDeferred(Script& script) const;
+  bool BindFrame(Script& script) const;
 };
 
 }  // namespace vantora

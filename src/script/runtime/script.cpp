@@ -381,11 +381,11 @@ void Script::PopRunContext() {
   RunContext& context = contexts_.back();
   if (localTableActive_) {
     // A local table ends with the run that installed it, however that run was reached.
-    std::unique_ptr<SymbolTable> local = std::move(localTables_.back());
-    localTables_.pop_back();
+    // The table stays in use while it is emptied, since the deaths may run procedures of their own.
     table_ = context.savedTable;
-    local->EmptyForReuse();
-    if (sparedTables_.size() < 64) sparedTables_.push_back(std::move(local));
+    localTables_[localTablesUsed_ - 1]->EmptyForReuse();
+    --localTablesUsed_;
+    if (localTablesUsed_ >= kKeptLocalTables) localTables_.resize(localTablesUsed_);
   }
   // Emptying the table may have run code that pushed contexts of its own; they are gone again.
   RunContext& restored = contexts_.back();
@@ -404,26 +404,27 @@ void Script::PopRunContext() {
 
 void Script::InstallLocalTable() {
   if (localTableActive_) return;
-  std::unique_ptr<SymbolTable> local;
-  if (!sparedTables_.empty()) {
-    local = std::move(sparedTables_.back());
-    sparedTables_.pop_back();
-  } else {
-    local = std::make_unique<SymbolTable>(this, table_->Names());
-    local->TrackDefinitions();
+  if (localTablesUsed_ == localTables_.size()) {
+    localTables_.push_back(std::make_unique<SymbolTable>(this, table_->Names()));
+    localTables_.back()->TrackDefinitions();
   }
-  table_->CopyForInstance(*local, true);
-  table_ = local.get();
-  localTables_.push_back(std::move(local));
+  SymbolTable& local = *localTables_[localTablesUsed_];
+  table_->PrepareLocalTable(local);
+  table_ = &local;
+  ++localTablesUsed_;
   localTableActive_ = true;
 }
 
 void Script::RunProcedure(std::int32_t startLine) {
+  Ref<Script> keep(this);
+  RunHeldProcedure(startLine);
+}
+
+void Script::RunHeldProcedure(std::int32_t startLine) {
   if (callDepth >= kMaxCallDepth) {
     ReportError("Procedure calls nested too deeply");
     return;
   }
-  Ref<Script> keep(this);
   ++callDepth;
   PushRunContext();
   currentLine_ = startLine;

@@ -120,6 +120,8 @@ class Script : public Object {
   // Runs the named procedure; false when it was not found.
   bool CallProcedure(std::string_view name);
   void RunProcedure(std::int32_t startLine);
+  // The same for a script that something else holds alive meanwhile (its own running line).
+  void RunHeldProcedure(std::int32_t startLine);
 
   // The call interface of the presentation (element and action procedures). A call from outside a running
   // line gets a frame of its own, so the line it interrupts keeps its arguments.
@@ -306,8 +308,11 @@ class Script : public Object {
   std::shared_ptr<CompiledProgram> program_;
   std::unique_ptr<SymbolTable> ownTable_;
   SymbolTable* table_;
+  // The tables of local procedure runs, innermost last; those past the used ones are kept for the next
+  // runs, up to a few.
   std::vector<std::unique_ptr<SymbolTable>> localTables_;
-  std::vector<std::unique_ptr<SymbolTable>> sparedTables_;
+  std::size_t localTablesUsed_ = 0;
+  static constexpr std::size_t kKeptLocalTables = 64;
   std::shared_ptr<ArgumentFrame> frame_;
   std::vector<std::shared_ptr<ArgumentFrame>> sparedFrames_;
   struct Interrupted {

@@ -1,5 +1,6 @@
 #include "script/runtime/symbol_table.h"
 
+#include <array>
 #include <utility>
 
 #include "core/status_log.h"
@@ -32,11 +33,6 @@ std::int32_t NameList::Find(std::string_view name) const {
 
 SymbolTable::SymbolTable(Script* owner, std::shared_ptr<NameList> names)
     : owner_(owner), serial_(++tablesMade), names_(names ? std::move(names) : std::make_shared<NameList>()) {}
-
-SymbolTable::ProcedureSource SymbolTable::ProceduresFrom() const {
-  if (preparedFrom_.table != 0 && preparedOwnVersion_ == version_) return preparedFrom_;
-  return {serial_, version_};
-}
 
 void SymbolTable::EnsureEntries() {
   if (entries_.size() < static_cast<std::size_t>(names_->Size()))
@@ -334,13 +330,42 @@ void SymbolTable::ClearSymbol(std::int32_t slot) {
 void SymbolTable::ReleaseAll() { Release(false); }
 
 void SymbolTable::EmptyForReuse() {
-  Release(true);
-  coordinatesReady_ = entries_.size() > static_cast<std::size_t>(kSlotZ);
-  for (std::int32_t slot : {kSlotX, kSlotY, kSlotZ}) {
-    if (!coordinatesReady_) break;
-    const Entry& entry = entries_[static_cast<std::size_t>(slot)];
-    coordinatesReady_ = !entry.link && entry.kind == SymbolKind::kNumber && entry.number == 0.0f;
+  if (!tracking_ || entries_.size() <= static_cast<std::size_t>(kSlotZ)) {
+    Release(true);
+    coordinatesReady_ = false;
+    return;
   }
+  // Only the listed slots, and x, y and z, can hold values here. Each entry is emptied before its object
+  // dies: the death may run code that defines more (so the list is taken as it is each time) or adds
+  // names (which moves the entries).
+  while (!defined_.empty()) {
+    const auto slot = static_cast<std::size_t>(defined_.back());
+    defined_.pop_back();
+    if (slot >= entries_.size()) continue;
+    Entry& entry = entries_[slot];
+    if (entry.link || entry.kind == SymbolKind::kProcedure) continue;
+    entry.kind = SymbolKind::kUndefined;
+    entry.number = 0.0f;
+    if (entry.object) Ref<Object> released = std::move(entry.object);
+  }
+  // x, y and z stay numbers of value 0, as the next preparation would make them. Their objects, if any,
+  // die once the three are settled, since a death may move the entries.
+  bool ready = true;
+  std::array<Ref<Object>, 3> released;
+  Entry* coordinates = entries_.data() + kSlotX;
+  for (std::size_t i = 0; i < 3; ++i) {
+    Entry& entry = coordinates[i];
+    if (!entry.link && entry.kind == SymbolKind::kNumber) {
+      entry.number = 0.0f;
+      continue;
+    }
+    ready = false;
+    if (entry.link || entry.kind == SymbolKind::kProcedure) continue;
+    entry.kind = SymbolKind::kUndefined;
+    entry.number = 0.0f;
+    released[i] = std::move(entry.object);
+  }
+  coordinatesReady_ = ready;
 }
 
 void SymbolTable::Release(bool keepCoordinates) {

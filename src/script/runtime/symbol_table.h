@@ -164,6 +164,16 @@ class SymbolTable {
   // procedures (a local table keeps their links and bases; an instance links its own includes afresh),
   // every variable fresh and x, y and z 0.
   void CopyForInstance(SymbolTable& target, bool keepLinks) const;
+  // The same for a local table, with the short way for one that was made from this table before and
+  // emptied since with x, y and z left at 0: there is nothing to do.
+  void PrepareLocalTable(SymbolTable& target) const {
+    if (target.coordinatesReady_ && target.preparedOwnVersion_ == target.version_ &&
+        target.entries_.size() == entries_.size() && target.preparedFrom_ == ProceduresFrom()) {
+      target.coordinatesReady_ = false;
+      return;
+    }
+    CopyForInstance(target, true);
+  }
 
   void ClearSymbol(std::int32_t slot);
   // "free all": every variable is released and undefined; procedures, own or linked, stay.
@@ -208,7 +218,10 @@ class SymbolTable {
     std::uint32_t version = 0;
     bool operator==(const ProcedureSource&) const = default;
   };
-  ProcedureSource ProceduresFrom() const;
+  ProcedureSource ProceduresFrom() const {
+    if (preparedFrom_.table != 0 && preparedOwnVersion_ == version_) return preparedFrom_;
+    return {serial_, version_};
+  }
   std::uint64_t serial_;
   ProcedureSource preparedFrom_;  // table 0: not prepared as a local table
   // Emptied for reuse with x, y and z left as numbers of value 0, as the next preparation makes them.

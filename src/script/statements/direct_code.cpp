@@ -136,6 +136,13 @@ void DeferBindings(const LanguageTables& language, const Command& command, BindP
       command.handler == CmdCall || command.handler == CmdCallInclude || command.handler == CmdReturn;
   if (callOrReturn && command.argumentStep == EvaluateArgumentsStep && !command.precondition)
     plan.deferred = plan.CanDefer();
+  if (plan.deferred && command.handler != CmdReturn) {
+    for (std::size_t i = 0; i < plan.steps.size() && plan.groupMark < 0; ++i)
+      if (plan.steps[i].code == element::kGroupMark) plan.groupMark = static_cast<std::int32_t>(i);
+    if (plan.groupMark < 0 || static_cast<std::size_t>(plan.groupMark) + 1 >= plan.steps.size() ||
+        plan.steps[static_cast<std::size_t>(plan.groupMark) + 1].code != element::kVariable)
+      plan.deferred = false;
+  }
   for (BindPlan::Step& step : plan.steps)
     if (step.nested) DeferBindings(language, language.CommandAt(step.value), *step.nested);
 }

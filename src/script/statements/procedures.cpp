@@ -107,48 +107,72 @@ void AssignReturnValues(Script& script, std::span<const std::int32_t> results) {
 
 enum class CallKind { kOwn, kInclude };
 
+// Runs the procedure the slot names in its owner, on this script's frame; false when it was not found.
+bool RunCalled(Script& script, std::int32_t procedure, CallKind kind) {
+  Script* owner = nullptr;
+  const std::int32_t line = kind == CallKind::kOwn ? script.Table().ResolveProcedure(procedure, owner)
+                                                   : script.Table().ResolveBaseProcedure(procedure, owner);
+  if (line < 0 || !owner) return false;
+  if (script.Log().IsDebugMode()) [[unlikely]]
+    ReportTrace("Calling procedure", script.Table().GetName(procedure));
+  if (owner == &script) {
+    // The running script is held by its run.
+    script.RunHeldProcedure(line);
+  } else {
+    Ref<Script> keep(owner);
+    SwapArgumentFrames(script, *owner);
+    owner->RunHeldProcedure(line);
+    SwapArgumentFrames(script, *owner);
+  }
+  return true;
+}
+
+// A call bound deferred: its result variables are the ones written before the group mark, the procedure
+// the one after it, so they are read from the plan, which outlives the run.
+void CallDeferred(Script& script, const BindPlan& plan, CallKind kind) {
+  const auto results = static_cast<std::size_t>(plan.groupMark);
+  if (!RunCalled(script, plan.steps[results + 1].variable.slot, kind)) return;
+  if (script.Log().ScriptsMustStop()) return;
+  if (script.DeferredPlan()) {
+    // A return of numbers only; the frame stays as the return left it. Taken first, since a report may
+    // run code that binds lines.
+    const Script::DeferredNumbers values = script.DeferredArguments();
+    const std::size_t given = script.DeferredCount();
+    if (given != results) {
+      ReportCount(given, " return parameters passed back to ", results);
+      return;
+    }
+    SymbolTable& table = script.Table();
+    for (std::size_t i = 0; i < results; ++i) table.AssignNumber(plan.steps[i].variable.slot, values[i]);
+    return;
+  }
+  std::array<std::int32_t, 8> few{};
+  std::vector<std::int32_t> many;
+  if (results > few.size()) many.resize(results);
+  const std::span<std::int32_t> slots = results <= few.size() ? std::span<std::int32_t>(few.data(), results) : many;
+  for (std::size_t i = 0; i < results; ++i) slots[i] = plan.steps[i].variable.slot;
+  AssignReturnValues(script, slots);
+}
+
 void Call(Script& script, CallKind kind) {
+  if (const BindPlan* plan = script.DeferredPlan()) {
+    CallDeferred(script, *plan, kind);
+    return;
+  }
   // The result variables, kept before the call replaces the frame; a few need no allocation.
   std::array<std::int32_t, 8> few{};
   std::vector<std::int32_t> many;
   std::span<const std::int32_t> results;
-  std::int32_t procedure = 0;
-  if (const BindPlan* plan = script.DeferredPlan()) {
-    // Bound deferred: the variables are the ones written in the line, before and after the group mark.
-    std::size_t count = 0;
-    while (plan->steps[count].code != element::kGroupMark) ++count;
-    if (count > few.size()) many.resize(count);
-    const std::span<std::int32_t> slots = count <= few.size() ? std::span<std::int32_t>(few.data(), count) : many;
-    for (std::size_t i = 0; i < count; ++i) slots[i] = plan->steps[i].variable.slot;
-    results = slots;
-    procedure = plan->steps[count + 1].variable.slot;
+  const ArgumentFrame& frame = script.Frame();
+  const auto resultCount = static_cast<std::size_t>(frame.groupVariables[0]);
+  if (resultCount <= few.size()) {
+    std::copy_n(frame.variables.begin(), resultCount, few.begin());
+    results = std::span<const std::int32_t>(few.data(), resultCount);
   } else {
-    const ArgumentFrame& frame = script.Frame();
-    const auto resultCount = static_cast<std::size_t>(frame.groupVariables[0]);
-    if (resultCount <= few.size()) {
-      std::copy_n(frame.variables.begin(), resultCount, few.begin());
-      results = std::span<const std::int32_t>(few.data(), resultCount);
-    } else {
-      many.assign(frame.variables.begin(), frame.variables.begin() + static_cast<std::ptrdiff_t>(resultCount));
-      results = many;
-    }
-    procedure = frame.variables[resultCount];
+    many.assign(frame.variables.begin(), frame.variables.begin() + static_cast<std::ptrdiff_t>(resultCount));
+    results = many;
   }
-  Script* owner = nullptr;
-  const std::int32_t line = kind == CallKind::kOwn ? script.Table().ResolveProcedure(procedure, owner)
-                                                   : script.Table().ResolveBaseProcedure(procedure, owner);
-  if (line < 0 || !owner) return;
-  if (script.Log().IsDebugMode()) ReportTrace("Calling procedure", script.Table().GetName(procedure));
-  if (owner == &script) {
-    // The running script is held by its run.
-    script.RunProcedure(line);
-  } else {
-    Ref<Script> keep(owner);
-    SwapArgumentFrames(script, *owner);
-    owner->RunProcedure(line);
-    SwapArgumentFrames(script, *owner);
-  }
-  AssignReturnValues(script, results);
+  if (RunCalled(script, frame.variables[resultCount], kind)) AssignReturnValues(script, results);
 }
 
 }  // namespace
@@ -218,7 +242,11 @@ bool DirectCall(Script& script, const CompiledLine& line) {
   // As between the binding and the handler of any line.
   script.RestoreInterruptedFrames();
   if (script.Log().ScriptsMustStop()) return true;
-  Call(script, CallKind::kOwn);
+  if (line.plan.deferred) {
+    CallDeferred(script, line.plan, CallKind::kOwn);
+  } else {
+    Call(script, CallKind::kOwn);
+  }
   return true;
 }
 
