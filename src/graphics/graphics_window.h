@@ -96,6 +96,8 @@ class GraphicsWindow : public Bitmap, public PictureWindow {
   SpriteManager* Sprites() const { return sprites_.get(); }
   // The scene of the top-level window; null until the 3D layer made one, and once the window closed.
   std::shared_ptr<WindowScene> Scene() const { return scene_; }
+  // The same without taking a share, for the marks that run around every procedure.
+  WindowScene* SceneIfAny() const { return scene_.get(); }
   void SetScene(std::shared_ptr<WindowScene> scene) { scene_ = std::move(scene); }
 
   OutputPath Output() const { return output_; }

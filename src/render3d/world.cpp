@@ -358,18 +358,32 @@ Visibility World3D::ProjectVertexBounds(FloatBounds& bounds, std::span<const std
 
 namespace {
 
-class WorldScopes final : public WorldTransforms {
- public:
-  void Push() override { PushWorldTransform(); }
-  void Pop() override { PopWorldTransform(); }
-};
-
 // The top-level window of the current window; null without an open chain.
 GraphicsWindow* CurrentTopLevelWindow() {
   GraphicsWindow* top = GetCurrentGraphicsWindow();
   while (top && !top->IsTopLevel()) top = top->Parent();
   return top;
 }
+
+// The marks run around every procedure and loop pass: without a window they cost one look-up, and once the
+// window has its world they take no share of it.
+class WorldScopes final : public WorldTransforms {
+ public:
+  void Push() override {
+    if (World3D* world = WorldForMarks()) world->PushTransform();
+  }
+  void Pop() override {
+    if (World3D* world = WorldForMarks()) world->PopTransform();
+  }
+
+ private:
+  static World3D* WorldForMarks() {
+    GraphicsWindow* top = CurrentTopLevelWindow();
+    if (!top) return nullptr;
+    if (auto* world = dynamic_cast<World3D*>(top->SceneIfAny())) return world;
+    return CurrentWorld3D();
+  }
+};
 
 }  // namespace
 
