@@ -84,7 +84,9 @@ bool Exchange(NetSession& session, Method method, std::string_view host, std::st
     const bool mayRepeat = repeatable && attempt == 0 && session.Reused();
     auto& connection = *session.Connection();
     if (!session.SendAll(connection, request, "Cannot send request", mayRepeat)) {
-      if (mayRepeat && session.OpenSocket()) continue;
+      // Only a connection that the server dropped is tried again: a cancelled or timed-out wait ends the request.
+      if (mayRepeat && session.WaitEnded()) session.Fail("Cannot send request");
+      if (mayRepeat && !session.WaitEnded() && session.OpenSocket()) continue;
       return false;
     }
     std::string& buffer = session.Buffer();
@@ -102,7 +104,7 @@ bool Exchange(NetSession& session, Method method, std::string_view host, std::st
       }
     }
     buffer.resize(received);
-    if (received == 0 && mayRepeat && !IsAbortRequested()) {
+    if (received == 0 && mayRepeat && !session.WaitEnded() && !IsAbortRequested()) {
       session.SetKeptAlive(false);
       if (session.OpenSocket()) continue;
       return false;

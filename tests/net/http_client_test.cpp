@@ -185,6 +185,27 @@ TEST_F(HttpClient, AKeptConnectionIsReusedAndRepeatedWhenTheServerDroppedIt) {
   EXPECT_EQ(requests[0].substr(0, 35), "GET /r0 HTTP/1.0\r\nConnection: Keep-");
 }
 
+// A wait on a kept connection that times out ends the request: only a connection the server dropped is tried
+// again, so the user does not wait twice.
+TEST_F(HttpClient, ATimeOutOnAKeptConnectionIsNotRepeated) {
+  ScriptedServer server([](Peer& peer, int connection) {
+    peer.ReceiveUntil("\r\n\r\n");
+    peer.Send("HTTP/1.0 200 OK\r\nConnection: keep-alive\r\nContent-Length: 2\r\n\r\nok");
+    if (connection > 0) return;
+    peer.ReceiveUntil("\r\n\r\n");
+    peer.Pause(800);
+  });
+  auto session = GetNetSession();
+  ASSERT_TRUE(HttpGet(*session, server.Host(), "/a"));
+  SetNetTimeout(200);
+  session = GetNetSession();
+  EXPECT_FALSE(HttpGet(*session, server.Host(), "/b"));
+  EXPECT_NE(TakeMessage().find("Error receiving data"), std::string::npos);
+  // The first connection's handler is still waiting: a repeat would stand in the queue behind it.
+  EXPECT_FALSE(server.ConnectionWaiting());
+  EXPECT_EQ(server.Connections(), 1);
+}
+
 TEST_F(HttpClient, AStreamDeliversNoMoreThanItsLengthAndACutIsAnError) {
   ScriptedServer server([](Peer& peer, int connection) {
     peer.ReceiveUntil("\r\n\r\n");

@@ -93,6 +93,11 @@ ScriptedServer::ScriptedServer(Handler handler) {
   });
 }
 
+bool ScriptedServer::ConnectionWaiting() const {
+  pollfd entry{.fd = listener_, .events = POLLIN, .revents = 0};
+  return ::poll(&entry, 1, 0) > 0;
+}
+
 ScriptedServer::~ScriptedServer() {
   stop_ = true;
   thread_.join();

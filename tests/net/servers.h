@@ -48,6 +48,8 @@ class ScriptedServer {
   ~ScriptedServer();
   std::uint16_t Port() const { return port_; }
   int Connections() const { return connections_.load(); }
+  // A connection has come that no handler has taken yet.
+  bool ConnectionWaiting() const;
   std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
 
  private:
