@@ -62,6 +62,9 @@ int LineEndAt(std::string_view text, std::size_t offset) {
   return text[offset + 1] == '\n' ? 2 : 1;
 }
 
+// A head is text: it ends at a NUL byte, so a NUL inside a line cuts that line off.
+std::string_view HeadText(std::string_view text) { return text.substr(0, text.find('\0')); }
+
 void ShowDebugReply(std::string_view path, std::string_view text) {
   if (!GetStatusLog().IsDebugMode()) return;
   BeginMessage(path);
@@ -220,6 +223,7 @@ const std::string* ReplyHeader::Find(std::string_view name) const {
 }
 
 bool IsHeaderComplete(std::string_view text) {
+  text = HeadText(text);
   std::size_t i = 0;
   while (i < text.size()) {
     const int end = LineEndAt(text, i);
@@ -237,6 +241,7 @@ bool IsHeaderComplete(std::string_view text) {
 }
 
 ReplyHeader ParseReplyHeader(std::string_view text) {
+  text = HeadText(text);
   ReplyHeader header;
   if (text.size() < 4 || !TextsEqualNoCase(text.substr(0, 4), "HTTP")) return header;
   const std::size_t blank = text.find(' ');

@@ -17,6 +17,7 @@
 namespace vantora {
 namespace {
 
+using namespace std::string_literals;
 using testing::Peer;
 using testing::ScriptedServer;
 
@@ -41,7 +42,7 @@ class HttpClient : public ::testing::Test {
 
 TEST(HttpReply, HeaderCompleteOnlyWithTheWholeEmptyLine) {
   struct Case {
-    const char* text;
+    std::string text;
     bool complete;
   };
   for (const Case& c : std::vector<Case>{{"HTTP/1.0 200 OK\r\n\r\n", true},
@@ -49,6 +50,7 @@ TEST(HttpReply, HeaderCompleteOnlyWithTheWholeEmptyLine) {
                                          {"HTTP/1.0 200 OK\r\n\r", false},  // its LF may still come
                                          {"HTTP/1.0 200 OK\r\nA: b\r\n", false},
                                          {"HTTP/1.0 200 OK\r\nA: b\r\n\r\nbody", true},
+                                         {"HTTP/1.0 200 OK\r\n\0\r\n\r\n"s, false},
                                          {"", false}}) {
     EXPECT_EQ(IsHeaderComplete(c.text), c.complete) << c.text;
   }
@@ -65,7 +67,7 @@ TEST(HttpReply, ParsesStatusFieldsAndWhereTheBodyBegins) {
   EXPECT_EQ(ContentLength(header), 5);
 
   struct Case {
-    const char* text;
+    std::string text;
     ReplyHeader::Outcome outcome;
     const char* statusText;
   };
@@ -75,8 +77,10 @@ TEST(HttpReply, ParsesStatusFieldsAndWhereTheBodyBegins) {
                          {"SMTP/1.0 200 OK\r\n\r\n", ReplyHeader::Outcome::kSyntaxError, ""},
                          {"HTTP/1.0", ReplyHeader::Outcome::kSyntaxError, ""},
                          {"HTTP/1.0 OK\r\n\r\n", ReplyHeader::Outcome::kSyntaxError, ""},
-                         {"HTTP/1.0 200 OK\r\nA: b", ReplyHeader::Outcome::kSyntaxError, ""},      // a line cut off
-                         {"HTTP/1.0 200 OK\r\nA: b\r\n", ReplyHeader::Outcome::kComplete, ""}}) {  // ends after a line
+                         {"HTTP/1.0 200 OK\r\nA: b", ReplyHeader::Outcome::kSyntaxError, ""},   // a line cut off
+                         {"HTTP/1.0 200 OK\r\nA: b\r\n", ReplyHeader::Outcome::kComplete, ""},  // ends after a line
+                         {"HTTP/1.0 200 OK\r\nA: \0b\r\n\r\n"s, ReplyHeader::Outcome::kSyntaxError, ""},
+                         {"HTTP/1.0 404 N\0ot\r\n\r\n"s, ReplyHeader::Outcome::kServerError, ""}}) {
     const ReplyHeader parsed = ParseReplyHeader(c.text);
     EXPECT_EQ(parsed.outcome, c.outcome) << c.text;
     EXPECT_EQ(parsed.statusText, c.statusText) << c.text;
