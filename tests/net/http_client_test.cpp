@@ -97,7 +97,7 @@ TEST(HttpReply, RequestPathLosesItsFragmentAndEscapesBlanksAndControls) {
   EXPECT_EQ(RequestPath("/x\r\nHost: evil\x7f"), "/x%0D%0AHost:%20evil%7F");
 }
 
-// The reply is sent in two pieces, split at every offset: the body arrives whole each time.
+// The reply is sent in two pieces, split at every offset: the body arrives whole each time, for a get and a post.
 TEST_F(HttpClient, AReplySplitAnywhereGivesTheWholeBody) {
   const std::string body = "line one\r\n\r\nline two";
   const std::string reply = "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
@@ -114,6 +114,11 @@ TEST_F(HttpClient, AReplySplitAnywhereGivesTheWholeBody) {
     const auto got = HttpGet(*session, server.Host(), "/f.txt");
     ASSERT_TRUE(got) << "split at " << split << ": " << TakeMessage();
     EXPECT_EQ(*got, body) << "split at " << split;
+    // A post's reply too: its head is read until it is whole, not from one receive.
+    session = GetNetSession();
+    const auto posted = HttpPost(*session, server.Host(), "/form", "");
+    ASSERT_TRUE(posted) << "post split at " << split << ": " << TakeMessage();
+    EXPECT_EQ(*posted, body) << "post split at " << split;
   }
 }
 
