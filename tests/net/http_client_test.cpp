@@ -10,6 +10,7 @@
 #include "core/status_log.h"
 #include "net/net_session.h"
 #include "net/net_wait.h"
+#include "net/web_files.h"
 #include "platform/window_system.h"
 #include "servers.h"
 #include "support/status_capture.h"
@@ -238,6 +239,36 @@ TEST_F(HttpClient, AStreamDeliversNoMoreThanItsLengthAndACutIsAnError) {
   ASSERT_EQ(HttpOpenStream(*session, server.Host(), "/cut.dat"), 10);
   EXPECT_EQ(ReadStream(*session, buffer, 10), -1);
   EXPECT_NE(TakeMessage().find("Connection closed by server"), std::string::npos);
+}
+
+TEST_F(HttpClient, AWebStreamSeeksOnlyForwardsAndEndsWhenAnotherRequestTakesTheSession) {
+  ScriptedServer server([](Peer& peer, int) {
+    peer.ReceiveUntil("\r\n\r\n");
+    peer.Send("HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\n0123456789");
+  });
+  const std::string url = "http://" + server.Host() + "/s.dat";
+  auto stream = OpenWebFile(url);
+  ASSERT_TRUE(stream);
+  EXPECT_EQ(stream->Seek(3, SeekOrigin::kStart), 3);
+  EXPECT_EQ(stream->Seek(0, SeekOrigin::kCurrent), 3);
+  for (const auto& [offset, origin] : std::vector<std::pair<std::int64_t, SeekOrigin>>{
+           {-1, SeekOrigin::kCurrent}, {1, SeekOrigin::kStart}, {-8, SeekOrigin::kEnd}}) {
+    EXPECT_EQ(stream->Seek(offset, origin), -1) << offset;
+    EXPECT_EQ(TakeMessage(), "Error: Cannot seek web file backwards") << offset;
+  }
+  char buffer[16] = {};
+  EXPECT_EQ(stream->Read(buffer, 2), 2);
+  EXPECT_EQ(std::string(buffer), "34");
+  EXPECT_EQ(stream->Seek(0, SeekOrigin::kEnd), 10);
+  EXPECT_EQ(stream->Read(buffer, 4), 0);
+
+  // A second stream takes the session: the first reads -1, and closing it leaves the second alone.
+  auto second = OpenWebFile(url);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(stream->Read(buffer, 4), -1);
+  stream.reset();
+  EXPECT_EQ(second->Read(buffer, 10), 10);
+  EXPECT_EQ(std::string(buffer, 10), "0123456789");
 }
 
 TEST_F(HttpClient, NothingGoesOutForAnotherSchemeOrAHostWithALineEnd) {
