@@ -170,6 +170,28 @@ TEST_F(HttpClient, ASilentServerTimesOutAndAnAbortEndsTheWait) {
   ClearAbort();
 }
 
+// The time-out limits a stall, not a transfer: a body that keeps coming, slower in all than the time-out, arrives
+// whole, whole or as a stream.
+TEST_F(HttpClient, ABodyThatKeepsComingNeverTimesOut) {
+  ScriptedServer server([](Peer& peer, int) {
+    peer.ReceiveUntil("\r\n\r\n");
+    peer.Send("HTTP/1.0 200 OK\r\nContent-Length: 8\r\n\r\n");
+    for (const char c : std::string("abcdefgh")) {
+      peer.Pause(100);
+      peer.Send(std::string(1, c));
+    }
+  });
+  SetNetTimeout(400);
+  auto session = GetNetSession();
+  const auto got = HttpGet(*session, server.Host(), "/slow");
+  ASSERT_TRUE(got) << TakeMessage();
+  EXPECT_EQ(*got, "abcdefgh");
+  session = GetNetSession();
+  ASSERT_EQ(HttpOpenStream(*session, server.Host(), "/slow"), 8);
+  char buffer[8];
+  EXPECT_EQ(ReadStream(*session, buffer, 8), 8) << TakeMessage();
+}
+
 TEST_F(HttpClient, AKeptConnectionIsReusedAndRepeatedWhenTheServerDroppedIt) {
   std::vector<std::string> requests;
   ScriptedServer server([&](Peer& peer, int connection) {
