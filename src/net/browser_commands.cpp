@@ -9,6 +9,7 @@
 #include "dialogs/web_action_question.h"
 #include "platform/dbus_dde.h"
 #include "platform/processes.h"
+#include "presentation/element.h"
 #include "script/runtime/script.h"
 
 namespace vantora {
@@ -49,5 +50,15 @@ void CmdNetscapeUrl(Script& script) { OpenInBrowser(script.Frame().strings[0].Vi
 void CmdNetscapeActivate(Script& /*script*/) { Transact("WWW_Activate", "0xFFFFFFFF,0", Transaction::kRequest, {}); }
 
 void CmdNetscapeExit(Script& /*script*/) { Transact("WWW_Exit", {}, Transaction::kExecute, {}); }
+
+Element* CreateHotAreaObject(ElementView* owner, const ObjectRect& rectangle, std::string_view action) {
+  // Held while the display may take and drop references of its own.
+  const Ref<Element> area(new Element("Hot Area"));
+  area->SetRect(rectangle);
+  area->DisplayOwned(owner);
+  area->WriteStringProperty("action", action);
+  area->MakePermanent();
+  return area.Get();
+}
 
 }  // namespace vantora

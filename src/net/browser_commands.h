@@ -2,12 +2,18 @@
 // one DDE conversation with the browser's service "NETSCAPE" (5 seconds at most); when nothing owns that
 // service, opening an address hands it to the desktop's default browser instead (after asking a web project),
 // and the other two do nothing.
+//
+// Here too: the link areas of the hypertext reader, invisible "Hot Area" elements that run a link's action.
 #pragma once
 
 #include <string_view>
 
+#include "script/objects/object.h"
+
 namespace vantora {
 
+class Element;
+class ElementView;
 class Script;
 
 // The schemes handed to the desktop's browser.
@@ -18,5 +24,9 @@ bool OpenInBrowser(std::string_view address);
 void CmdNetscapeUrl(Script& script);
 void CmdNetscapeActivate(Script& script);
 void CmdNetscapeExit(Script& script);
+
+// A "Hot Area" over the rectangle, displayed for the owner view and carrying the action. It is permanent: the
+// reader's references come and go, the area stays.
+Element* CreateHotAreaObject(ElementView* owner, const ObjectRect& rectangle, std::string_view action);
 
 }  // namespace vantora

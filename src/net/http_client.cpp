@@ -62,6 +62,9 @@ int LineEndAt(std::string_view text, std::size_t offset) {
   return text[offset + 1] == '\n' ? 2 : 1;
 }
 
+// A head is text: it ends at a NUL byte, so a NUL inside a line cuts that line off.
+std::string_view HeadText(std::string_view text) { return text.substr(0, text.find('\0')); }
+
 void ShowDebugReply(std::string_view path, std::string_view text) {
   if (!GetStatusLog().IsDebugMode()) return;
   BeginMessage(path);
@@ -84,7 +87,9 @@ bool Exchange(NetSession& session, Method method, std::string_view host, std::st
     const bool mayRepeat = repeatable && attempt == 0 && session.Reused();
     auto& connection = *session.Connection();
     if (!session.SendAll(connection, request, "Cannot send request", mayRepeat)) {
-      if (mayRepeat && session.OpenSocket()) continue;
+      // Only a connection that the server dropped is tried again: a cancelled or timed-out wait ends the request.
+      if (mayRepeat && session.WaitEnded()) session.Fail("Cannot send request");
+      if (mayRepeat && !session.WaitEnded() && session.OpenSocket()) continue;
       return false;
     }
     std::string& buffer = session.Buffer();
@@ -102,7 +107,7 @@ bool Exchange(NetSession& session, Method method, std::string_view host, std::st
       }
     }
     buffer.resize(received);
-    if (received == 0 && mayRepeat && !IsAbortRequested()) {
+    if (received == 0 && mayRepeat && !session.WaitEnded() && !IsAbortRequested()) {
       session.SetKeptAlive(false);
       if (session.OpenSocket()) continue;
       return false;
@@ -218,6 +223,7 @@ const std::string* ReplyHeader::Find(std::string_view name) const {
 }
 
 bool IsHeaderComplete(std::string_view text) {
+  text = HeadText(text);
   std::size_t i = 0;
   while (i < text.size()) {
     const int end = LineEndAt(text, i);
@@ -235,6 +241,7 @@ bool IsHeaderComplete(std::string_view text) {
 }
 
 ReplyHeader ParseReplyHeader(std::string_view text) {
+  text = HeadText(text);
   ReplyHeader header;
   if (text.size() < 4 || !TextsEqualNoCase(text.substr(0, 4), "HTTP")) return header;
   const std::size_t blank = text.find(' ');

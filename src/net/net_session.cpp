@@ -125,6 +125,7 @@ bool NetSession::Connect() {
 bool NetSession::SendAll(host::TcpSocket& socket, std::string_view bytes, std::string_view failText, bool quiet) {
   CancelBlockingCall();
   const NetWait wait("Sending data ...");
+  waitEnded_ = false;
   std::size_t sent = 0;
   while (sent < bytes.size()) {
     const std::int64_t result = socket.Send(bytes.data() + sent, bytes.size() - sent);
@@ -133,7 +134,10 @@ bool NetSession::SendAll(host::TcpSocket& socket, std::string_view bytes, std::s
       NoteNetActivity();
       continue;
     }
-    if (result == host::kWouldBlock && WaitForSocket(socket, true) == WaitEnd::kReady) continue;
+    if (result == host::kWouldBlock) {
+      if (WaitForSocket(socket, true) == WaitEnd::kReady) continue;
+      waitEnded_ = true;
+    }
     if (quiet) {
       broken_ = true;
       keptAlive_ = false;
@@ -151,12 +155,16 @@ bool NetSession::SendText(std::string_view text) {
 }
 
 std::int64_t NetSession::ReceiveSome(host::TcpSocket& socket, void* buffer, std::size_t count) {
+  waitEnded_ = false;
   for (;;) {
     const std::int64_t result = socket.Receive(buffer, count);
     if (result > 0) NoteNetActivity();
     if (result >= 0) return result;
     if (result == host::kSocketError) return -1;
-    if (WaitForSocket(socket, false) != WaitEnd::kReady) return -1;
+    if (WaitForSocket(socket, false) != WaitEnd::kReady) {
+      waitEnded_ = true;
+      return -1;
+    }
   }
 }
 

@@ -44,6 +44,8 @@ class NetSession {
   // One receive of at most count bytes: the bytes received, 0 when the peer closed, -1 on an error or when the
   // wait was ended (its reason has been reported).
   std::int64_t ReceiveSome(host::TcpSocket& socket, void* buffer, std::size_t count);
+  // The last send or receive failed because its wait was cancelled or timed out, not because the peer went.
+  bool WaitEnded() const { return waitEnded_; }
 
   // The failure step: the warning (while reports are on), no keep-alive, and the broken mark. BeginFailure
   // begins the warning, which the caller completes with AppendAndShow.
@@ -97,6 +99,7 @@ class NetSession {
   bool replyComplete_ = false;
   bool connected_ = false;
   bool reused_ = false;
+  bool waitEnded_ = false;
   std::string ifModifiedSince_;
   std::string buffer_;
   Stream stream_;

@@ -10,6 +10,7 @@
 #include "core/status_log.h"
 #include "net/net_session.h"
 #include "net/net_wait.h"
+#include "net/web_files.h"
 #include "platform/window_system.h"
 #include "servers.h"
 #include "support/status_capture.h"
@@ -17,6 +18,7 @@
 namespace vantora {
 namespace {
 
+using namespace std::string_literals;
 using testing::Peer;
 using testing::ScriptedServer;
 
@@ -41,7 +43,7 @@ class HttpClient : public ::testing::Test {
 
 TEST(HttpReply, HeaderCompleteOnlyWithTheWholeEmptyLine) {
   struct Case {
-    const char* text;
+    std::string text;
     bool complete;
   };
   for (const Case& c : std::vector<Case>{{"HTTP/1.0 200 OK\r\n\r\n", true},
@@ -49,6 +51,7 @@ TEST(HttpReply, HeaderCompleteOnlyWithTheWholeEmptyLine) {
                                          {"HTTP/1.0 200 OK\r\n\r", false},  // its LF may still come
                                          {"HTTP/1.0 200 OK\r\nA: b\r\n", false},
                                          {"HTTP/1.0 200 OK\r\nA: b\r\n\r\nbody", true},
+                                         {"HTTP/1.0 200 OK\r\n\0\r\n\r\n"s, false},
                                          {"", false}}) {
     EXPECT_EQ(IsHeaderComplete(c.text), c.complete) << c.text;
   }
@@ -65,7 +68,7 @@ TEST(HttpReply, ParsesStatusFieldsAndWhereTheBodyBegins) {
   EXPECT_EQ(ContentLength(header), 5);
 
   struct Case {
-    const char* text;
+    std::string text;
     ReplyHeader::Outcome outcome;
     const char* statusText;
   };
@@ -75,8 +78,10 @@ TEST(HttpReply, ParsesStatusFieldsAndWhereTheBodyBegins) {
                          {"SMTP/1.0 200 OK\r\n\r\n", ReplyHeader::Outcome::kSyntaxError, ""},
                          {"HTTP/1.0", ReplyHeader::Outcome::kSyntaxError, ""},
                          {"HTTP/1.0 OK\r\n\r\n", ReplyHeader::Outcome::kSyntaxError, ""},
-                         {"HTTP/1.0 200 OK\r\nA: b", ReplyHeader::Outcome::kSyntaxError, ""},      // a line cut off
-                         {"HTTP/1.0 200 OK\r\nA: b\r\n", ReplyHeader::Outcome::kComplete, ""}}) {  // ends after a line
+                         {"HTTP/1.0 200 OK\r\nA: b", ReplyHeader::Outcome::kSyntaxError, ""},   // a line cut off
+                         {"HTTP/1.0 200 OK\r\nA: b\r\n", ReplyHeader::Outcome::kComplete, ""},  // ends after a line
+                         {"HTTP/1.0 200 OK\r\nA: \0b\r\n\r\n"s, ReplyHeader::Outcome::kSyntaxError, ""},
+                         {"HTTP/1.0 404 N\0ot\r\n\r\n"s, ReplyHeader::Outcome::kServerError, ""}}) {
     const ReplyHeader parsed = ParseReplyHeader(c.text);
     EXPECT_EQ(parsed.outcome, c.outcome) << c.text;
     EXPECT_EQ(parsed.statusText, c.statusText) << c.text;
@@ -93,7 +98,7 @@ TEST(HttpReply, RequestPathLosesItsFragmentAndEscapesBlanksAndControls) {
   EXPECT_EQ(RequestPath("/x\r\nHost: evil\x7f"), "/x%0D%0AHost:%20evil%7F");
 }
 
-// The reply is sent in two pieces, split at every offset: the body arrives whole each time.
+// The reply is sent in two pieces, split at every offset: the body arrives whole each time, for a get and a post.
 TEST_F(HttpClient, AReplySplitAnywhereGivesTheWholeBody) {
   const std::string body = "line one\r\n\r\nline two";
   const std::string reply = "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
@@ -110,6 +115,11 @@ TEST_F(HttpClient, AReplySplitAnywhereGivesTheWholeBody) {
     const auto got = HttpGet(*session, server.Host(), "/f.txt");
     ASSERT_TRUE(got) << "split at " << split << ": " << TakeMessage();
     EXPECT_EQ(*got, body) << "split at " << split;
+    // A post's reply too: its head is read until it is whole, not from one receive.
+    session = GetNetSession();
+    const auto posted = HttpPost(*session, server.Host(), "/form", "");
+    ASSERT_TRUE(posted) << "post split at " << split << ": " << TakeMessage();
+    EXPECT_EQ(*posted, body) << "post split at " << split;
   }
 }
 
@@ -160,6 +170,28 @@ TEST_F(HttpClient, ASilentServerTimesOutAndAnAbortEndsTheWait) {
   ClearAbort();
 }
 
+// The time-out limits a stall, not a transfer: a body that keeps coming, slower in all than the time-out, arrives
+// whole, whole or as a stream.
+TEST_F(HttpClient, ABodyThatKeepsComingNeverTimesOut) {
+  ScriptedServer server([](Peer& peer, int) {
+    peer.ReceiveUntil("\r\n\r\n");
+    peer.Send("HTTP/1.0 200 OK\r\nContent-Length: 8\r\n\r\n");
+    for (const char c : std::string("abcdefgh")) {
+      peer.Pause(100);
+      peer.Send(std::string(1, c));
+    }
+  });
+  SetNetTimeout(400);
+  auto session = GetNetSession();
+  const auto got = HttpGet(*session, server.Host(), "/slow");
+  ASSERT_TRUE(got) << TakeMessage();
+  EXPECT_EQ(*got, "abcdefgh");
+  session = GetNetSession();
+  ASSERT_EQ(HttpOpenStream(*session, server.Host(), "/slow"), 8);
+  char buffer[8];
+  EXPECT_EQ(ReadStream(*session, buffer, 8), 8) << TakeMessage();
+}
+
 TEST_F(HttpClient, AKeptConnectionIsReusedAndRepeatedWhenTheServerDroppedIt) {
   std::vector<std::string> requests;
   ScriptedServer server([&](Peer& peer, int connection) {
@@ -185,6 +217,27 @@ TEST_F(HttpClient, AKeptConnectionIsReusedAndRepeatedWhenTheServerDroppedIt) {
   EXPECT_EQ(requests[0].substr(0, 35), "GET /r0 HTTP/1.0\r\nConnection: Keep-");
 }
 
+// A wait on a kept connection that times out ends the request: only a connection the server dropped is tried
+// again, so the user does not wait twice.
+TEST_F(HttpClient, ATimeOutOnAKeptConnectionIsNotRepeated) {
+  ScriptedServer server([](Peer& peer, int connection) {
+    peer.ReceiveUntil("\r\n\r\n");
+    peer.Send("HTTP/1.0 200 OK\r\nConnection: keep-alive\r\nContent-Length: 2\r\n\r\nok");
+    if (connection > 0) return;
+    peer.ReceiveUntil("\r\n\r\n");
+    peer.Pause(800);
+  });
+  auto session = GetNetSession();
+  ASSERT_TRUE(HttpGet(*session, server.Host(), "/a"));
+  SetNetTimeout(200);
+  session = GetNetSession();
+  EXPECT_FALSE(HttpGet(*session, server.Host(), "/b"));
+  EXPECT_NE(TakeMessage().find("Error receiving data"), std::string::npos);
+  // The first connection's handler is still waiting: a repeat would stand in the queue behind it.
+  EXPECT_FALSE(server.ConnectionWaiting());
+  EXPECT_EQ(server.Connections(), 1);
+}
+
 TEST_F(HttpClient, AStreamDeliversNoMoreThanItsLengthAndACutIsAnError) {
   ScriptedServer server([](Peer& peer, int connection) {
     peer.ReceiveUntil("\r\n\r\n");
@@ -208,6 +261,36 @@ TEST_F(HttpClient, AStreamDeliversNoMoreThanItsLengthAndACutIsAnError) {
   ASSERT_EQ(HttpOpenStream(*session, server.Host(), "/cut.dat"), 10);
   EXPECT_EQ(ReadStream(*session, buffer, 10), -1);
   EXPECT_NE(TakeMessage().find("Connection closed by server"), std::string::npos);
+}
+
+TEST_F(HttpClient, AWebStreamSeeksOnlyForwardsAndEndsWhenAnotherRequestTakesTheSession) {
+  ScriptedServer server([](Peer& peer, int) {
+    peer.ReceiveUntil("\r\n\r\n");
+    peer.Send("HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\n0123456789");
+  });
+  const std::string url = "http://" + server.Host() + "/s.dat";
+  auto stream = OpenWebFile(url);
+  ASSERT_TRUE(stream);
+  EXPECT_EQ(stream->Seek(3, SeekOrigin::kStart), 3);
+  EXPECT_EQ(stream->Seek(0, SeekOrigin::kCurrent), 3);
+  for (const auto& [offset, origin] : std::vector<std::pair<std::int64_t, SeekOrigin>>{
+           {-1, SeekOrigin::kCurrent}, {1, SeekOrigin::kStart}, {-8, SeekOrigin::kEnd}}) {
+    EXPECT_EQ(stream->Seek(offset, origin), -1) << offset;
+    EXPECT_EQ(TakeMessage(), "Error: Cannot seek web file backwards") << offset;
+  }
+  char buffer[16] = {};
+  EXPECT_EQ(stream->Read(buffer, 2), 2);
+  EXPECT_EQ(std::string(buffer), "34");
+  EXPECT_EQ(stream->Seek(0, SeekOrigin::kEnd), 10);
+  EXPECT_EQ(stream->Read(buffer, 4), 0);
+
+  // A second stream takes the session: the first reads -1, and closing it leaves the second alone.
+  auto second = OpenWebFile(url);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(stream->Read(buffer, 4), -1);
+  stream.reset();
+  EXPECT_EQ(second->Read(buffer, 10), 10);
+  EXPECT_EQ(std::string(buffer, 10), "0123456789");
 }
 
 TEST_F(HttpClient, NothingGoesOutForAnotherSchemeOrAHostWithALineEnd) {

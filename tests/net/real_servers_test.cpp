@@ -1,6 +1,6 @@
 // The clients against real servers on loopback: a project played from a web server, a web server that keeps
-// connections for a short idle time and answers conditional requests, and file transfer and mail in a private
-// network of their own (their ports are fixed, and low).
+// connections for a short idle time and answers conditional requests, and file transfer (with a scripted server
+// that cuts transfers too) and mail in a private network of their own (their ports are fixed, and low).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -206,6 +206,67 @@ TEST(RealServers, FilesGoBothWaysByFileTransfer) {
       out += "no refusal: " + GetStatusLog().LastMessage() + "\n";
     FtpMakeDirectory("ftp://127.0.0.1/made");
     if (!std::filesystem::is_directory(dir.Path() / "root/made")) out += "no directory\n";
+    return out;
+  });
+  if (failures == "skip") GTEST_SKIP() << "no private network";
+  EXPECT_EQ(failures, "");
+}
+
+// A server that cuts every transfer off and says so after the data connection closes, and addresses and logins
+// that carry a line end: nothing is passed off as whole, and nothing at all goes out for the second kind.
+TEST(RealServers, FileTransfersTheServerDoesNotConfirmFailAndLineEndsSendNothing) {
+  const std::string failures = InPrivateNetwork([]() -> std::string {
+    std::string received;  // what the upload's data connection brought
+    testing::ScriptedServer server(
+        [&](testing::Peer& peer, int) {
+          // The greeting and the reply to USER come in one piece with the first line of the next one.
+          peer.Send("220-first\r\n220 ready\r\n");
+          int dataPort = 0;
+          for (;;) {
+            const std::string line = peer.ReceiveUntil("\r\n");
+            if (line.empty()) return;
+            const std::string verb = line.substr(0, 4);
+            if (verb == "USER") {
+              peer.Send("331 password\r\n");
+            } else if (verb == "PASS") {
+              peer.Send("230 in\r\n");
+            } else if (verb == "PORT") {
+              const std::size_t last = line.rfind(',');
+              const std::size_t high = line.rfind(',', last - 1);
+              dataPort = std::stoi(line.substr(high + 1)) * 256 + std::stoi(line.substr(last + 1));
+              peer.Send("200 ok\r\n");
+            } else if (verb == "RETR" || verb == "STOR") {
+              testing::Peer data(testing::ConnectLoopback(static_cast<std::uint16_t>(dataPort)));
+              peer.Send("150 opening\r\n");
+              if (verb == "RETR") {
+                data.Send("half of the fi");
+              } else {
+                received = data.ReceiveUntil("never");
+              }
+              ::close(data.Descriptor());
+              peer.Send(verb == "RETR" ? "426 transfer aborted\r\n" : "552 no room\r\n");
+            } else if (verb == "QUIT") {
+              peer.Send("221 bye\r\n");
+              return;
+            } else {
+              peer.Send("200 ok\r\n");
+            }
+          }
+        },
+        21);
+    std::string out;
+    if (FtpDownload("ftp://127.0.0.1/a.bin")) out += "a cut download counted as whole\n";
+    if (GetStatusLog().LastMessage().find("221") == std::string::npos) out += "no QUIT after the cut\n";
+    const std::string up = "all of it";
+    if (FtpUpload("ftp://127.0.0.1/up.bin", {reinterpret_cast<const std::uint8_t*>(up.data()), up.size()}, true))
+      out += "an unconfirmed upload counted as stored\n";
+    if (received != up) out += "upload data: " + received + "\n";
+    const int connections = server.Connections();
+    if (FtpDownload("ftp://127.0.0.1/a\r\nDELE b")) out += "a path with a line end downloaded\n";
+    SetFtpLogin("anonymous\r\nDELE b", "x");
+    if (FtpDownload("ftp://127.0.0.1/a.bin")) out += "a login with a line end downloaded\n";
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (server.Connections() != connections) out += "a line end reached the server\n";
     return out;
   });
   if (failures == "skip") GTEST_SKIP() << "no private network";

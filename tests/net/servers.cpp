@@ -70,10 +70,13 @@ void Peer::Send(const std::string& bytes) {
 
 void Peer::Pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
-ScriptedServer::ScriptedServer(Handler handler) {
+ScriptedServer::ScriptedServer(Handler handler, std::uint16_t port) {
   listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  const int on = 1;
+  ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   sockaddr_in address{};
   address.sin_family = AF_INET;
+  address.sin_port = htons(port);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
   ::listen(listener_, 16);
@@ -93,6 +96,11 @@ ScriptedServer::ScriptedServer(Handler handler) {
   });
 }
 
+bool ScriptedServer::ConnectionWaiting() const {
+  pollfd entry{.fd = listener_, .events = POLLIN, .revents = 0};
+  return ::poll(&entry, 1, 0) > 0;
+}
+
 ScriptedServer::~ScriptedServer() {
   stop_ = true;
   thread_.join();
@@ -109,6 +117,19 @@ std::uint16_t FreePort() {
   ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
   ::close(s);
   return ntohs(address.sin_port);
+}
+
+int ConnectLoopback(std::uint16_t port) {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
+  if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(s);
+    return -1;
+  }
+  return s;
 }
 
 }  // namespace vantora::testing

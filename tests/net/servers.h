@@ -44,10 +44,13 @@ class ScriptedServer {
  public:
   using Handler = std::function<void(Peer& peer, int connection)>;
   // Connections are answered one at a time in the order they come; each is closed when its handler returns.
-  explicit ScriptedServer(Handler handler);
+  // port 0: any free one.
+  explicit ScriptedServer(Handler handler, std::uint16_t port = 0);
   ~ScriptedServer();
   std::uint16_t Port() const { return port_; }
   int Connections() const { return connections_.load(); }
+  // A connection has come that no handler has taken yet.
+  bool ConnectionWaiting() const;
   std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
 
  private:
@@ -60,5 +63,7 @@ class ScriptedServer {
 
 // A free port on loopback, for programs that need one named.
 std::uint16_t FreePort();
+// A connection to the port on loopback (its descriptor, -1 on failure), as a server opens a data connection.
+int ConnectLoopback(std::uint16_t port);
 
 }  // namespace vantora::testing

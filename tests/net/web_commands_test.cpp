@@ -1,6 +1,6 @@
 // The internet commands as scripts run them: replies into variables, the question a web project must ask before
-// it posts or writes a downloaded file, destinations that cannot be served, the browser, and the progress dialog
-// whose Cancel ends a long wait.
+// it posts or writes a downloaded file, destinations that cannot be served, the browser, the hypertext reader's
+// link areas, and the progress dialog whose Cancel ends a long wait.
 #include <chrono>
 #include <filesystem>
 #include <mutex>
@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "dialogs/dialog_engine.h"
+#include "net/browser_commands.h"
 #include "net/net_session.h"
 #include "net/net_wait.h"
 #include "platform/dialog_window.h"
 #include "platform/window_messages.h"
+#include "presentation/element.h"
 #include "servers.h"
 #include "support/dde_peer.h"
 #include "system/system_fixture.h"
@@ -116,6 +118,23 @@ TEST_F(WebCommands, ARunningBrowserGetsTheAddressOverDdeInstead) {
   EXPECT_EQ(folder_.Read("dde.txt"), "NETSCAPE|Execute|WWW_OpenURL||http://h/page.htm\nNETSCAPE|Execute|WWW_Exit||\n");
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "opened.txt"));
+}
+
+TEST_F(WebCommands, ALinkAreaCarriesItsActionAndOutlivesItsReferences) {
+  Element* area = CreateHotAreaObject(nullptr, {10, 20, 110, 45}, "link \"next.htm\"");
+  ASSERT_NE(area, nullptr);
+  {
+    const Ref<Element> reader(area);  // the reader's reference, dropped again
+  }
+  EXPECT_EQ(area->TypeName().View(), "Hot Area");
+  ASSERT_NE(area->ReadStringProperty("action"), nullptr);
+  EXPECT_EQ(area->ReadStringProperty("action")->View(), "link \"next.htm\"");
+  EXPECT_EQ(area->ReadNumberProperty("xpos"), 10);
+  EXPECT_EQ(area->ReadNumberProperty("ypos"), 20);
+  EXPECT_EQ(area->ReadNumberProperty("xlen"), 100);
+  EXPECT_EQ(area->ReadNumberProperty("ylen"), 25);
+  EXPECT_TRUE(area->IsPermanent());
+  delete area;
 }
 
 TEST_F(WebCommands, CancelInTheProgressDialogEndsALongWait) {
