@@ -1,22 +1,27 @@
 #include "net/hypertext_view.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 
 #include "core/lists.h"
 #include "core/number.h"
 #include "core/status_log.h"
 #include "dialogs/dialog_engine.h"
+#include "dialogs/web_action_question.h"
 #include "graphics/graphics_window.h"
 #include "graphics/presentation_windows.h"
 #include "net/hypertext_cache.h"
+#include "platform/printer.h"
 #include "platform/screen_surface.h"
 #include "platform/scroll_bar.h"
 #include "platform/window_messages.h"
+#include "presentation/actions.h"
 #include "presentation/display_state.h"
 #include "presentation/element.h"
 #include "presentation/play_state.h"
 #include "script/runtime/script.h"
+#include "system/print_job.h"
 
 namespace vantora {
 
@@ -24,9 +29,50 @@ namespace {
 
 constexpr std::int32_t kScreenResolution = 96;
 
+// The system's print jobs: the print set-up, pages at 300 dots per inch, and the "Please wait ..." box.
+class JobPrinter : public HypertextPrinter {
+ public:
+  ~JobPrinter() override { job_.Close(); }
+  bool Choose() override { return job_.ChoosePrinter(); }
+  std::int32_t Resolution() const override { return host::kPrinterDotsPerInch; }
+  host::Rect PageArea(std::int32_t marginMm) const override {
+    const Rect area = job_.GetPageArea(marginMm);
+    return {area.left, area.top, area.right, area.bottom};
+  }
+  bool StartDocument(std::string_view name) override { return job_.StartDocument(name); }
+  host::WindowId StartPage() override { return job_.StartPage(); }
+  bool EndPage() override { return job_.EndPage(); }
+  void EndDocument() override { job_.EndDocument(); }
+
+ private:
+  PrintJob job_;
+};
+
 HypertextPrinterFactory& Printers() {
-  static auto* factory = new HypertextPrinterFactory;
+  static auto* factory = new HypertextPrinterFactory([] { return std::make_unique<JobPrinter>(); });
   return *factory;
+}
+
+// A link of a document from the web that would start a program goes through the view, which asks first.
+constexpr std::string_view kGuardedLink = "hypertext_guarded_link ";
+
+bool IsWebName(std::string_view name) {
+  const auto starts = [name](std::string_view prefix) {
+    if (name.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(name[i])) != prefix[i]) return false;
+    return true;
+  };
+  return starts("http:") || starts("ftp:");
+}
+
+// The first word of an action string, in lower case.
+std::string FirstWord(std::string_view action) {
+  std::size_t at = action.find_first_not_of(" \t");
+  std::string word;
+  while (at < action.size() && action[at] != ' ' && action[at] != '\t')
+    word.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(action[at++]))));
+  return word;
 }
 
 std::int32_t ReadInteger(Element& element, std::string_view name) {
@@ -38,6 +84,12 @@ std::string ReadText(Element& element, std::string_view name) {
 }
 
 }  // namespace
+
+std::string HotAreaAction(std::string_view target, bool fromWeb) {
+  // A page from the web may not start a program without asking, even in a local project.
+  if (fromWeb && FirstWord(target) == "execute") return std::string(kGuardedLink) + std::string(target);
+  return std::string(target);
+}
 
 void SetHypertextPrinters(HypertextPrinterFactory factory) { Printers() = std::move(factory); }
 
@@ -79,6 +131,7 @@ HypertextView::HypertextView(Element& element) : ElementView(element) {
   scale_ = ReadInteger(element, "scale");
   resolution_ = kScreenResolution;
   const String name = element.GetFileName();
+  fromWeb_ = IsWebName(name.View());
   std::optional<WholeFile> file = ReadWholeFile(name.View());
   if (!file) return;
   std::string_view text = file->View();
@@ -117,7 +170,16 @@ std::int32_t HypertextView::Paint(const host::Rect* /*area*/) {
   return 1;
 }
 
-std::int32_t HypertextView::DoAction(std::string_view action) { return FollowLink(action); }
+std::int32_t HypertextView::DoAction(std::string_view action) {
+  if (action.starts_with(kGuardedLink)) {
+    const std::string target(action.substr(kGuardedLink.size()));
+    const std::size_t command = target.find_first_not_of(' ', target.find_first_not_of(' ') + 7);
+    if (ConfirmWebAction("execute", command == std::string::npos ? "" : std::string_view(target).substr(command), true))
+      RunActions(&GetElement(), target, this);
+    return 1;
+  }
+  return FollowLink(action);
+}
 
 void HypertextView::Undisplay(bool erase) {
   ElementView::Undisplay(erase);
@@ -204,7 +266,7 @@ void HypertextView::MakeHotAreas(const std::vector<RtfHotSpot>& spots) {
     area->WriteNumberProperty("ypos", static_cast<float>(spot.box.top));
     area->WriteNumberProperty("xlen", static_cast<float>(spot.box.Width()));
     area->WriteNumberProperty("ylen", static_cast<float>(spot.box.Height()));
-    area->WriteStringProperty("action", spot.target);
+    area->WriteStringProperty("action", HotAreaAction(spot.target, fromWeb_));
     area->WriteStringProperty("cursor", "Finger");
     if (area->DisplayOwned(this) != 0) hotAreas_.push_back(area);
   }

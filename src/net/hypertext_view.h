@@ -27,7 +27,7 @@ namespace vantora {
 class Element;
 
 // Where printed pages go: a printer chosen for one document, with pages to draw on. The system's print jobs
-// plug in through SetHypertextPrinters; without them "print hypertext" prints nothing.
+// print through the system's print jobs unless another is set (tests print onto pages of their own).
 class HypertextPrinter {
  public:
   virtual ~HypertextPrinter() = default;
@@ -45,6 +45,10 @@ class HypertextPrinter {
 };
 using HypertextPrinterFactory = std::function<std::unique_ptr<HypertextPrinter>()>;
 void SetHypertextPrinters(HypertextPrinterFactory factory);
+
+// The action of a link's hot area: its target, which a click hands back to the view as a link name or runs as
+// an action string. From a document of the web, a target that starts a program ("execute") asks first.
+std::string HotAreaAction(std::string_view target, bool fromWeb);
 
 // Measures with the fonts the screen and the printer draw with.
 class SurfaceMeasurer : public TextMeasurer {
@@ -102,6 +106,7 @@ class HypertextView : public ElementView {
 
   std::shared_ptr<const std::string> document_;  // the text up to its first NUL
   bool loaded_ = false;
+  bool fromWeb_ = false;  // the document came from an "http:" or "ftp:" address
   RtfIndex index_;
   RtfRestarts restarts_;
   std::vector<Ref<Element>> hotAreas_;

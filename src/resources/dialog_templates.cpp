@@ -82,6 +82,8 @@ constexpr ControlTemplate kScreenPassword[] = {
     {kPasswordEdit, 1001, "", {8, 22, 150, 13}},
     {kDefaultPushButton, 1, "OK", {62, 42, 45, 14}},
     {kPushButton, 2, "Cancel", {113, 42, 45, 14}},
+};
+
 // The search of a hypertext document: a word typed or chosen from its keywords.
 constexpr ControlTemplate kHypertextSearch[] = {
     {kStaticText, 1121, "Type a word, or choose a keyword from the list:", {7, 6, 170, 9}},

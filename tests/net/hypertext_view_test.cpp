@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,6 +103,22 @@ TEST_F(HypertextTest, ScrollsByLinesAndCopyingGivesTheSamePicture) {
   EXPECT_EQ(view->TopLine(), top);
   EXPECT_EQ(host::ScrollBarPosition(view->ScrollBarWindow()), top);
   EXPECT_EQ(host::ScrollBarMaximum(view->ScrollBarWindow()), top);
+}
+
+TEST_F(HypertextTest, ALinkFromTheWebAsksBeforeItStartsAProgram) {
+  DisplayState& display = OpenDisplay(200, 120);
+  HypertextView* view = Show(display);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(HotAreaAction("execute \"notepad\"", false), "execute \"notepad\"");
+  EXPECT_EQ(HotAreaAction("guide_keys", true), "guide_keys");
+  EXPECT_EQ(HotAreaAction("call show", true), "call show");
+  const std::string guarded = HotAreaAction("  EXECUTE \"touch " + (dir_.Path() / "ran").string() + "\"", true);
+  ASSERT_NE(guarded.find("EXECUTE"), std::string::npos);
+  EXPECT_NE(guarded.rfind("  EXECUTE", 0), 0u);
+  // Without a display the question is refused, so nothing runs; the page stays.
+  view->DoAction(guarded);
+  EXPECT_FALSE(std::filesystem::exists(dir_.Path() / "ran"));
+  EXPECT_EQ(view->CurrentPage(), 0);
 }
 
 class PaperPrinter : public HypertextPrinter {
