@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "elements/element_fixture.h"
 #include "net/hypertext_cache.h"
+#include "platform/dialog_window.h"
 #include "platform/scroll_bar.h"
 #include "presentation/play_state.h"
 #include "support/status_capture.h"
@@ -21,9 +24,10 @@ namespace {
 
 const std::string kDocument =
     "{\\rtf1\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl;\\red0\\green0\\blue0;\\red0\\green128\\blue0;}\n"
-    "#{\\footnote contents}${\\footnote Contents}\\pard\\plain Go to {\\cf2\\strike the garden}{\\v garden} now.\\par\n"
+    "#{\\footnote contents}${\\footnote Contents}K{\\footnote K garden}\\pard\\plain Go to {\\cf2\\strike the "
+    "garden}{\\v garden} now.\\par\n"
     "one\\par two\\par three\\par four\\par five\\par six\\par seven\\par\\page\n"
-    "#{\\footnote garden}${\\footnote Garden}\\pard\\plain Roses and tulips.\\par\\page\n"
+    "#{\\footnote garden}${\\footnote Garden}K{\\footnote K garden; roses}\\pard\\plain Roses and tulips.\\par\\page\n"
     "\\pard\\plain Last page.}";
 
 class HypertextTest : public testing::ElementTest {
@@ -119,6 +123,75 @@ TEST_F(HypertextTest, ALinkFromTheWebAsksBeforeItStartsAProgram) {
   view->DoAction(guarded);
   EXPECT_FALSE(std::filesystem::exists(dir_.Path() / "ran"));
   EXPECT_EQ(view->CurrentPage(), 0);
+}
+
+// Answers the dialogs as they open, one step each, noting their names by the controls they have.
+class DialogSteps {
+ public:
+  using Step = std::function<void(host::WindowId)>;
+  explicit DialogSteps(std::vector<Step> steps) : steps_(std::move(steps)) {
+    host::SetDialogDriver([this](host::WindowId dialog) {
+      if (next_ < steps_.size()) steps_[next_++](dialog);
+    });
+  }
+  ~DialogSteps() { host::SetDialogDriver({}); }
+  std::size_t Taken() const { return next_; }
+
+ private:
+  std::vector<Step> steps_;
+  std::size_t next_ = 0;
+};
+
+TEST_F(HypertextTest, SearchesTextAndKeywords) {
+  DisplayState& display = OpenDisplay(200, 120);
+  HypertextView* view = Show(display);
+  ASSERT_NE(view, nullptr);
+  const auto type = [](std::string text, std::int32_t button) {
+    return [text, button](host::WindowId dialog) {
+      host::SetDialogItemText(dialog, 1040, text);
+      host::ClickDialogItem(dialog, button);
+    };
+  };
+  {
+    // Text found on one page goes straight there.
+    DialogSteps steps({type("TULIPS", 1320)});
+    view->Search();
+    EXPECT_EQ(view->CurrentPage(), 1);
+  }
+  {
+    // A keyword of two pages offers both; the first is chosen.
+    std::vector<std::string> offered;
+    DialogSteps steps({type("garden", 1160), [&offered](host::WindowId dialog) {
+                         for (std::int32_t i = 0; i < host::DialogListCount(dialog, 1030); ++i)
+                           offered.push_back(std::to_string(i));
+                         host::SelectDialogListItem(dialog, 1030, 0);
+                         host::ClickDialogItem(dialog, 1);
+                       }});
+    view->Search();
+    EXPECT_EQ(steps.Taken(), 2u);
+    EXPECT_EQ(offered.size(), 2u);
+    EXPECT_EQ(view->CurrentPage(), 0);
+  }
+  {
+    // Nothing found: the text is shown, and the page stays.
+    std::optional<std::string> shown;
+    DialogSteps steps({type("zebra", 1320), [&shown](host::WindowId dialog) {
+                         shown = host::DialogItemText(dialog, 1001);
+                         host::ClickDialogItem(dialog, 1);
+                       }});
+    view->Search();
+    EXPECT_EQ(shown, "zebra");
+    EXPECT_EQ(view->CurrentPage(), 0);
+  }
+  {
+    // "par" is found on every page, since control words are searched too.
+    DialogSteps steps({type("par", 1320), [](host::WindowId dialog) {
+                         EXPECT_EQ(host::DialogListCount(dialog, 1030), 3);
+                         host::ClickDialogItem(dialog, 2);
+                       }});
+    view->Search();
+    EXPECT_EQ(steps.Taken(), 2u);
+  }
 }
 
 class PaperPrinter : public HypertextPrinter {
