@@ -15,8 +15,12 @@
 #include "elements/element_fixture.h"
 #include "net/hypertext_cache.h"
 #include "platform/dialog_window.h"
+#include "platform/host_files.h"
 #include "platform/scroll_bar.h"
 #include "presentation/play_state.h"
+#include "script/runtime/language.h"
+#include "script/runtime/script.h"
+#include "script/statements/statements.h"
 #include "support/status_capture.h"
 
 namespace vantora {
@@ -192,6 +196,52 @@ TEST_F(HypertextTest, SearchesTextAndKeywords) {
     view->Search();
     EXPECT_EQ(steps.Taken(), 2u);
   }
+}
+
+// What the page-change procedure was given.
+std::vector<std::string>& Seen() {
+  static std::vector<std::string> seen;
+  return seen;
+}
+
+void CmdSeen(Script& script) {
+  const ArgumentFrame& frame = script.Frame();
+  std::string line;
+  for (const String& text : frame.strings) line += text.Std() + "|";
+  for (const float number : frame.numbers) line += std::to_string(static_cast<int>(number));
+  Seen().push_back(line);
+}
+
+TEST_F(HypertextTest, TellsItsProcedureOfEveryPageChange) {
+  testing::StatusCapture status;
+  auto language = std::make_shared<LanguageTables>();
+  language->RegisterCommand("", nullptr, nullptr, nullptr, nullptr);
+  language->RegisterCommand("@procedure: {@<,@>}", CmdProcedure, nullptr, CmdProcedureEntry, nullptr);
+  language->RegisterCommand("seen {*}", nullptr, EvaluateArgumentsStep, CmdSeen, nullptr);
+  language->RegisterCommand("return {*}", nullptr, EvaluateArgumentsStep, CmdReturn, nullptr);
+  ASSERT_TRUE(
+      CreateGlobalScript(language, host::ToDosPath(dir_.Write("main.sxt",
+                                                              "changed: name, title, link, page\n\tseen $name, $title, "
+                                                              "$link, page\n")
+                                                       .string())))
+      << status.TakeLast();
+  Seen().clear();
+  SetRunning(true);
+  DisplayState& display = OpenDisplay(200, 120);
+  const std::string file = "Z:" + dir_.Write("guide.rtf", kDocument).string();
+  Element& element =
+      Add("Hypertext", "help", {{"filename", file}, {"xlen", "150"}, {"ylen", "60"}, {"procedure", "changed"}});
+  ASSERT_NE(display.DisplayElement(element, nullptr), 0);
+  auto* view = dynamic_cast<HypertextView*>(display.FindViewByName("help", "Hypertext"));
+  ASSERT_NE(view, nullptr);
+  view->GoToPage(2);
+  view->GoToPage(2);  // the same page again tells nothing
+  view->FollowLink("garden");
+  // The stand-in command takes its arguments as one joined text: name, title, link name and page.
+  EXPECT_EQ(Seen(),
+            (std::vector<std::string>{"helpContentscontents0|", "helpNo topicNo hyperlink2|", "helpGardengarden1|"}));
+  display.UndisplayAll(true, true);
+  DestroyGlobalScript();
 }
 
 class PaperPrinter : public HypertextPrinter {
