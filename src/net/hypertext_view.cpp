@@ -171,6 +171,8 @@ std::int32_t HypertextView::Paint(const host::Rect* /*area*/) {
 }
 
 std::int32_t HypertextView::DoAction(std::string_view action) {
+  // The click that brought the action came to a hot area; the jump may remove this view too.
+  const auto keep = KeepAlive();
   if (action.starts_with(kGuardedLink)) {
     const std::string target(action.substr(kGuardedLink.size()));
     const std::size_t command = target.find_first_not_of(' ', target.find_first_not_of(' ') + 7);
@@ -238,6 +240,7 @@ std::int32_t HypertextView::ShowPage(std::int32_t page, std::int32_t topLine, co
                                          return 0;
                                        });
   }
+  if (notify) RemoveHotAreas();  // the links of the lines drawn now replace any shown before
   const SurfaceMeasurer measurer;
   const RtfLayoutResult result = LayoutPage(*document_, index_, restarts_, measurer, ScreenDevice(),
                                             {.area = rect, .page = page, .firstLine = topLine, .notify = notify});
