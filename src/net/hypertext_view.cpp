@@ -48,8 +48,10 @@ class JobPrinter : public HypertextPrinter {
   PrintJob job_;
 };
 
+std::unique_ptr<HypertextPrinter> MakeJobPrinter() { return std::make_unique<JobPrinter>(); }
+
 HypertextPrinterFactory& Printers() {
-  static auto* factory = new HypertextPrinterFactory([] { return std::make_unique<JobPrinter>(); });
+  static auto* factory = new HypertextPrinterFactory(MakeJobPrinter);
   return *factory;
 }
 
@@ -91,7 +93,9 @@ std::string HotAreaAction(std::string_view target, bool fromWeb) {
   return std::string(target);
 }
 
-void SetHypertextPrinters(HypertextPrinterFactory factory) { Printers() = std::move(factory); }
+void SetHypertextPrinters(HypertextPrinterFactory factory) {
+  Printers() = factory ? std::move(factory) : HypertextPrinterFactory(MakeJobPrinter);
+}
 
 std::int32_t SurfaceMeasurer::Width(const host::FontSpec& font, std::string_view text) const {
   return host::MeasureText(font, text).x;

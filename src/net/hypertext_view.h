@@ -44,6 +44,7 @@ class HypertextPrinter {
   virtual void EndDocument() = 0;
 };
 using HypertextPrinterFactory = std::function<std::unique_ptr<HypertextPrinter>()>;
+// None: the system's print jobs again.
 void SetHypertextPrinters(HypertextPrinterFactory factory);
 
 // The action of a link's hot area: its target, which a click hands back to the view as a link name or runs as

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "net/hypertext_cache.h"
 #include "platform/dialog_window.h"
 #include "platform/host_files.h"
+#include "platform/printer.h"
 #include "platform/scroll_bar.h"
 #include "presentation/play_state.h"
 #include "script/runtime/language.h"
@@ -291,6 +293,24 @@ TEST_F(HypertextTest, PrintsEveryPageOnAsManySheetsAsItNeeds) {
   // The screen still draws from its own lines afterwards.
   EXPECT_EQ(view->CurrentPage(), 0);
   EXPECT_TRUE(view->Restarts().lines.empty());
+}
+
+// Through the system's print job into a PDF file: one sheet for each short page.
+TEST_F(HypertextTest, PrintsThroughThePrintJobIntoAFile) {
+  DisplayState& display = OpenDisplay(200, 120);
+  HypertextView* view = Show(display);
+  ASSERT_NE(view, nullptr);
+  const std::filesystem::path pdf = dir_.Path() / "guide.pdf";
+  host::SetPrintTargetDriver([&pdf](bool) {
+    return std::optional<host::PrintTarget>({.printer = {}, .pdfFile = pdf.string(), .paper = "A4"});
+  });
+  view->Print(-1);
+  host::SetPrintTargetDriver({});
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  if (std::system("command -v pdfinfo >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdfinfo is not installed";
+  const std::string info = (dir_.Path() / "info.txt").string();
+  ASSERT_EQ(std::system(("pdfinfo " + pdf.string() + " > " + info).c_str()), 0);
+  EXPECT_NE(dir_.Read("info.txt").find("Pages:           3"), std::string::npos) << dir_.Read("info.txt");
 }
 
 TEST_F(HypertextTest, TheCacheFileGivesThePagesAndIsWrittenWhenPagesWereAdded) {
