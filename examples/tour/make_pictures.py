@@ -379,6 +379,7 @@ def main():
     title(os.path.join(out, 'bmp.bmp'), 'BMP', 3, (230, 230, 240), (20, 20, 40))
     title(os.path.join(out, 'form.bmp'), 'FORM', 6, (200, 170, 255), (20, 20, 40))
     title(os.path.join(out, 'chart.bmp'), 'CHART', 6, (255, 200, 110), (20, 20, 40))
+    title(os.path.join(out, 'help.bmp'), 'HELP', 6, (140, 230, 200), (20, 20, 40))
     title(os.path.join(out, 'scene.bmp'), 'SCENE', 3, (230, 230, 240), (20, 20, 40))
     scene_layers(out)
     title(os.path.join(out, 'thanks.bmp'), 'THANK YOU!', 6, (255, 160, 200), (20, 20, 40))

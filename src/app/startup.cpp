@@ -26,6 +26,7 @@
 #include "media/sound.h"
 #include "media/sound_volumes.h"
 #include "net/html/html_view.h"
+#include "net/hypertext_view.h"
 #include "net/net_cache.h"
 #include "net/net_wait.h"
 #include "net/web_files.h"
@@ -99,6 +100,7 @@ void InstallServices() {
   RegisterElementViews();
   RegisterHtmlView();
   RegisterSpriteViews();
+  RegisterHypertextView();
   InstallWorldTransforms();
   InstallVideoServices();
   CreateResourceCache();

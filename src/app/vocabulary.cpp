@@ -27,6 +27,7 @@
 #include "media/sound_commands.h"
 #include "net/browser_commands.h"
 #include "net/html/html_commands.h"
+#include "net/hypertext_commands.h"
 #include "net/net_cache.h"
 #include "net/web_files.h"
 #include "presentation/display_state.h"
@@ -518,10 +519,10 @@ constexpr Entry kTable[] = {
     Cmd("@state = listbox &element position #position", CmdListboxPosition, kPresentation),
     Cmd("$@item = listbox &element loop @counter", CmdListboxLoop, kPresentation),
     Group(),
-    Todo("display hypertext &element link &link", kPresentation),
-    Todo("display hypertext &element page #number", kPresentation),
-    Todo("search hypertext &element", kPresentation),
-    Todo("print hypertext &element (page #number=-1)", kPresentation),
+    Cmd("display hypertext &element link &link", CmdDisplayHypertext, kPresentation),
+    Cmd("display hypertext &element page #number", CmdDisplayHypertext, kPresentation),
+    Cmd("search hypertext &element", CmdSearchHypertext, kPresentation),
+    Cmd("print hypertext &element (page #number=-1)", CmdPrintHypertext, kPresentation),
     Group(),
     Cmd("html &element display &contents", CmdHtmlDisplay, kPresentation),
     Cmd("html &element add &contents", CmdHtmlAdd, kPresentation),

@@ -84,6 +84,28 @@ constexpr ControlTemplate kScreenPassword[] = {
     {kPushButton, 2, "Cancel", {113, 42, 45, 14}},
 };
 
+// The search of a hypertext document: a word typed or chosen from its keywords.
+constexpr ControlTemplate kHypertextSearch[] = {
+    {kStaticText, 1121, "Type a word, or choose a keyword from the list:", {7, 6, 170, 9}},
+    {kComboBox, 1040, "", {7, 18, 120, 80}},
+    {kDefaultPushButton, 1320, "&Search", {134, 18, 44, 14}},
+    {kPushButton, 1160, "S&elect", {134, 36, 44, 14}},
+    {kPushButton, 2, "Cancel", {134, 54, 44, 14}},
+};
+
+constexpr ControlTemplate kHypertextNotFound[] = {
+    {kStaticText, 1121, "No topic was found for:", {8, 7, 150, 9}},
+    {kStaticText, 1001, "", {8, 19, 150, 9}},
+    {kDefaultPushButton, 1, "OK", {62, 34, 40, 14}},
+};
+
+constexpr ControlTemplate kHypertextTopics[] = {
+    {kStaticText, 1121, "Choose a topic:", {7, 6, 150, 9}},
+    {kListBox, 1030, "", {7, 17, 120, 70}},
+    {kDefaultPushButton, 1, "Select", {134, 17, 44, 14}},
+    {kPushButton, 2, "Cancel", {134, 35, 44, 14}},
+};
+
 constexpr std::array kTemplates = {
     DialogTemplate{"REFERENCE", "", false, {40, 40, 157, 39}, kReference},
     DialogTemplate{"YESALLNO", "", true, {30, 50, 174, 73}, kYesAllNo},
@@ -93,6 +115,9 @@ constexpr std::array kTemplates = {
     DialogTemplate{"NEW_SOUND", "New Sound", true, {30, 30, 192, 86}, kNewSound},
     DialogTemplate{"SCREEN_SAVER", "Vantora Graphics Screen Saver", true, {40, 30, 200, 128}, kScreenSaver},
     DialogTemplate{"SCREEN_PASSWORD", "Vantora Graphics Screen Saver", true, {60, 60, 166, 62}, kScreenPassword},
+    DialogTemplate{"HYPERTEXT_SEARCH", "Search", true, {30, 30, 186, 98}, kHypertextSearch},
+    DialogTemplate{"HYPERTEXT_NOT_FOUND", "Search", true, {40, 40, 166, 54}, kHypertextNotFound},
+    DialogTemplate{"HYPERTEXT_TOPICS", "Topics Found", true, {30, 30, 186, 94}, kHypertextTopics},
 };
 
 }  // namespace
