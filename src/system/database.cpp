@@ -169,10 +169,11 @@ bool Database::Query(std::int32_t fieldWidth, Array* table, std::string_view tex
     const host::OdbcReturn fetched = manager.Fetch(statement_);
     if (OdbcSucceeded(fetched)) continue;
     table->DropTableRow();
-    manager.FreeStmt(statement_, OdbcFreeOption::kUnbind);
-    // Only the end of the data ends the table; anything else is a failure of the query.
+    // Only the end of the data ends the table; anything else is a failure of the query. Its messages are read
+    // before the statement is touched again, since a driver may forget them with the next call.
     const bool ended = fetched == host::OdbcReturn::kNoData;
     if (!ended) ReportErrors();
+    manager.FreeStmt(statement_, OdbcFreeOption::kUnbind);
     DropStatement();
     return ended;
   }
