@@ -92,6 +92,21 @@ TEST_F(CdAudioTest, PlaysStartOnTheRightSector) {
   }
 }
 
+TEST_F(CdAudioTest, PlaysAtTheAuxiliaryVolume) {
+  SetAudioVolume(AudioVolume::kAux, {.left = 0x8000, .right = 0xFFFF});
+  ASSERT_EQ(Send("open cdaudio alias cd"), kMciOk);
+  ASSERT_EQ(Send("set cd time format tmsf"), kMciOk);
+  ASSERT_EQ(Send("play cd from 1 to 2 wait"), kMciOk);
+  SetAudioVolume(AudioVolume::kAux, {});
+  const std::vector<std::int16_t> played = Played();
+  const std::vector<std::int16_t> track = Sectors(0, 40);
+  ASSERT_GE(played.size(), track.size());
+  for (std::size_t i = 0; i < track.size(); i += 2) {
+    ASSERT_EQ(played[i], track[i] / 2) << i;
+    ASSERT_EQ(played[i + 1], track[i + 1]) << i;
+  }
+}
+
 TEST_F(CdAudioTest, TellsTracksLengthsAndPositions) {
   ASSERT_EQ(Send("open cdaudio alias cd"), kMciOk);
   EXPECT_EQ(Ask("status cd time format"), "msf");

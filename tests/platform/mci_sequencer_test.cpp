@@ -156,6 +156,15 @@ TEST_F(SequencerTest, AFileSoundsForItsLength) {
   EXPECT_NEAR(SoundingMilliseconds(Played()), 1250.0, 100.0);
 }
 
+TEST_F(SequencerTest, PlaysAtTheMidiVolume) {
+  SetAudioVolume(AudioVolume::kMidi, {.left = 0, .right = 0});
+  ASSERT_EQ(Send("open \"" + MakeSong() + "\" alias midi"), kMciOk);
+  ASSERT_EQ(Send("play midi to 300 wait"), kMciOk);
+  EXPECT_EQ(Ask("status midi position"), "300");
+  SetAudioVolume(AudioVolume::kMidi, {});
+  EXPECT_EQ(HeardMilliseconds(Played(false)), 0.0);
+}
+
 TEST_F(SequencerTest, PausesResumesAndPlaysARange) {
   ASSERT_EQ(Send("open \"" + MakeSong() + "\" alias midi"), kMciOk) << "found by its extension";
   ASSERT_EQ(Send("play midi from 0 to 400"), kMciOk);
