@@ -429,10 +429,11 @@ const CdBackend* LoadCdBackend() {
   std::call_once(backendOnce, [] {
     const std::optional<std::string> path = FindProgramLibrary(kCdBackendFileName);
     if (!path) return;
-    static std::optional<SharedLibrary> library = SharedLibrary::Open(*path);
-    if (!library) return;
+    // Never unloaded: the library's own data lives as long as the process.
+    static std::optional<SharedLibrary>* library = new std::optional<SharedLibrary>(SharedLibrary::Open(*path));
+    if (!*library) return;
     backendLoaded = true;
-    const auto entry = reinterpret_cast<CdBackendEntry>(library->Symbol(kCdBackendEntryName));
+    const auto entry = reinterpret_cast<CdBackendEntry>((*library)->Symbol(kCdBackendEntryName));
     const CdBackend* loaded = entry ? entry() : nullptr;
     if (loaded && loaded->version == kCdBackendVersion) backendTable = loaded;
   });

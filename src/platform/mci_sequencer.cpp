@@ -166,10 +166,11 @@ const SynthBackend* LoadSynthBackend() {
   std::call_once(backendOnce, [] {
     const std::optional<std::string> path = FindProgramLibrary(kSynthBackendFileName);
     if (!path) return;
-    static std::optional<SharedLibrary> library = SharedLibrary::Open(*path);
-    if (!library) return;
+    // Never unloaded: the library's own data lives as long as the process.
+    static std::optional<SharedLibrary>* library = new std::optional<SharedLibrary>(SharedLibrary::Open(*path));
+    if (!*library) return;
     backendLoaded = true;
-    const auto entry = reinterpret_cast<SynthBackendEntry>(library->Symbol(kSynthBackendEntryName));
+    const auto entry = reinterpret_cast<SynthBackendEntry>((*library)->Symbol(kSynthBackendEntryName));
     const SynthBackend* loaded = entry ? entry() : nullptr;
     if (loaded && loaded->version == kSynthBackendVersion) backendTable = loaded;
   });
