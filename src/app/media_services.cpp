@@ -12,6 +12,8 @@
 #include "media/sound_volumes.h"
 #include "platform/audio_output.h"
 #include "platform/mci.h"
+#include "platform/mci_cdaudio.h"
+#include "platform/mci_sequencer.h"
 #include "platform/window_system.h"
 #include "presentation/preload.h"
 #include "presentation/presentation_pump.h"
@@ -109,6 +111,8 @@ void InstallMediaServices() {
   static SoundPreloader preloader;
   static MediaSoundService sounds;
   host::RegisterWaveAudioDevice();
+  host::RegisterSequencerDevice();
+  host::RegisterCdAudioDevice();
   host::SetMciWaitStep(PumpAndWait);
   SetMciHost(&mciHost);
   SetSoundHost(&soundHost);

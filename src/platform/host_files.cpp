@@ -225,6 +225,8 @@ std::string ToDosPath(std::string_view hostPath) {
   return DosFormOfHostPath(absolute, drives ? *drives + "/c" : std::string());
 }
 
+std::optional<std::string> DrivesFolderPath() { return DrivesFolder(); }
+
 std::string WorkingDirectory() { return ToDosPath(CurrentFolder().value_or("/")); }
 
 bool ChangeWorkingDirectory(std::string_view dosPath) {

@@ -32,6 +32,10 @@ std::optional<std::string> ToHostPath(std::string_view dosPath, PathUse use = Pa
 // is "C:\...", otherwise "Z:\...". Names are converted from UTF-8 to Windows-1252 where they can be.
 std::string ToDosPath(std::string_view hostPath);
 
+// The folder of the drives, $XDG_DATA_HOME/vantora/drives (or ~/.local/share/vantora/drives), whether it exists
+// or not; nothing without a home folder. Other devices the user links there ("cdaudio.cue") are found in it too.
+std::optional<std::string> DrivesFolderPath();
+
 // The working directory and the program's own file, in DOS form.
 std::string WorkingDirectory();
 bool ChangeWorkingDirectory(std::string_view dosPath);

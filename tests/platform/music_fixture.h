@@ -1,0 +1,69 @@
+// The sound device under SDL's disk driver for the music devices' tests, and what it played.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/audio_output.h"
+#include "platform/mci.h"
+#include "support/temp_dir.h"
+
+namespace vantora::host {
+
+class MusicTest : public ::testing::Test {
+ protected:
+  MusicTest()
+      : driver_("SDL_AUDIODRIVER", "disk"),
+        file_("SDL_DISKAUDIOFILE", (dir_.Path() / "out.raw").string()),
+        dataHome_("XDG_DATA_HOME", (dir_.Path() / "data").string()) {}
+  ~MusicTest() override {
+    std::string reply;
+    SendMciString("close all", reply);
+    CloseAudioOutput();
+  }
+
+  std::uint32_t Send(const std::string& command, std::string* reply = nullptr) {
+    std::string ignored;
+    return SendMciString(command, reply ? *reply : ignored);
+  }
+  std::string Ask(const std::string& command) {
+    std::string reply;
+    const std::uint32_t error = SendMciString(command, reply);
+    return error == kMciOk ? reply : "error " + std::to_string(error);
+  }
+
+  // Closes the device and answers what it played: interleaved stereo samples, from the first sound on when
+  // trim is set.
+  std::vector<std::int16_t> Played(bool trim = true) {
+    CloseAudioOutput();
+    std::ifstream in(dir_.Path() / "out.raw", std::ios::binary);
+    const std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::int16_t> samples(raw.size() / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+      samples[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(raw[2 * i]) |
+                                             (static_cast<std::uint8_t>(raw[2 * i + 1]) << 8));
+    std::size_t first = 0;
+    while (trim && first + 1 < samples.size() && samples[first] == 0 && samples[first + 1] == 0) first += 2;
+    samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(first));
+    return samples;
+  }
+
+  testing::TempDir dir_;
+  testing::ScopedEnv driver_;
+  testing::ScopedEnv file_;
+  testing::ScopedEnv dataHome_;
+};
+
+// Whether a library whose file name holds this text is mapped into the process.
+inline bool LibraryMapped(const std::string& name) {
+  std::ifstream maps("/proc/self/maps");
+  const std::string all((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+  return all.find(name) != std::string::npos;
+}
+
+}  // namespace vantora::host
