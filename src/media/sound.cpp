@@ -349,7 +349,9 @@ void StopSound(Sound* sound) {
 void StopAllSounds() {
   auto& sounds = StartedSounds();
   while (!sounds.empty()) RemoveStarted(sounds.size() - 1);
-  host::CloseAudioOutput();
+  // The device is the sounds' own only while nothing else plays through it: music and CD audio are devices
+  // of their own, which stopping the sounds leaves alone.
+  host::CloseAudioOutputWhenIdle();
 }
 
 Sound* LastStartedSound() {

@@ -217,6 +217,16 @@ bool OpenAudioOutput() { return GetMixer().Open(); }
 
 void CloseAudioOutput() { GetMixer().Close(); }
 
+void CloseAudioOutputWhenIdle() {
+  Mixer& mixer = GetMixer();
+  {
+    std::lock_guard guard(mixer.lock);
+    for (const Stream& stream : mixer.streams)
+      if (!stream.ended) return;
+  }
+  mixer.Close();
+}
+
 bool AudioOutputIsOpen() { return GetMixer().device != 0; }
 
 void SetAudioVolume(AudioVolume kind, AudioLevels levels) {

@@ -49,6 +49,8 @@ int CountAudioOutputs();
 bool OpenAudioOutput();
 // Ends every stream and closes the device; the next start opens it again.
 void CloseAudioOutput();
+// Closes the device only when no stream is still playing (music, CD audio or a video's sound may be).
+void CloseAudioOutputWhenIdle();
 // Whether the device is open now.
 bool AudioOutputIsOpen();
 

@@ -229,6 +229,31 @@ TEST_F(Sounds, OneSoundPlaysAtATime) {
   EXPECT_FALSE(host::AudioOutputIsOpen());
 }
 
+// Music and CD audio play through the same device as devices of their own: stopping every sound leaves them
+// playing, and the device closes once the last of them has ended.
+TEST_F(Sounds, StoppingTheSoundsLeavesOtherStreamsPlaying) {
+  class Endless : public host::AudioSource {
+   public:
+    std::size_t Fill(std::int16_t* samples, std::size_t frames) override {
+      std::fill(samples, samples + frames, std::int16_t{1000});
+      return frames;
+    }
+  };
+  const host::AudioStreamId music = host::StartAudioStream(std::make_shared<Endless>(), {.framesPerSecond = 22050});
+  ASSERT_NE(music, 0u);
+  Ref<Sound> sound(new Sound);
+  sound->SetFormat(16, 1, 22050);
+  sound->AllocSamples(22050 * 2);
+  ASSERT_TRUE(StartSound(sound.Get()));
+  StopAllSounds();
+  EXPECT_FALSE(sound->IsStarted());
+  EXPECT_TRUE(host::AudioOutputIsOpen());
+  EXPECT_FALSE(host::AudioStreamEnded(music));
+  host::StopAudioStream(music);
+  StopAllSounds();
+  EXPECT_FALSE(host::AudioOutputIsOpen());
+}
+
 // A pump that runs what lets every sound go.
 class StoppingHost : public SoundHost {
  public:
