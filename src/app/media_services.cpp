@@ -96,6 +96,9 @@ class MediaSoundService : public SoundService {
     return std::make_shared<ElementSoundOf>(std::move(sound));
   }
   void StartSound(const std::shared_ptr<ElementSound>& sound) override { vantora::StartSound(SoundOf(sound)); }
+  void StartSoundIfIdle(const std::shared_ptr<ElementSound>& sound) override {
+    if (Sound* ours = SoundOf(sound)) vantora::StartSoundIfIdle(ours);
+  }
   void StopSound(const std::shared_ptr<ElementSound>& sound) override {
     if (Sound* ours = SoundOf(sound)) vantora::StopSound(ours);
   }

@@ -3,13 +3,29 @@
 #include <string>
 
 #include "elements/element_reads.h"
+#include "elements/media/sound_service.h"
 #include "presentation/actions.h"
 #include "presentation/display_state.h"
 #include "presentation/element.h"
 
 namespace vantora {
 
-void ButtonView::PlaySound(Sound /*which*/) {}
+ButtonView::ButtonView(Element& element) : ElementView(element) {
+  SoundService* service = GetSoundService();
+  if (!service) return;
+  constexpr std::array<std::string_view, 3> kProperties{"sound", "off_sound", "cursor_sound"};
+  for (std::size_t i = 0; i < kProperties.size(); ++i) {
+    const String name = ReadText(element, kProperties[i]);
+    if (name.Empty()) continue;
+    sounds_[i] = service->LoadSound(name.View());
+    if (!sounds_[i]) return;
+  }
+}
+
+void ButtonView::PlaySound(Sound which) {
+  const std::shared_ptr<ElementSound>& sound = sounds_[static_cast<std::size_t>(which) - 1];
+  if (SoundService* service = GetSoundService(); service && sound) service->StartSoundIfIdle(sound);
+}
 
 std::int32_t ButtonView::Mode() { return ReadInteger(GetElement(), "mode"); }
 

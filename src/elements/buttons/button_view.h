@@ -8,12 +8,16 @@
 // undisplayed.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "presentation/element_view.h"
 
 namespace vantora {
+
+class ElementSound;
 
 inline constexpr std::int32_t kButtonUp = 0;
 inline constexpr std::int32_t kButtonPressed = 1;
@@ -21,11 +25,12 @@ inline constexpr std::int32_t kButtonOn = 2;
 
 class ButtonView : public ElementView {
  public:
-  explicit ButtonView(Element& element) : ElementView(element) {}
+  // Loads "sound", "off_sound" and "cursor_sound" in that order; one that does not load leaves the later ones
+  // unloaded.
+  explicit ButtonView(Element& element);
 
   enum class Sound { kPress = 1, kOff = 2, kCursor = 3 };
-  // Starts the button's "sound", "off_sound" or "cursor_sound" unless a sound plays. This version has no sound
-  // output, so the sounds are neither loaded nor heard.
+  // Starts the button's "sound", "off_sound" or "cursor_sound" when it is loaded, unless a sound plays.
   void PlaySound(Sound which);
 
   std::int32_t State() const { return state_; }
@@ -59,6 +64,7 @@ class ButtonView : public ElementView {
  private:
   std::int32_t state_ = kButtonUp;
   std::int32_t savedState_ = kButtonUp;
+  std::array<std::shared_ptr<ElementSound>, 3> sounds_;
 };
 
 }  // namespace vantora

@@ -38,6 +38,8 @@ class SoundService {
   virtual std::shared_ptr<ElementSound> LoadSound(std::string_view name) = 0;
   // Stops every other sound and plays this one.
   virtual void StartSound(const std::shared_ptr<ElementSound>& sound) = 0;
+  // Plays this one only while no other sound plays (a button's click).
+  virtual void StartSoundIfIdle(const std::shared_ptr<ElementSound>& sound) = 0;
   virtual void StopSound(const std::shared_ptr<ElementSound>& sound) = 0;
   // Percent of the MIDI and auxiliary (CD) volumes saved at start.
   virtual void SetMidiVolume(std::int32_t percent) = 0;

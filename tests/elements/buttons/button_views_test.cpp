@@ -6,6 +6,7 @@
 
 #include "elements/buttons/picture_button_view.h"
 #include "elements/element_fixture.h"
+#include "elements/media/media_fakes.h"
 #include "elements/text/text_button_view.h"
 #include "graphics/gdi_utils.h"
 #include "graphics/image_files.h"
@@ -81,6 +82,27 @@ TEST_F(ButtonViewsTest, ToggleAlternatesBetweenItsActions) {
   display.DeliverLeftButton(false, 50, 40);
   EXPECT_EQ(At(window, 20, 10), kOn);
   EXPECT_THAT(TakeJournal(), ElementsAre("log-on", "log-off", "log-on"));
+}
+
+// A toggle's "sound" plays when it goes on and its "off_sound" when it goes off, each only while no other
+// sound plays; a sound that does not load leaves the later ones unloaded.
+TEST_F(ButtonViewsTest, ButtonSoundsPlayOnlyIntoSilence) {
+  testing::FakeSoundService sounds;
+  SetSoundService(&sounds);
+  DisplayState& display = OpenDisplay();
+  Element& button = AddPictureButton("toggle", "1");
+  button.WriteStringProperty("sound", "on.wav");
+  button.WriteStringProperty("off_sound", "off.wav");
+  display.DisplayElement(button, nullptr);
+  Click(display, 22, 12);
+  EXPECT_TRUE(sounds.Sound("on.wav").playing);
+  Click(display, 22, 12);
+  EXPECT_FALSE(sounds.Sound("off.wav").playing) << "the first sound still plays";
+  Click(display, 22, 12);
+  sounds.Sound("on.wav").playing = false;
+  Click(display, 22, 12);
+  EXPECT_TRUE(sounds.Sound("off.wav").playing);
+  SetSoundService(nullptr);
 }
 
 TEST_F(ButtonViewsTest, RadioButtonsReleaseEachOtherAndClickTurnsOnOnlyFromUp) {

@@ -57,6 +57,11 @@ class FakeSoundService : public SoundService {
     for (auto& [name, other] : sounds) other->playing = false;
     static_cast<FakeSound&>(*sound).playing = true;
   }
+  void StartSoundIfIdle(const std::shared_ptr<ElementSound>& sound) override {
+    for (auto& [name, other] : sounds)
+      if (other->playing) return;
+    static_cast<FakeSound&>(*sound).playing = true;
+  }
   void StopSound(const std::shared_ptr<ElementSound>& sound) override {
     static_cast<FakeSound&>(*sound).playing = false;
   }
