@@ -30,7 +30,15 @@ bool AviAnimation::Open(std::string_view name) {
   std::array<char, 128> reason{};
   decoder_ = path ? backend_->open(path->c_str(), host::kVideoPicture, reason.data(), reason.size()) : nullptr;
   if (!decoder_) {
-    ReportError("Cannot open AVI file");
+    // The file itself may open and still hold no picture, or one no decoder here reads.
+    const std::string_view why = reason.data();
+    if (why == host::kVideoNoPictureStream) {
+      ReportError("Cannot open AVI stream");
+    } else if (why == host::kVideoNoPictureDecoder) {
+      ReportError("Cannot decode AVI frame");
+    } else {
+      ReportError("Cannot open AVI file");
+    }
     return false;
   }
   host::VideoInfo info;

@@ -111,8 +111,10 @@ std::uint32_t PauseMciVideo(std::uint16_t device) {
 }
 
 std::int32_t GetMciVideoMode(std::uint16_t device) {
-  const std::optional<host::MciMode> mode = ModeOf(device);
-  return mode ? static_cast<std::int32_t>(*mode) : 0;
+  // A device that cannot answer (closed behind the element's back, say by a script's "close all") plays no more:
+  // reading it as stopped lets the element's poll finish it instead of calling it playing for ever.
+  const host::MciMode mode = ModeOf(device).value_or(host::MciMode::kStopped);
+  return static_cast<std::int32_t>(mode);
 }
 
 std::int32_t GetMciVideoFrame(std::uint16_t device) {

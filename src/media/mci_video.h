@@ -31,7 +31,7 @@ std::uint16_t OpenMciVideo(std::string_view file, const host::Rect& rectangle, b
 // command's result.
 std::uint32_t PlayMciVideo(std::uint16_t device, bool fullScreen);
 std::uint32_t PauseMciVideo(std::uint16_t device);
-// The device's mode as its number (525 stopped, 526 playing, 529 paused ...); 0 when it cannot be read.
+// The device's mode as its number (525 stopped, 526 playing, 529 paused ...); stopped when it cannot be read.
 std::int32_t GetMciVideoMode(std::uint16_t device);
 // The current frame while playing; 0 while not ready or seeking; -1 in every other mode.
 std::int32_t GetMciVideoFrame(std::uint16_t device);

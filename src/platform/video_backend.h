@@ -53,6 +53,10 @@ struct VideoBackend {
   bool (*seekSound)(VideoDecoder* decoder, std::int64_t frame);
 };
 
+// The reasons of a picture open that found the file but no picture stream in it, and one it cannot decode.
+inline constexpr const char* kVideoNoPictureStream = "no picture stream";
+inline constexpr const char* kVideoNoPictureDecoder = "no decoder for the picture stream";
+
 // The function the module exports, by this name.
 using VideoBackendEntry = const VideoBackend* (*)();
 inline constexpr const char* kVideoBackendEntryName = "VantoraVideoBackend";

@@ -213,6 +213,15 @@ TEST_F(AviAnimationTest, OnlyLocalFilesOpen) {
   }
 }
 
+TEST_F(AviAnimationTest, AFileWithoutPictureHasNoStreamToOpen) {
+  const std::filesystem::path file = dir_.Path() / "tone.avi";
+  const std::string command =
+      "ffmpeg -loglevel error -y -f lavfi -i 'sine=frequency=440:duration=0.5' -c:a pcm_s16le '" + file.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_FALSE(CreateAnimationForFile(HostToDos(file)));
+  EXPECT_EQ(status_.TakeLast(), "Error: Cannot open AVI stream");
+}
+
 TEST_F(AviAnimationTest, ACutFileShowsWhatCanBeRead) {
   // The frames that were cut off repeat the last one read, up to the length the file declares.
   const std::filesystem::path file = dir_.Path() / "cut.avi";

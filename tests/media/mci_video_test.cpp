@@ -79,7 +79,20 @@ TEST_F(MciVideoTest, OpensOverTheRectanglePlaysThroughAndCloses) {
 
   CloseMciVideo(device);
   EXPECT_FALSE(host::IsHostWindow(window));
-  EXPECT_EQ(GetMciVideoMode(device), 0);
+  EXPECT_EQ(GetMciVideoMode(device), kStopped);
+}
+
+TEST_F(MciVideoTest, AVideoClosedBehindItsBackReadsAsStopped) {
+  const std::uint16_t device = OpenMciVideo(file_, host::Rect{0, 0, 10, 10}, true, false);
+  ASSERT_NE(device, 0);
+  PlayMciVideo(device, false);
+  ASSERT_EQ(GetMciVideoMode(device), kPlaying);
+  std::string reply;
+  ASSERT_EQ(host::SendMciString("close all", reply), host::kMciOk);
+  EXPECT_EQ(GetMciVideoMode(device), kStopped);
+  EXPECT_EQ(GetMciVideoFrame(device), -1);
+  WaitMciVideo(device);
+  EXPECT_EQ(host_.steps, 0);
 }
 
 TEST_F(MciVideoTest, APausedVideoResumesAndItsWaitReturnsAtOnce) {

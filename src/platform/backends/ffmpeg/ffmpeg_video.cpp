@@ -415,8 +415,9 @@ VideoDecoder* Open(const char* path, std::uint32_t flags, char* error, std::size
   const bool picture = (flags & kVideoPicture) && OpenStream(decoder->format, AVMEDIA_TYPE_VIDEO, decoder->picture);
   const bool sound = (flags & kVideoSound) && OpenStream(decoder->format, AVMEDIA_TYPE_AUDIO, decoder->sound);
   if ((flags & kVideoPicture) && !picture) {
+    const bool found = av_find_best_stream(decoder->format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) >= 0;
     Close(decoder);
-    SetError(error, errorSize, "no picture stream");
+    SetError(error, errorSize, found ? kVideoNoPictureDecoder : kVideoNoPictureStream);
     return nullptr;
   }
   for (unsigned i = 0; i < decoder->format->nb_streams; ++i) {
