@@ -1,12 +1,14 @@
 // The clients against real servers on loopback: a project played from a web server, a web server that keeps
 // connections for a short idle time and answers conditional requests, and file transfer (with a scripted server
-// that cuts transfers too) and mail in a private network of their own (their ports are fixed, and low).
+// that cuts transfers too) and mail (a sink and a real mail server) in a private network of their own (their
+// ports are fixed, and low).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -323,6 +325,60 @@ TEST(RealServers, MailArrivesWholeAndARefusalStopsIt) {
     if (SendMailMessage("ann@example.org\r\nRCPT TO:<eve@127.0.0.1>", "bob@127.0.0.1", "x"))
       out += "an address with a line end was sent\n";
     if (dir.Read("transcript").find("eve") != std::string::npos) out += "a line end added a recipient\n";
+    return out;
+  });
+  if (failures == "skip") GTEST_SKIP() << "no private network";
+  EXPECT_EQ(failures, "");
+}
+
+// The same against a real mail server: what it stores, once it has undone the full stops and line ends, is the
+// message itself, and a recipient it refuses stops the mail before any of it goes.
+TEST(RealServers, AMailServerStoresTheMessageWholeAndRefusesARecipient) {
+  if (std::system((Python() + " -c 'import aiosmtpd' 2>/dev/null").c_str()) != 0) GTEST_SKIP() << "no aiosmtpd";
+  TempDir dir;
+  dir.Write("smtpd.py",
+            "import sys, threading\n"
+            "from aiosmtpd.controller import Controller\n"
+            "class Keep:\n"
+            "    async def handle_RCPT(self, server, session, envelope, address, options):\n"
+            "        if address.startswith('refuse@'): return '550 no such user'\n"
+            "        envelope.rcpt_tos.append(address); return '250 OK'\n"
+            "    async def handle_DATA(self, server, session, envelope):\n"
+            "        open(sys.argv[1] + '/envelope', 'w').write(envelope.mail_from + ' ' + "
+            "','.join(envelope.rcpt_tos))\n"
+            "        open(sys.argv[1] + '/message', 'wb').write(envelope.original_content)\n"
+            "        return '250 OK'\n"
+            "Controller(Keep(), hostname='127.0.0.1', port=25).start()\n"
+            "threading.Event().wait()\n");
+  const std::string script = (dir.Path() / "smtpd.py").string();
+  const std::string folder = dir.Path().string();
+  // Lines of full stops alone and leading ones, 8-bit bytes, and enough lines to cross many reads. The sender
+  // ends the last line itself, so that is all the server may add.
+  std::string message = "Subject: dots\r\n\r\n.\r\n..\r\n.leading\r\nend.\r\n\xe9\xff\x01 bytes\r\n";
+  for (int i = 0; i < 5000; ++i) message += (i % 7 == 0 ? "." : "") + std::to_string(i) + " line of the body\r\n";
+  message += "the end";
+  const std::string expected = message + "\r\n";
+  const std::string failures = InPrivateNetwork([&]() -> std::string {
+    ChildServer server({Python(), script, folder}, 25);
+    if (!server.Ready()) return "server did not start";
+    std::string out;
+    if (!SendMailMessage("ann@example.org", "bob@127.0.0.1", message))
+      out += "mail not sent: " + GetStatusLog().LastMessage() + "\n";
+    const std::string stored = dir.Read("message");
+    if (stored != expected) {
+      const auto at = std::mismatch(stored.begin(), stored.end(), expected.begin(), expected.end()).first;
+      out += "stored " + std::to_string(stored.size()) + " of " + std::to_string(expected.size()) +
+             " bytes, differing from: " + std::string(at, stored.end()).substr(0, 80) + "\n";
+    }
+    if (dir.Read("envelope") != "ann@example.org bob@127.0.0.1") out += "envelope: " + dir.Read("envelope") + "\n";
+    // Lone LFs and CRs are line ends to the server too.
+    std::filesystem::remove(dir.Path() / "message");
+    if (!SendMailMessage("ann@example.org", "bob@127.0.0.1", "a\nb\rc")) out += "short mail not sent\n";
+    if (dir.Read("message") != "a\r\nb\r\nc\r\n") out += "short message: " + dir.Read("message") + "\n";
+    std::filesystem::remove(dir.Path() / "message");
+    if (SendMailMessage("ann@example.org", "refuse@127.0.0.1", "x")) out += "a refused mail counted as sent\n";
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (std::filesystem::exists(dir.Path() / "message")) out += "a message stored after a refusal\n";
     return out;
   });
   if (failures == "skip") GTEST_SKIP() << "no private network";
