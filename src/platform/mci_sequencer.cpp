@@ -332,7 +332,7 @@ class SequencerDevice : public MciDevice {
     else if (item == "ready" || item == "media present")
       reply = "true";
     else if (item == "number of tracks" || item == "current track")
-      reply = "1";
+      reply = std::to_string(1);
     else if (item == "time format")
       reply = "milliseconds";
     else
