@@ -1,6 +1,8 @@
 // The cubic spline.
 #include "render3d/spline.h"
 
+#include <new>
+
 #include "core/status_log.h"
 
 namespace vantora {
@@ -17,9 +19,21 @@ bool Spline::Build(std::span<const float> xs, std::span<const float> ys) {
     ReportError("CSpline requires at least 2 points");
     return false;
   }
+  try {
+    Solve(xs.first(count), ys.first(count));
+  } catch (const std::bad_alloc&) {
+    Free();
+    ReportError("CSpline memory allocation");
+    return false;
+  }
+  return true;
+}
+
+void Spline::Solve(std::span<const float> xs, std::span<const float> ys) {
+  const std::size_t count = xs.size();
   const std::size_t n = count - 1;
-  xs_.assign(xs.begin(), xs.begin() + static_cast<std::ptrdiff_t>(count));
-  ys_.assign(ys.begin(), ys.begin() + static_cast<std::ptrdiff_t>(count));
+  xs_.assign(xs.begin(), xs.end());
+  ys_.assign(ys.begin(), ys.end());
   // The natural spline's tridiagonal system, solved forward and back.
   std::vector<double> g(count), e(count);
   const std::vector<float>& y = ys_;
@@ -39,7 +53,6 @@ bool Spline::Build(std::span<const float> xs, std::span<const float> ys) {
     c_[i] = static_cast<float>(3 * (double{y[i + 1]} - y[i]) - 2 * slope[i] - slope[i + 1]);
     d_[i] = static_cast<float>(2 * (double{y[i]} - y[i + 1]) + slope[i] + slope[i + 1]);
   }
-  return true;
 }
 
 float Spline::Evaluate(float x) {

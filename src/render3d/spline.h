@@ -15,7 +15,7 @@ class Spline : public Object {
  public:
   Spline() = default;
 
-  // Replaces the curve; "CSpline requires at least 2 points" leaves it empty.
+  // Replaces the curve; "CSpline requires at least 2 points" or "CSpline memory allocation" leaves it empty.
   bool Build(std::span<const float> xs, std::span<const float> ys);
   // The curve at x: 0 when empty, and 0 with the warning "Invalid spline value" outside the first .. last x.
   float Evaluate(float x);
@@ -28,6 +28,9 @@ class Spline : public Object {
   }
 
  private:
+  // The natural spline through at least two points; may throw std::bad_alloc, which Build turns into its report.
+  void Solve(std::span<const float> xs, std::span<const float> ys);
+
   std::vector<float> xs_, ys_, slopes_, c_, d_;
   std::size_t last_ = 0;
 };

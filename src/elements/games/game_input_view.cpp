@@ -107,7 +107,11 @@ std::int32_t GameInputView::RunGameLoop() {
   host::Point mouse = centre;
 
   std::uint32_t previous = GetTicks();
-  while (alive() && !ScriptsMustStop() && !(display && (display->AdvanceFlag() || display->LeaveFlag()))) {
+  const auto goOn = [&] {
+    return !ScriptsMustStop() && !(display && (display->AdvanceFlag() || display->LeaveFlag()));
+  };
+  // The flags are looked at after each pass: a screen already being left still gets one pass of the loop.
+  for (bool first = true; alive() && (first || goOn()); first = false) {
     const std::uint32_t now = GetTicks();
     const std::int64_t dt = static_cast<std::uint32_t>(now - previous);
     previous = now;
@@ -135,8 +139,7 @@ std::int32_t GameInputView::RunGameLoop() {
     }
     if (SpriteManager* sprites = window->Sprites()) sprites->Update();
 
-    if (!busy && alive() && !ScriptsMustStop() && !(display && (display->AdvanceFlag() || display->LeaveFlag())))
-      SleepUntilNextTick();
+    if (!busy && alive() && goOn()) SleepUntilNextTick();
   }
 
   if (mode == ScrollMode::kPushBorder) host::ClipCursorTo(std::nullopt);

@@ -287,6 +287,17 @@ TEST_F(GameLoopTest, EndsWhenTheBackgroundOrTheWindowGoes) {
   }
 }
 
+TEST_F(GameLoopTest, AScreenAlreadyBeingLeftStillGetsOnePass) {
+  PassHook() = [this](std::int32_t pass) { passes_ = pass; };
+  EXPECT_EQ(Display(*world_), 1);
+  EXPECT_EQ(Display(*counter_), 1);
+  GetDisplayState()->SetLeaveFlag(true);
+  Element& element = Add("2D Game Input", "input", {});
+  EXPECT_EQ(Display(element), 1);
+  EXPECT_EQ(passes_, 1);
+  GetDisplayState()->SetLeaveFlag(false);
+}
+
 TEST_F(GameLoopTest, PushBorderScrollsTowardTheEdgeTheFencedMouseRestsOn) {
   const std::uint32_t start = GetTicks();
   GraphicsWindow& window = *GetCurrentGraphicsWindow();
