@@ -14,13 +14,16 @@
 #include "graphics/image_files.h"
 #include "graphics/presentation_windows.h"
 #include "net/web_files.h"
+#include "platform/controls.h"
 #include "platform/screen_surface.h"
+#include "platform/window_messages.h"
 #include "presentation/actions.h"
 #include "presentation/display_state.h"
 #include "presentation/element.h"
 #include "presentation/play_state.h"
 #include "presentation/resource_cache.h"
 #include "script/runtime/script.h"
+#include "system/print_job.h"
 
 namespace vantora {
 
@@ -100,7 +103,9 @@ HtmlView::HtmlView(Element& element) : ElementView(element) {
   }
 }
 
-HtmlView::~HtmlView() = default;
+HtmlView::~HtmlView() {
+  if (scrollBar_ != 0) host::DestroyHostWindow(scrollBar_);
+}
 
 std::optional<std::string> HtmlView::ReadDocument(const std::string& address) {
   if (IsHttpUrl(address)) return DownloadUrl(UrlName(address).Std(), true);
@@ -125,26 +130,72 @@ host::Rect HtmlView::DrawingRect() {
                               std::max(0, ReadInteger(element, "ylen")));
 }
 
+host::Rect HtmlView::PageRect() {
+  host::Rect rect = DrawingRect();
+  if (ReadInteger(GetElement(), "scroll_bar") != 0)
+    rect.right = std::max(rect.left, rect.right - host::kScrollBarWidth);
+  return rect;
+}
+
+bool HtmlView::WantsScrollBar() {
+  const std::int32_t mode = ReadInteger(GetElement(), "scroll_bar");
+  return mode == 2 || (mode != 0 && DrawingRect().Height() < document_.height);
+}
+
+void HtmlView::UpdateScrollBar(host::WindowId parent) {
+  if (scrollBar_ == 0 && WantsScrollBar()) {
+    const host::Rect page = PageRect();
+    const host::Rect rect = DrawingRect();
+    host::ControlSpec spec{.kind = host::ControlKind::kScrollBar,
+                           .parent = parent,
+                           .bounds = {page.right, rect.top, page.right + host::kScrollBarWidth, rect.bottom}};
+    // The bar goes with the view (its destructor), so a request queued for it never outlives the view.
+    spec.procedure = [this](const host::Message& message) {
+      if (message.message == host::kWmVScroll) {
+        const auto keep = KeepAlive();
+        Scroll(static_cast<std::int32_t>(message.wParam), static_cast<std::int32_t>(message.lParam));
+        return std::int64_t{0};
+      }
+      return host::DefaultWindowProc(message);
+    };
+    scrollBar_ = host::CreateControlWindow(spec);
+    if (scrollBar_ != 0) host::ShowHostWindow(scrollBar_, host::ShowCommand::kShow);
+  }
+  if (scrollBar_ == 0) return;
+  host::SetScrollBarRange(scrollBar_, 0, maxScroll_);
+  host::SetScrollBarPageSize(scrollBar_, DrawingRect().Height());
+  host::SetScrollBarPosition(scrollBar_, scroll_);
+}
+
 void HtmlView::LayOut() {
-  Element& element = GetElement();
   ++generation_;
   hits_.clear();
   document_ = HtmlDocument{};
-  const host::Rect rect = DrawingRect();
-  HtmlLayoutSettings settings;
+  const host::Rect rect = PageRect();
+  HtmlLayoutSettings settings = LayoutSettings();
   settings.left = 0;
   settings.right = rect.Width();
+  SurfaceMeasurer measurer;
+  LayOutHtml(text_, settings, measurer, this, document_);
+  maxScroll_ = std::max(0, document_.height - DrawingRect().Height());
+  scroll_ = std::clamp(scroll_, 0, maxScroll_);
+  if (!IsRunning()) return;
+  BuildHits();
+}
+
+HtmlLayoutSettings HtmlView::LayoutSettings() {
+  Element& element = GetElement();
+  HtmlLayoutSettings settings;
   settings.face = ReadText(element, "font_face").Std();
   settings.fontHeight = ReadInteger(element, "font_height");
   settings.weight = ReadInteger(element, "font_weight");
   settings.italic = ReadFlag(element, "font_italic");
   settings.textColor = PackHtmlColor(ScreenColor(ReadColor(element, "text")));
   settings.linkColor = PackHtmlColor(ScreenColor(ReadColor(element, "hot")));
-  SurfaceMeasurer measurer;
-  LayOutHtml(text_, settings, measurer, this, document_);
-  maxScroll_ = std::max(0, document_.height - rect.Height());
-  scroll_ = std::clamp(scroll_, 0, maxScroll_);
-  if (!IsRunning()) return;
+  return settings;
+}
+
+void HtmlView::BuildHits() {
   for (const HtmlRun& run : document_.runs) {
     const host::Rect box = host::Rect::FromSize(run.x, run.y, run.width, run.height);
     if (run.kind == HtmlRunKind::kImage && !run.mapName.empty())
@@ -185,11 +236,12 @@ std::int32_t HtmlView::Refresh(std::int32_t position, const host::Rect* clip, bo
       if (Undisplayed() || ScriptsMustStop()) return 0;
     }
   }
-  const host::Rect rect = DrawingRect();
-  const host::Rect area = clip ? rect.Intersect(*clip) : rect;
-  scroll_ = std::clamp(position, 0, maxScroll_);
-  if (area.Empty()) return 1;
+  const host::Rect rect = PageRect();
   const host::WindowId surface = window->WindowHandle();
+  scroll_ = std::clamp(position, 0, maxScroll_);
+  UpdateScrollBar(surface);
+  const host::Rect area = clip ? rect.Intersect(*clip) : rect;
+  if (area.Empty()) return 1;
   const bool smooth = ReadInteger(element, "scroll_bar") == 2;
   // What lies under the element shows again first; a smooth view paints its page background over it.
   window->BlitRectToScreen(area, false);
@@ -220,7 +272,8 @@ std::int32_t HtmlView::Refresh(std::int32_t position, const host::Rect* clip, bo
   return 1;
 }
 
-void HtmlView::DrawRuns(host::WindowId surface, const host::Rect& box, std::int32_t top, const host::Rect& clip) {
+void HtmlView::DrawRuns(host::WindowId surface, const host::Rect& box, std::int32_t top, const host::Rect& clip,
+                        std::int32_t limit) {
   // Text cannot be clipped by the surface, so what a run draws outside the clip is put back afterwards.
   constexpr std::int32_t kMargin = 4096;
   const host::Rect around{clip.left - kMargin, clip.top - kMargin, clip.right + kMargin, clip.bottom + kMargin};
@@ -237,6 +290,7 @@ void HtmlView::DrawRuns(host::WindowId surface, const host::Rect& box, std::int3
     if (generation != generation_) break;
     if (std::int64_t{run.y} + run.height <= top - (run.kind == HtmlRunKind::kBullet ? run.width : 0)) continue;
     if (run.y >= std::int64_t{top} + box.Height() + kMargin) break;
+    if (limit >= 0 && run.y >= limit) continue;
     const std::int32_t x = box.left + run.x;
     const std::int32_t y = box.top + run.y - top;
     switch (run.kind) {
@@ -270,7 +324,7 @@ void HtmlView::DrawRuns(host::WindowId surface, const host::Rect& box, std::int3
                                      .height = picture->height,
                                      .format = host::PictureFormat::kBgra32,
                                      .topDown = true};
-        if (!picture->transparent) {
+        if (!picture->transparent || printing_) {
           host::CopyPictureToSurface(surface, view, {0, 0, picture->width, picture->height}, to);
           break;
         }
@@ -292,8 +346,10 @@ void HtmlView::DrawRuns(host::WindowId surface, const host::Rect& box, std::int3
         break;
       }
       case HtmlRunKind::kText: {
-        host::SetFont(surface, HtmlRunFont(run, false, 96));
-        host::SetTextColour(surface, UnpackHtmlColor(run.link.empty() ? document_.textColor : document_.linkColor));
+        host::SetFont(surface, HtmlRunFont(run, printing_, host::kPrinterDotsPerInch));
+        // Printed text keeps the printer's own colour.
+        if (!printing_)
+          host::SetTextColour(surface, UnpackHtmlColor(run.link.empty() ? document_.textColor : document_.linkColor));
         host::DrawSurfaceText(surface, {x, y}, run.text);
         break;
       }
@@ -507,8 +563,15 @@ std::int32_t HtmlView::OnMouseMove(std::int32_t x, std::int32_t y) {
 
 std::int32_t HtmlView::Scroll(std::int32_t code, std::int32_t position) {
   if (!loaded_) return 0;
+  const auto keep = KeepAlive();
   const std::int32_t height = DrawingRect().Height();
   const std::int32_t page = std::max(kLineStep, height - 40);
+  // A smooth view turns a page into line steps, so that the page glides.
+  const auto pageBy = [&](std::int32_t direction) {
+    if (ReadInteger(GetElement(), "scroll_bar") != 2) return ScrollTo(scroll_ + direction * page);
+    for (std::int32_t step = 0; step < page / kLineStep && !Undisplayed(); ++step)
+      ScrollTo(scroll_ + direction * kLineStep);
+  };
   switch (code) {
     case 0:
       ScrollTo(scroll_ - kLineStep);
@@ -517,10 +580,10 @@ std::int32_t HtmlView::Scroll(std::int32_t code, std::int32_t position) {
       ScrollTo(scroll_ + kLineStep);
       break;
     case 2:
-      ScrollTo(scroll_ - page);
+      pageBy(-1);
       break;
     case 3:
-      ScrollTo(scroll_ + page);
+      pageBy(1);
       break;
     case 4:
       ScrollTo(position);
@@ -564,8 +627,44 @@ void HtmlView::GoForward() {
 }
 
 void HtmlView::Print() {
-  // Printing needs the system's print job, which this program does not have yet; with no printer to choose
-  // the command ends as it does when the user chooses none.
+  const auto keep = KeepAlive();
+  PrintJob job;
+  if (!job.ChoosePrinter()) return;
+  printing_ = true;
+  painting_ = false;
+  ++generation_;
+  hits_.clear();
+  document_ = HtmlDocument{};
+  if (job.StartDocument(GetElement().GetName().View())) {
+    const host::PageGeometry page = job.Page();
+    const Rect area = job.GetPageArea(10);
+    const host::Rect box{area.left, area.top, area.right, area.bottom};
+    constexpr std::int32_t kDpi = host::kPrinterDotsPerInch;
+    HtmlLayoutSettings settings = LayoutSettings();
+    settings.printing = true;
+    settings.dpiX = settings.dpiY = kDpi;
+    settings.left = kDpi / 2;
+    settings.right = std::max(settings.left, page.width - kDpi / 2);
+    SurfaceMeasurer measurer;
+    if (!text_.empty() && LayOutHtml(text_, settings, measurer, this, document_)) {
+      std::vector<std::int32_t> breaks{0};
+      breaks.insert(breaks.end(), document_.pageBreaks.begin(), document_.pageBreaks.end());
+      breaks.push_back(-1);
+      for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
+        const host::WindowId surface = job.StartPage();
+        if (surface == 0) break;
+        DrawRuns(surface, box, breaks[i], box, breaks[i + 1]);
+        if (!job.EndPage()) break;
+      }
+      job.EndDocument();
+    } else {
+      job.AbortDocument();
+    }
+  }
+  printing_ = false;
+  painting_ = true;
+  LayOut();
+  job.Close();
 }
 
 void RegisterHtmlView() {

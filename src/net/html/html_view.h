@@ -58,6 +58,7 @@ class HtmlView : public ElementView, private HtmlImageSizes {
   const std::string& Text() const { return text_; }
   const std::string& Address() const { return address_; }
   const HtmlDocument& Document() const { return document_; }
+  host::WindowId ScrollBarWindow() const { return scrollBar_; }
   std::int32_t ScrollPosition() const { return scroll_; }
   std::int32_t MaxScrollPosition() const { return maxScroll_; }
   const std::vector<std::string>& History() const { return history_; }
@@ -80,14 +81,24 @@ class HtmlView : public ElementView, private HtmlImageSizes {
   std::int32_t RunLink(const std::string& link);
   const ImageMapArea* AreaAt(const Hit& hit, std::int32_t x, std::int32_t y) const;
   std::optional<host::Point> LayoutPoint(std::int32_t x, std::int32_t y);
-  void DrawRuns(host::WindowId surface, const host::Rect& box, std::int32_t top, const host::Rect& clip);
+  // Runs from layout row top onwards at the box's top left, those starting below limit (-1: none) left out.
+  HtmlLayoutSettings LayoutSettings();
+  void BuildHits();
+  void DrawRuns(host::WindowId surface, const host::Rect& box, std::int32_t top, const host::Rect& clip,
+                std::int32_t limit = -1);
+  // The element's rectangle, and the part of it the page is drawn in (without the scroll bar's column).
   host::Rect DrawingRect();
+  host::Rect PageRect();
+  bool WantsScrollBar();
+  void UpdateScrollBar(host::WindowId parent);
 
   std::string text_;
   std::int32_t scroll_ = 0;
   std::int32_t maxScroll_ = 0;
   bool loaded_ = false;
+  host::WindowId scrollBar_ = 0;  // made on the first refresh that needs it, kept until the view goes
   bool painting_ = true;
+  bool printing_ = false;
   bool fromWeb_ = false;
   bool startedLocal_ = true;  // the first page was not from the web: its web links follow web rules
   std::string address_, directory_, fragment_;
