@@ -275,8 +275,13 @@ std::int32_t HtmlView::Refresh(std::int32_t position, const host::Rect* clip, bo
 void HtmlView::DrawRuns(host::WindowId surface, const host::Rect& box, std::int32_t top, const host::Rect& clip,
                         std::int32_t limit) {
   // Text cannot be clipped by the surface, so what a run draws outside the clip is put back afterwards.
-  constexpr std::int32_t kMargin = 4096;
-  const host::Rect around{clip.left - kMargin, clip.top - kMargin, clip.right + kMargin, clip.bottom + kMargin};
+  // A run overhangs the clip by at most its own size; the strips stay small enough to be saved whole.
+  constexpr std::int32_t kMargin = 1024;
+  host::Rect around{clip.left - kMargin, clip.top - kMargin, clip.right + kMargin, clip.bottom + kMargin};
+  if (const host::Rect bounds = host::WindowBounds(surface); !bounds.Empty())
+    around = {std::max(around.left, 0), std::max(around.top, 0),
+              std::max(std::min(around.right, bounds.Width()), clip.right),
+              std::max(std::min(around.bottom, bounds.Height()), clip.bottom)};
   const host::SavedSurfaceArea above =
       host::SaveSurfaceArea(surface, {around.left, around.top, around.right, clip.top});
   const host::SavedSurfaceArea below =

@@ -12,6 +12,7 @@
 #include "elements/element_fixture.h"
 #include "platform/controls.h"
 #include "platform/printer.h"
+#include "platform/screen_surface.h"
 #include "platform/window_messages.h"
 #include "presentation/display_state.h"
 
@@ -89,6 +90,13 @@ TEST_F(HtmlViewTest, AScrollBarComesWhenThePageIsTallerAndScrollsIt) {
     EXPECT_EQ(view.ScrollPosition(), expected) << step.code;
     EXPECT_EQ(host::ScrollBarPosition(bar), expected) << step.code;
   }
+}
+
+TEST_F(HtmlViewTest, APageTallerThanTheElementDrawsNothingBelowIt) {
+  host::FillSurfaceRect(window_->WindowHandle(), {0, 0, 320, 240}, {0, 0, 200});
+  Show(TallPage(60), "1");
+  for (const host::Point at : {host::Point{40, 165}, {100, 180}, {150, 230}})
+    EXPECT_EQ(OnScreen(*window_, at.x, at.y), (host::Rgb{0, 0, 200})) << at.x << "," << at.y;
 }
 
 TEST_F(HtmlViewTest, SmoothModeAlwaysHasABarAndPagesInLineSteps) {
