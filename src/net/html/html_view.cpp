@@ -13,6 +13,7 @@
 #include "graphics/graphics_window.h"
 #include "graphics/image_files.h"
 #include "graphics/presentation_windows.h"
+#include "net/html/screen_measurer.h"
 #include "net/web_files.h"
 #include "platform/controls.h"
 #include "platform/screen_surface.h"
@@ -32,20 +33,6 @@ namespace {
 constexpr std::int32_t kLineStep = 20;
 // The one refresh in progress, program-wide.
 bool gRefreshing = false;
-
-class SurfaceMeasurer : public HtmlMeasurer {
- public:
-  void SelectFont(const host::FontSpec& font) override {
-    font_ = font;
-    lineHeight_ = host::MetricsOf(font).height;
-  }
-  std::int32_t TextWidth(std::string_view text) override { return host::MeasureText(font_, text).x; }
-  std::int32_t LineHeight() override { return lineHeight_; }
-
- private:
-  host::FontSpec font_;
-  std::int32_t lineHeight_ = 16;
-};
 
 bool IsPageExtension(std::string_view extension) {
   for (const std::string_view page : {"", "htm", "html", "cgi", "idc", "asp"})
@@ -175,7 +162,7 @@ void HtmlView::LayOut() {
   HtmlLayoutSettings settings = LayoutSettings();
   settings.left = 0;
   settings.right = rect.Width();
-  SurfaceMeasurer measurer;
+  ScreenMeasurer measurer;
   LayOutHtml(text_, settings, measurer, this, document_);
   maxScroll_ = std::max(0, document_.height - DrawingRect().Height());
   scroll_ = std::clamp(scroll_, 0, maxScroll_);
@@ -650,7 +637,7 @@ void HtmlView::Print() {
     settings.dpiX = settings.dpiY = kDpi;
     settings.left = kDpi / 2;
     settings.right = std::max(settings.left, page.width - kDpi / 2);
-    SurfaceMeasurer measurer;
+    ScreenMeasurer measurer;
     if (!text_.empty() && LayOutHtml(text_, settings, measurer, this, document_)) {
       std::vector<std::int32_t> breaks{0};
       breaks.insert(breaks.end(), document_.pageBreaks.begin(), document_.pageBreaks.end());
