@@ -10,6 +10,7 @@
 #include "elements/element_reads.h"
 #include "elements/text/screen_text.h"
 #include "graphics/bitmap.h"
+#include "graphics/gif.h"
 #include "graphics/graphics_window.h"
 #include "graphics/image_files.h"
 #include "graphics/presentation_windows.h"
@@ -23,6 +24,7 @@
 #include "presentation/element.h"
 #include "presentation/play_state.h"
 #include "presentation/resource_cache.h"
+#include "presentation/timer_service.h"
 #include "script/runtime/script.h"
 #include "system/print_job.h"
 
@@ -62,8 +64,19 @@ bool IsWebAddress(std::string_view address) { return IsHttpUrl(address) || IsFtp
 
 }  // namespace
 
+bool StepHtmlAnimation(HtmlAnimation& animation, std::int64_t ticks) {
+  if (animation.delays.size() < 2) return false;
+  animation.elapsed += ticks;
+  const std::int32_t delay = animation.delays[animation.frame % animation.delays.size()];
+  if (!(delay < animation.elapsed)) return false;
+  animation.elapsed -= delay;
+  animation.frame = (animation.frame + 1) % animation.delays.size();
+  return true;
+}
+
 HtmlView::HtmlView(Element& element) : ElementView(element) {
   FixRect();
+  smooth_ = ReadInteger(element, "scroll_bar") == 2;
   const String url = ReadText(element, "url");
   const String start = ReadText(element, "start_text");
   std::optional<std::string> text;
@@ -164,6 +177,14 @@ void HtmlView::LayOut() {
   settings.right = rect.Width();
   ScreenMeasurer measurer;
   LayOutHtml(text_, settings, measurer, this, document_);
+  if (smooth_ && document_.height > kHtmlSmoothHeightLimit) {
+    // The page draws directly from now on; the laid-out page stays as it is, at its own coordinates.
+    if (IsRunning())
+      ReportWarning("HTML too big for smooth scrolling");
+    else
+      ReportError("HTML too big for smooth scrolling");
+    smooth_ = false;
+  }
   maxScroll_ = std::max(0, document_.height - DrawingRect().Height());
   scroll_ = std::clamp(scroll_, 0, maxScroll_);
   if (!IsRunning()) return;
@@ -229,34 +250,37 @@ std::int32_t HtmlView::Refresh(std::int32_t position, const host::Rect* clip, bo
   UpdateScrollBar(surface);
   const host::Rect area = clip ? rect.Intersect(*clip) : rect;
   if (area.Empty()) return 1;
-  const bool smooth = ReadInteger(element, "scroll_bar") == 2;
   // What lies under the element shows again first; a smooth view paints its page background over it.
   window->BlitRectToScreen(area, false);
-  if (smooth) {
-    const host::Rgb back =
-        document_.backgroundGiven ? UnpackHtmlColor(document_.background) : ScreenColor(ReadColor(element, "back"));
-    host::FillSurfaceRect(surface, area, back);
-    if (const HtmlPicture* tile = document_.backgroundImage.empty() ? nullptr : LoadImage(document_.backgroundImage);
-        tile && tile->width > 0 && tile->height > 0) {
-      const host::PictureView view{.pixels = tile->pixels,
-                                   .width = tile->width,
-                                   .height = tile->height,
-                                   .format = host::PictureFormat::kBgra32,
-                                   .topDown = true};
-      const std::int32_t firstRow = (scroll_ + area.top - rect.top) / tile->height * tile->height;
-      for (std::int64_t ty = firstRow; ty < scroll_ + area.bottom - rect.top; ty += tile->height)
-        for (std::int64_t tx = 0; tx < rect.Width(); tx += tile->width) {
-          const host::Rect to =
-              host::Rect::FromSize(rect.left + static_cast<std::int32_t>(tx),
-                                   rect.top + static_cast<std::int32_t>(ty) - scroll_, tile->width, tile->height);
-          const host::Rect cut = to.Intersect(area);
-          if (cut.Empty()) continue;
-          host::CopyPictureToSurface(surface, view, cut.Offset(-to.left, -to.top), cut);
-        }
-    }
-  }
+  if (smooth_) PaintBackground(surface, rect, scroll_, area);
   DrawRuns(surface, rect, scroll_, area);
   return 1;
+}
+
+void HtmlView::PaintBackground(host::WindowId surface, const host::Rect& box, std::int32_t top,
+                               const host::Rect& area) {
+  const host::Rgb back =
+      document_.backgroundGiven ? UnpackHtmlColor(document_.background) : ScreenColor(ReadColor(GetElement(), "back"));
+  host::FillSurfaceRect(surface, area, back);
+  const HtmlPicture* tile = document_.backgroundImage.empty() ? nullptr : LoadImage(document_.backgroundImage);
+  if (!tile || tile->width <= 0 || tile->height <= 0) return;
+  const host::PictureView view{.pixels = tile->pixels,
+                               .width = tile->width,
+                               .height = tile->height,
+                               .format = host::PictureFormat::kBgra32,
+                               .topDown = true};
+  // Rows and columns of the grid from the page's origin that meet the area.
+  const std::int64_t firstRow = std::max<std::int64_t>(0, (std::int64_t{top} + area.top - box.top) / tile->height);
+  const std::int64_t firstColumn = std::max<std::int64_t>(0, (std::int64_t{area.left} - box.left) / tile->width);
+  for (std::int64_t ty = firstRow * tile->height; ty < std::int64_t{top} + area.bottom - box.top; ty += tile->height)
+    for (std::int64_t tx = firstColumn * tile->width; tx < std::int64_t{area.right} - box.left; tx += tile->width) {
+      const host::Rect to =
+          host::Rect::FromSize(box.left + static_cast<std::int32_t>(tx), box.top + static_cast<std::int32_t>(ty - top),
+                               tile->width, tile->height);
+      const host::Rect cut = to.Intersect(area);
+      if (cut.Empty()) continue;
+      host::CopyPictureToSurface(surface, view, cut.Offset(-to.left, -to.top), cut);
+    }
 }
 
 void HtmlView::DrawRuns(host::WindowId surface, const host::Rect& box, std::int32_t top, const host::Rect& clip,
@@ -320,7 +344,9 @@ void HtmlView::DrawRuns(host::WindowId surface, const host::Rect& box, std::int3
           host::CopyPictureToSurface(surface, view, {0, 0, picture->width, picture->height}, to);
           break;
         }
-        // Transparent pictures keep their natural size and let what lies under them show.
+        // Transparent pictures keep their natural size and show the page background through, its tiles in
+        // line with the rest of the page.
+        PaintBackground(surface, box, top, host::Rect::FromSize(x, y, picture->width, picture->height).Intersect(clip));
         for (std::int32_t py = 0; py < picture->height; ++py) {
           std::int32_t px = 0;
           while (px < picture->width) {
@@ -356,35 +382,86 @@ std::optional<host::Point> HtmlView::ImageSize(std::string_view source) {
   return host::Point{picture->width, picture->height};
 }
 
-const HtmlPicture* HtmlView::LoadImage(std::string_view source) {
-  const std::string key(source);
-  if (const auto found = images_.find(key); found != images_.end()) return found->second.get();
-  const std::string resolved = ResolveLink(source);
-  // A page from the web may not make the program log in to a file server on its behalf.
-  if (IsHttpUrl(address_) && IsFtpUrl(resolved)) return nullptr;
-  Ref<Bitmap> bitmap;
-  {
-    LenientMode lenient;
-    bitmap = OpenImageFile(resolved, 0);
-  }
-  if (!bitmap || bitmap->Width() <= 0 || bitmap->Height() <= 0) return nullptr;
-  auto picture = std::make_unique<HtmlPicture>();
-  picture->width = bitmap->Width();
-  picture->height = bitmap->Height();
-  picture->transparent = bitmap->Transparent();
-  const Rgb key2 = bitmap->TransparentColor();
-  picture->pixels.resize(static_cast<std::size_t>(picture->width) * picture->height * 4);
-  for (std::int32_t y = 0; y < picture->height; ++y)
-    for (std::int32_t x = 0; x < picture->width; ++x) {
-      const Rgb rgb = bitmap->GetPixelRgb(x, y).value_or(Rgb{});
-      std::uint8_t* out = &picture->pixels[(static_cast<std::size_t>(y) * picture->width + x) * 4];
+namespace {
+
+HtmlPicture PictureOf(const Bitmap& bitmap) {
+  HtmlPicture picture;
+  picture.width = bitmap.Width();
+  picture.height = bitmap.Height();
+  picture.transparent = bitmap.Transparent();
+  const Rgb key = bitmap.TransparentColor();
+  picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height * 4);
+  for (std::int32_t y = 0; y < picture.height; ++y)
+    for (std::int32_t x = 0; x < picture.width; ++x) {
+      const Rgb rgb = bitmap.GetPixelRgb(x, y).value_or(Rgb{});
+      std::uint8_t* out = &picture.pixels[(static_cast<std::size_t>(y) * picture.width + x) * 4];
       out[0] = rgb.blue;
       out[1] = rgb.green;
       out[2] = rgb.red;
-      out[3] = picture->transparent && rgb == key2 ? 0 : 255;
+      out[3] = picture.transparent && rgb == key ? 0 : 255;
     }
-  ReleaseImage(bitmap);
-  return images_.emplace(key, std::move(picture)).first->second.get();
+  return picture;
+}
+
+}  // namespace
+
+const HtmlPicture* HtmlView::LoadImage(std::string_view source) {
+  const std::string key(source);
+  if (const auto found = images_.find(key); found != images_.end()) {
+    const Picture& picture = found->second;
+    return &picture.frames[picture.animation.frame % picture.frames.size()];
+  }
+  const std::string resolved = ResolveLink(source);
+  // A page from the web may not make the program log in to a file server on its behalf.
+  if (IsHttpUrl(address_) && IsFtpUrl(resolved)) return nullptr;
+  Picture picture;
+  if (TextsEqualNoCase(GetPathExtension(FileName(resolved).GetPathWithoutQuery().View()).View(), "gif")) {
+    // Every frame of an animation is made ready at once.
+    std::vector<Ref<Bitmap>> frames;
+    std::vector<std::int32_t> delays;
+    if (LoadGifFrames(resolved, frames, delays))
+      for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (!frames[i] || frames[i]->Width() <= 0 || frames[i]->Height() <= 0) break;
+        picture.frames.push_back(PictureOf(*frames[i]));
+        picture.animation.delays.push_back(i < delays.size() ? delays[i] : 0);
+      }
+  } else {
+    Ref<Bitmap> bitmap;
+    {
+      LenientMode lenient;
+      bitmap = OpenImageFile(resolved, 0);
+    }
+    if (bitmap && bitmap->Width() > 0 && bitmap->Height() > 0) picture.frames.push_back(PictureOf(*bitmap));
+    if (bitmap) ReleaseImage(bitmap);
+  }
+  if (picture.frames.empty()) return nullptr;  // nothing kept: a later request tries again
+  return &images_.emplace(key, std::move(picture)).first->second.frames[0];
+}
+
+void HtmlView::Tick() {
+  if (Undisplayed()) return;
+  const std::uint32_t now = GetTicks();
+  if (animationClock_ == 0) {
+    animationClock_ = now == 0 ? 1 : now;
+    return;
+  }
+  const std::int64_t elapsed = static_cast<std::uint32_t>(now - animationClock_);
+  animationClock_ = now == 0 ? 1 : now;
+  std::vector<std::string> changed;
+  for (auto& [name, picture] : images_)
+    if (StepHtmlAnimation(picture.animation, elapsed)) changed.push_back(name);
+  // A smooth page shows the new frame at once; a page drawn directly at its next repaint.
+  if (changed.empty() || !smooth_ || !painting_) return;
+  const host::Rect rect = PageRect();
+  const std::uint64_t generation = generation_;
+  const auto keep = KeepAlive();
+  for (const HtmlRun& run : document_.runs) {
+    if (run.kind != HtmlRunKind::kImage || std::find(changed.begin(), changed.end(), run.source) == changed.end())
+      continue;
+    const host::Rect at = host::Rect::FromSize(rect.left + run.x, rect.top + run.y - scroll_, run.width, run.height);
+    if (!at.Intersect(rect).Empty()) Refresh(scroll_, &at, false);
+    if (generation != generation_ || Undisplayed()) return;
+  }
 }
 
 std::string HtmlView::ResolveLink(std::string_view link) const {
@@ -560,7 +637,7 @@ std::int32_t HtmlView::Scroll(std::int32_t code, std::int32_t position) {
   const std::int32_t page = std::max(kLineStep, height - 40);
   // A smooth view turns a page into line steps, so that the page glides.
   const auto pageBy = [&](std::int32_t direction) {
-    if (ReadInteger(GetElement(), "scroll_bar") != 2) return ScrollTo(scroll_ + direction * page);
+    if (!smooth_) return ScrollTo(scroll_ + direction * page);
     for (std::int32_t step = 0; step < page / kLineStep && !Undisplayed(); ++step)
       ScrollTo(scroll_ + direction * kLineStep);
   };

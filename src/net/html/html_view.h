@@ -29,6 +29,20 @@ struct HtmlPicture {
   std::vector<std::uint8_t> pixels;  // blue, green, red, alpha (0 where transparent)
 };
 
+// An animated picture's place in its frames: the frame on screen and the ticks it has been there.
+struct HtmlAnimation {
+  std::vector<std::int32_t> delays;  // per frame, in ticks
+  std::size_t frame = 0;
+  std::int64_t elapsed = 0;
+};
+// Adds the ticks since the last step; once they pass the delay of the frame on screen, the next frame (after the
+// last the first) takes its place and the rest counts towards it. At most one frame per step. True when the
+// frame changed.
+bool StepHtmlAnimation(HtmlAnimation& animation, std::int64_t ticks);
+
+// Pages taller than this cannot be scrolled smoothly.
+inline constexpr std::int32_t kHtmlSmoothHeightLimit = 32767;
+
 class HtmlView : public ElementView, private HtmlImageSizes {
  public:
   explicit HtmlView(Element& element);
@@ -42,6 +56,8 @@ class HtmlView : public ElementView, private HtmlImageSizes {
   std::int32_t Scroll(std::int32_t code, std::int32_t position) override;
   void Undisplay(bool erase) override;
   bool IsPlaying() override { return true; }
+  // Steps the animated pictures of the page.
+  void Tick() override;
 
   void LayOut();
   // Draws the part of the page that falls in the clip (the whole element without one); 0 when nothing drew.
@@ -63,6 +79,7 @@ class HtmlView : public ElementView, private HtmlImageSizes {
   std::int32_t MaxScrollPosition() const { return maxScroll_; }
   const std::vector<std::string>& History() const { return history_; }
   const std::vector<std::string>& ForwardList() const { return forward_; }
+  bool SmoothScrolling() const { return smooth_; }
 
  private:
   enum class HitKind { kLink = 0, kServerMap = 1, kClientMap = 2 };
@@ -106,7 +123,15 @@ class HtmlView : public ElementView, private HtmlImageSizes {
   HtmlDocument document_;
   std::uint64_t generation_ = 0;  // counts layouts, so a scan notices that its page was replaced
   std::vector<Hit> hits_;
-  std::map<std::string, std::unique_ptr<HtmlPicture>> images_;
+  struct Picture {
+    std::vector<HtmlPicture> frames;  // one for a still picture
+    HtmlAnimation animation;
+  };
+  // Paints the page background (colour, then tiles aligned with the page's origin) over an area of the surface.
+  void PaintBackground(host::WindowId surface, const host::Rect& box, std::int32_t top, const host::Rect& area);
+  bool smooth_ = false;
+  std::uint32_t animationClock_ = 0;  // 0 until the first tick
+  std::map<std::string, Picture> images_;
 };
 
 // Registers the view under the element type "HTML".

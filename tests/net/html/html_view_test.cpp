@@ -109,6 +109,40 @@ TEST_F(HtmlViewTest, SmoothModeAlwaysHasABarAndPagesInLineSteps) {
   EXPECT_EQ(tall.ScrollPosition(), 100);  // five line steps of a 110-pixel page
 }
 
+TEST_F(HtmlViewTest, APageTooTallForSmoothScrollingIsDrawnDirectly) {
+  SetRunning(true);  // a warning while a project runs
+  HtmlView& view = Show(TallPage(3000), "2");
+  EXPECT_GT(view.Document().height, kHtmlSmoothHeightLimit);
+  EXPECT_FALSE(view.SmoothScrolling());
+  EXPECT_EQ(GetStatusLog().LastMessage(), "Warning: h: HTML too big for smooth scrolling");
+  // Still scrolled, by whole pages now, and its runs keep their places.
+  EXPECT_GT(view.Document().runs.back().y, kHtmlSmoothHeightLimit);
+  host::ClickScrollBar(view.ScrollBarWindow(), host::kScrollPageDown);
+  Deliver();
+  EXPECT_EQ(view.ScrollPosition(), 110);
+}
+
+TEST(HtmlAnimation, FramesGiveWayWhenTheirDelayHasPassed) {
+  HtmlAnimation animation{.delays = {10, 50}};
+  const struct {
+    std::int64_t ticks;
+    std::size_t frame;
+    std::int64_t elapsed;
+  } steps[] = {{5, 0, 5},     {5, 0, 10},  // not yet more than 10
+               {1, 1, 1},                  // the remainder counts towards the second frame
+               {49, 1, 50},   {1, 0, 1},   // then the first comes again
+               {200, 1, 191},              // one frame per step, however long the step
+               {0, 0, 141}};
+  for (const auto& step : steps) {
+    StepHtmlAnimation(animation, step.ticks);
+    EXPECT_EQ(animation.frame, step.frame) << step.ticks;
+    EXPECT_EQ(animation.elapsed, step.elapsed) << step.ticks;
+  }
+  HtmlAnimation still{.delays = {10}};
+  EXPECT_FALSE(StepHtmlAnimation(still, 100));
+  EXPECT_EQ(still.frame, 0u);
+}
+
 std::string PdfText(const std::string& pdf) {
   const std::string txt = pdf + ".txt";
   const std::string command = "pdftotext -layout '" + pdf + "' '" + txt + "'";
