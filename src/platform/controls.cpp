@@ -131,7 +131,6 @@ struct ControlRecord {
   QPlainTextEdit* text = nullptr;  // a multi-line edit
   QListWidget* list = nullptr;     // a list box, the list of a simple combo box
   QComboBox* combo = nullptr;      // a drop-down combo box
-  QScrollBar* bar = nullptr;       // a scroll bar
   TabDelegate* tabs = nullptr;
   std::int32_t selected = -1;  // of a combo box: typing over its field clears it
   bool edited = false;         // the user changed the field since the last item was chosen
@@ -376,55 +375,6 @@ void SyncComboIndex(ControlRecord& record) {
   }
 }
 
-void PostScroll(const ControlRecord& record, std::uint32_t code, std::int32_t position) {
-  PostHostMessage(record.id, kWmVScroll, code, position);
-}
-
-// The bar asks its owner and keeps still: a step moves the thumb only when the owner sets the new position.
-void MakeScrollBar(ControlRecord& record, QVBoxLayout& layout) {
-  auto* bar = new QScrollBar(Qt::Vertical);
-  record.bar = bar;
-  bar->setFocusPolicy(Qt::NoFocus);
-  bar->setTracking(false);
-  bar->setRange(0, 0);
-  bar->setSingleStep(1);
-  ControlRecord* owner = &record;
-  QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [owner, bar](int action) {
-    std::uint32_t code = 0;
-    switch (action) {
-      case QAbstractSlider::SliderSingleStepSub:
-        code = kScrollLineUp;
-        break;
-      case QAbstractSlider::SliderSingleStepAdd:
-        code = kScrollLineDown;
-        break;
-      case QAbstractSlider::SliderPageStepSub:
-        code = kScrollPageUp;
-        break;
-      case QAbstractSlider::SliderPageStepAdd:
-        code = kScrollPageDown;
-        break;
-      default:
-        return;  // dragging reports through the slider's own signals
-    }
-    bar->setSliderPosition(bar->value());
-    PostScroll(*owner, code, bar->value());
-  });
-  QObject::connect(bar, &QAbstractSlider::sliderMoved, bar,
-                   [owner](int position) { PostScroll(*owner, kScrollThumbTrack, position); });
-  QObject::connect(bar, &QAbstractSlider::sliderReleased, bar, [owner, bar] {
-    const int position = bar->sliderPosition();
-    bar->setSliderPosition(bar->value());
-    PostScroll(*owner, kScrollThumbPosition, position);
-  });
-  layout.addWidget(bar);
-}
-
-QScrollBar* BarOf(WindowId control) {
-  auto record = FindControl(control);
-  return record ? record->bar : nullptr;
-}
-
 QListWidget* ListOf(const ControlRecord& record) { return record.list; }
 
 std::int32_t ItemCount(const ControlRecord& record) {
@@ -470,7 +420,6 @@ std::int64_t ControlProc(const std::weak_ptr<ControlRecord>& weak, const WindowP
     switch (message.message) {
       case kWmKillFocus:
         // Also when the program moves the focus.
-        if (record->bar) break;
         Notify(*record, record->request.kind == ControlKind::kEdit   ? kEditKillFocus
                         : record->request.kind == ControlKind::kList ? kListKillFocus
                                                                      : kComboKillFocus);
@@ -497,14 +446,13 @@ WindowId CreateControlWindow(const ControlSpec& given) {
   auto record = std::make_shared<ControlRecord>();
   record->parent = given.parent;
   record->request = given;
-  if (given.kind == ControlKind::kScrollBar) record->request.bounds.right = given.bounds.left + kScrollBarWidth;
   record->request.procedure = nullptr;
   std::weak_ptr<ControlRecord> weak = record;
   WindowProc procedure = given.procedure;
   const WindowId id = CreateHostWindow(
       {.kind = WindowKind::kChild,
        .parent = given.parent,
-       .bounds = record->request.bounds,
+       .bounds = given.bounds,
        .procedure = [weak, procedure](const Message& message) { return ControlProc(weak, procedure, message); }});
   if (id == 0) return 0;
   auto table = windows::Find(id);
@@ -537,14 +485,10 @@ WindowId CreateControlWindow(const ControlSpec& given) {
     case ControlKind::kCombo:
       MakeCombo(*record, *layout);
       break;
-    case ControlKind::kScrollBar:
-      MakeScrollBar(*record, *layout);
-      break;
   }
   auto* keys = new ControlKeys(*record, container);
-  for (QWidget* widget :
-       {static_cast<QWidget*>(record->line), static_cast<QWidget*>(record->text), static_cast<QWidget*>(record->list),
-        static_cast<QWidget*>(record->combo), static_cast<QWidget*>(record->bar)})
+  for (QWidget* widget : {static_cast<QWidget*>(record->line), static_cast<QWidget*>(record->text),
+                          static_cast<QWidget*>(record->list), static_cast<QWidget*>(record->combo)})
     Watch(*record, widget, keys);
   container->setFocusProxy(TextWidget(*record));
   FitCombo(*record);
@@ -851,67 +795,6 @@ bool PressControlKey(WindowId control, std::uint32_t virtualKey) {
   if (virtualKey == kVkSpace) text = QStringLiteral(" ");
   SendKey(KeyTarget(*record), key, text);
   return true;
-}
-
-}  // namespace vantora::host
-
-namespace vantora::host {
-
-bool SetScrollBarRange(WindowId bar, std::int32_t minimum, std::int32_t maximum) {
-  QScrollBar* widget = BarOf(bar);
-  if (!widget) return false;
-  const QSignalBlocker quiet(widget);
-  widget->setRange(minimum, std::max(minimum, maximum));
-  return true;
-}
-
-bool SetScrollBarPosition(WindowId bar, std::int32_t position) {
-  QScrollBar* widget = BarOf(bar);
-  if (!widget) return false;
-  const QSignalBlocker quiet(widget);
-  widget->setValue(position);
-  widget->setSliderPosition(widget->value());
-  return true;
-}
-
-std::optional<std::int32_t> ScrollBarPosition(WindowId bar) {
-  QScrollBar* widget = BarOf(bar);
-  if (!widget) return std::nullopt;
-  return widget->value();
-}
-
-bool SetScrollBarPageSize(WindowId bar, std::int32_t page) {
-  QScrollBar* widget = BarOf(bar);
-  if (!widget) return false;
-  const QSignalBlocker quiet(widget);
-  widget->setPageStep(std::max(1, page));
-  return true;
-}
-
-bool ClickScrollBar(WindowId bar, std::uint32_t code, std::int32_t position) {
-  QScrollBar* widget = BarOf(bar);
-  if (!widget) return false;
-  switch (code) {
-    case kScrollLineUp:
-      widget->triggerAction(QAbstractSlider::SliderSingleStepSub);
-      return true;
-    case kScrollLineDown:
-      widget->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-      return true;
-    case kScrollPageUp:
-      widget->triggerAction(QAbstractSlider::SliderPageStepSub);
-      return true;
-    case kScrollPageDown:
-      widget->triggerAction(QAbstractSlider::SliderPageStepAdd);
-      return true;
-    case kScrollThumbPosition:
-      widget->setSliderDown(true);
-      widget->setSliderPosition(position);
-      widget->setSliderDown(false);
-      return true;
-    default:
-      return false;
-  }
 }
 
 }  // namespace vantora::host

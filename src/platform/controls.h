@@ -10,11 +10,6 @@
 // whenever RefreshControlColors is called, and an answer made by PackControlColors is applied.
 //
 // Texts cross this interface as Windows-1252, lines of a multi-line box separated by CR LF.
-//
-// A vertical scroll bar is a control of its own, always kScrollBarWidth wide. What the user does with it comes
-// to the bar's own procedure as WM_VSCROLL (wParam = the scroll code, lParam = the thumb's position for the
-// thumb codes), posted, so that the procedure may destroy the bar. The bar does not move itself: its owner
-// answers a request by setting the position. Ranges and positions set here never notify.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +24,7 @@
 
 namespace vantora::host {
 
-enum class ControlKind { kEdit, kList, kCombo, kScrollBar };
+enum class ControlKind { kEdit, kList, kCombo };
 enum class ComboMode { kSimple, kDropDown, kDropDownList };
 
 struct EditStyle {
@@ -85,18 +80,6 @@ inline constexpr std::uint16_t kComboDoubleClick = 2;
 inline constexpr std::uint16_t kComboKillFocus = 4;
 inline constexpr std::uint16_t kComboSelEndOk = 9;
 
-// Scroll codes in wParam of WM_VSCROLL.
-inline constexpr std::uint32_t kScrollLineUp = 0;
-inline constexpr std::uint32_t kScrollLineDown = 1;
-inline constexpr std::uint32_t kScrollPageUp = 2;
-inline constexpr std::uint32_t kScrollPageDown = 3;
-inline constexpr std::uint32_t kScrollThumbPosition = 4;  // the thumb let go at lParam
-inline constexpr std::uint32_t kScrollThumbTrack = 5;     // the thumb dragged to lParam
-inline constexpr std::uint32_t kScrollEnd = 8;
-
-// The width of every scroll bar.
-inline constexpr std::int32_t kScrollBarWidth = 16;
-
 // The answer to WM_CTLCOLOR that gives the control its colours; 0 leaves them as they are.
 constexpr std::int64_t PackControlColors(Rgb text, Rgb background) {
   const auto rgb = [](Rgb c) { return (std::int64_t{c.red} << 16) | (std::int64_t{c.green} << 8) | c.blue; };
@@ -135,13 +118,6 @@ std::int32_t ControlItemSelected(WindowId control, std::int32_t index);
 bool SetControlTabStops(WindowId control, std::span<const std::int32_t> dialogUnits);
 bool SetControlHorizontalExtent(WindowId control, std::int32_t pixels);
 
-// A scroll bar's range (maximum below minimum counts as the minimum) and the thumb, kept within the range.
-bool SetScrollBarRange(WindowId bar, std::int32_t minimum, std::int32_t maximum);
-bool SetScrollBarPosition(WindowId bar, std::int32_t position);
-std::optional<std::int32_t> ScrollBarPosition(WindowId bar);
-// How much of the range one page shows, for the thumb's size; at least 1.
-bool SetScrollBarPageSize(WindowId bar, std::int32_t page);
-
 // What the user does, for plays and tests: a click on an item (with Shift or Ctrl held), a double-click, a
 // choice from a combo box's list, typing.
 bool ClickControlItem(WindowId control, std::int32_t index, bool shift = false, bool ctrl = false);
@@ -152,8 +128,5 @@ bool TypeIntoControl(WindowId control, std::string_view text);
 bool PressControlKey(WindowId control, std::uint32_t virtualKey);
 // Gives the control the focus as a click on it does.
 bool ClickIntoControl(WindowId control);
-// A click on a scroll bar's arrow (code kScrollLineUp or kScrollLineDown) or its trough (kScrollPageUp or
-// kScrollPageDown), or the thumb dragged to a position and let go (kScrollThumbPosition), as the user does it.
-bool ClickScrollBar(WindowId bar, std::uint32_t code, std::int32_t position = 0);
 
 }  // namespace vantora::host

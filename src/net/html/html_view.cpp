@@ -16,8 +16,8 @@
 #include "graphics/presentation_windows.h"
 #include "net/html/screen_measurer.h"
 #include "net/web_files.h"
-#include "platform/controls.h"
 #include "platform/screen_surface.h"
+#include "platform/scroll_bar.h"
 #include "platform/window_messages.h"
 #include "presentation/actions.h"
 #include "presentation/display_state.h"
@@ -133,7 +133,7 @@ host::Rect HtmlView::DrawingRect() {
 host::Rect HtmlView::PageRect() {
   host::Rect rect = DrawingRect();
   if (ReadInteger(GetElement(), "scroll_bar") != 0)
-    rect.right = std::max(rect.left, rect.right - host::kScrollBarWidth);
+    rect.right = std::max(rect.left, rect.right - host::kVerticalScrollBarWidth);
   return rect;
 }
 
@@ -142,29 +142,41 @@ bool HtmlView::WantsScrollBar() {
   return mode == 2 || (mode != 0 && DrawingRect().Height() < document_.height);
 }
 
+namespace {
+
+// The bar speaks 16-bit positions; a longer page maps its positions onto the bar's range.
+constexpr std::int32_t kBarRange = 32767;
+
+std::int32_t BarPosition(std::int32_t position, std::int32_t maximum) {
+  if (maximum <= kBarRange) return position;
+  return static_cast<std::int32_t>(std::int64_t{position} * kBarRange / maximum);
+}
+
+std::int32_t PagePosition(std::int32_t barPosition, std::int32_t maximum) {
+  if (maximum <= kBarRange) return barPosition;
+  return static_cast<std::int32_t>(std::int64_t{barPosition} * maximum / kBarRange);
+}
+
+}  // namespace
+
 void HtmlView::UpdateScrollBar(host::WindowId parent) {
   if (scrollBar_ == 0 && WantsScrollBar()) {
     const host::Rect page = PageRect();
     const host::Rect rect = DrawingRect();
-    host::ControlSpec spec{.kind = host::ControlKind::kScrollBar,
-                           .parent = parent,
-                           .bounds = {page.right, rect.top, page.right + host::kScrollBarWidth, rect.bottom}};
     // The bar goes with the view (its destructor), so a request queued for it never outlives the view.
-    spec.procedure = [this](const host::Message& message) {
-      if (message.message == host::kWmVScroll) {
-        const auto keep = KeepAlive();
-        Scroll(static_cast<std::int32_t>(message.wParam), static_cast<std::int32_t>(message.lParam));
-        return std::int64_t{0};
-      }
-      return host::DefaultWindowProc(message);
-    };
-    scrollBar_ = host::CreateControlWindow(spec);
-    if (scrollBar_ != 0) host::ShowHostWindow(scrollBar_, host::ShowCommand::kShow);
+    scrollBar_ = host::CreateScrollBar(
+        parent, {page.right, rect.top, page.right + host::kVerticalScrollBarWidth, rect.bottom},
+        [this](const host::Message& message) {
+          if (message.message != host::kWmVScroll) return host::DefaultWindowProc(message);
+          const auto keep = KeepAlive();
+          Scroll(static_cast<std::int32_t>(host::LowWord(message.wParam)),
+                 PagePosition(static_cast<std::int32_t>(host::HighWord(message.wParam)), maxScroll_));
+          return std::int64_t{0};
+        });
   }
   if (scrollBar_ == 0) return;
-  host::SetScrollBarRange(scrollBar_, 0, maxScroll_);
-  host::SetScrollBarPageSize(scrollBar_, DrawingRect().Height());
-  host::SetScrollBarPosition(scrollBar_, scroll_);
+  host::SetScrollBarRange(scrollBar_, 0, std::min(maxScroll_, kBarRange));
+  host::SetScrollBarPosition(scrollBar_, BarPosition(scroll_, maxScroll_));
 }
 
 void HtmlView::LayOut() {

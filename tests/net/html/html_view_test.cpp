@@ -10,9 +10,9 @@
 #include <string>
 
 #include "elements/element_fixture.h"
-#include "platform/controls.h"
 #include "platform/printer.h"
 #include "platform/screen_surface.h"
+#include "platform/scroll_bar.h"
 #include "platform/window_messages.h"
 #include "presentation/display_state.h"
 
@@ -65,27 +65,23 @@ TEST_F(HtmlViewTest, AScrollBarComesWhenThePageIsTallerAndScrollsIt) {
   const host::WindowId bar = view.ScrollBarWindow();
   ASSERT_NE(bar, 0u);
   const host::Rect box = host::WindowBounds(bar);
-  EXPECT_EQ(box, (host::Rect{210 - host::kScrollBarWidth, 10, 210, 160}));
+  EXPECT_EQ(box, (host::Rect{210 - host::kVerticalScrollBarWidth, 10, 210, 160}));
   ASSERT_GT(view.MaxScrollPosition(), 200);
   // The page is laid out beside the bar, not under it.
-  for (const HtmlRun& run : view.Document().runs) EXPECT_LE(run.x + run.width, 200 - host::kScrollBarWidth);
+  for (const HtmlRun& run : view.Document().runs) EXPECT_LE(run.x + run.width, 200 - host::kVerticalScrollBarWidth);
 
   const struct {
-    std::uint32_t code;
+    std::uint16_t code;
     std::int32_t thumb;
     std::int32_t expected;
-  } steps[] = {{host::kScrollLineDown, 0, 20},
-               {host::kScrollLineDown, 0, 40},
-               {host::kScrollLineUp, 0, 20},
-               {host::kScrollPageDown, 0, 130},
-               {host::kScrollPageUp, 0, 20},
-               {host::kScrollThumbPosition, 150, 150},
-               {host::kScrollLineUp, 0, 130},
-               {host::kScrollThumbPosition, 1 << 20, 0}};  // beyond the range: the bar keeps it in
+  } steps[] = {
+      {host::kScrollLineDown, 0, 20},  {host::kScrollLineDown, 0, 40},        {host::kScrollLineUp, 0, 20},
+      {host::kScrollPageDown, 0, 130}, {host::kScrollPageUp, 0, 20},          {host::kScrollThumbPosition, 150, 150},
+      {host::kScrollLineUp, 0, 130},   {host::kScrollThumbPosition, 30000, 0}};  // beyond the page's end: the end
   for (const auto& step : steps) {
     std::int32_t expected = step.expected;
-    if (step.thumb == (1 << 20)) expected = view.MaxScrollPosition();
-    ASSERT_TRUE(host::ClickScrollBar(bar, step.code, step.thumb));
+    if (step.thumb == 30000) expected = view.MaxScrollPosition();
+    ASSERT_TRUE(host::PressScrollBar(bar, step.code, step.thumb));
     Deliver();
     EXPECT_EQ(view.ScrollPosition(), expected) << step.code;
     EXPECT_EQ(host::ScrollBarPosition(bar), expected) << step.code;
@@ -104,7 +100,7 @@ TEST_F(HtmlViewTest, SmoothModeAlwaysHasABarAndPagesInLineSteps) {
   EXPECT_NE(view.ScrollBarWindow(), 0u);
   view.Undisplay(true);
   HtmlView& tall = Show(TallPage(60), "2");
-  host::ClickScrollBar(tall.ScrollBarWindow(), host::kScrollPageDown);
+  host::PressScrollBar(tall.ScrollBarWindow(), host::kScrollPageDown);
   Deliver();
   EXPECT_EQ(tall.ScrollPosition(), 100);  // five line steps of a 110-pixel page
 }
@@ -117,9 +113,14 @@ TEST_F(HtmlViewTest, APageTooTallForSmoothScrollingIsDrawnDirectly) {
   EXPECT_EQ(GetStatusLog().LastMessage(), "Warning: h: HTML too big for smooth scrolling");
   // Still scrolled, by whole pages now, and its runs keep their places.
   EXPECT_GT(view.Document().runs.back().y, kHtmlSmoothHeightLimit);
-  host::ClickScrollBar(view.ScrollBarWindow(), host::kScrollPageDown);
+  host::PressScrollBar(view.ScrollBarWindow(), host::kScrollPageDown);
   Deliver();
   EXPECT_EQ(view.ScrollPosition(), 110);
+  // The bar's 16-bit positions cover the whole page.
+  host::PressScrollBar(view.ScrollBarWindow(), host::kScrollThumbPosition, 32767);
+  Deliver();
+  EXPECT_EQ(view.ScrollPosition(), view.MaxScrollPosition());
+  EXPECT_EQ(host::ScrollBarPosition(view.ScrollBarWindow()), 32767);
 }
 
 TEST(HtmlAnimation, FramesGiveWayWhenTheirDelayHasPassed) {
