@@ -10,17 +10,23 @@
 #include "elements/element_reads.h"
 #include "elements/text/screen_text.h"
 #include "graphics/bitmap.h"
+#include "graphics/gif.h"
 #include "graphics/graphics_window.h"
 #include "graphics/image_files.h"
 #include "graphics/presentation_windows.h"
+#include "net/html/screen_measurer.h"
 #include "net/web_files.h"
 #include "platform/screen_surface.h"
+#include "platform/scroll_bar.h"
+#include "platform/window_messages.h"
 #include "presentation/actions.h"
 #include "presentation/display_state.h"
 #include "presentation/element.h"
 #include "presentation/play_state.h"
 #include "presentation/resource_cache.h"
+#include "presentation/timer_service.h"
 #include "script/runtime/script.h"
+#include "system/print_job.h"
 
 namespace vantora {
 
@@ -29,20 +35,6 @@ namespace {
 constexpr std::int32_t kLineStep = 20;
 // The one refresh in progress, program-wide.
 bool gRefreshing = false;
-
-class SurfaceMeasurer : public HtmlMeasurer {
- public:
-  void SelectFont(const host::FontSpec& font) override {
-    font_ = font;
-    lineHeight_ = host::MetricsOf(font).height;
-  }
-  std::int32_t TextWidth(std::string_view text) override { return host::MeasureText(font_, text).x; }
-  std::int32_t LineHeight() override { return lineHeight_; }
-
- private:
-  host::FontSpec font_;
-  std::int32_t lineHeight_ = 16;
-};
 
 bool IsPageExtension(std::string_view extension) {
   for (const std::string_view page : {"", "htm", "html", "cgi", "idc", "asp"})
@@ -72,8 +64,19 @@ bool IsWebAddress(std::string_view address) { return IsHttpUrl(address) || IsFtp
 
 }  // namespace
 
+bool StepHtmlAnimation(HtmlAnimation& animation, std::int64_t ticks) {
+  if (animation.delays.size() < 2) return false;
+  animation.elapsed += ticks;
+  const std::int32_t delay = animation.delays[animation.frame % animation.delays.size()];
+  if (!(delay < animation.elapsed)) return false;
+  animation.elapsed -= delay;
+  animation.frame = (animation.frame + 1) % animation.delays.size();
+  return true;
+}
+
 HtmlView::HtmlView(Element& element) : ElementView(element) {
   FixRect();
+  smooth_ = ReadInteger(element, "scroll_bar") == 2;
   const String url = ReadText(element, "url");
   const String start = ReadText(element, "start_text");
   std::optional<std::string> text;
@@ -100,7 +103,9 @@ HtmlView::HtmlView(Element& element) : ElementView(element) {
   }
 }
 
-HtmlView::~HtmlView() = default;
+HtmlView::~HtmlView() {
+  if (scrollBar_ != 0) host::DestroyHostWindow(scrollBar_);
+}
 
 std::optional<std::string> HtmlView::ReadDocument(const std::string& address) {
   if (IsHttpUrl(address)) return DownloadUrl(UrlName(address).Std(), true);
@@ -125,26 +130,92 @@ host::Rect HtmlView::DrawingRect() {
                               std::max(0, ReadInteger(element, "ylen")));
 }
 
+host::Rect HtmlView::PageRect() {
+  host::Rect rect = DrawingRect();
+  if (ReadInteger(GetElement(), "scroll_bar") != 0)
+    rect.right = std::max(rect.left, rect.right - host::kVerticalScrollBarWidth);
+  return rect;
+}
+
+bool HtmlView::WantsScrollBar() {
+  const std::int32_t mode = ReadInteger(GetElement(), "scroll_bar");
+  return mode == 2 || (mode != 0 && DrawingRect().Height() < document_.height);
+}
+
+namespace {
+
+// The bar speaks 16-bit positions; a longer page maps its positions onto the bar's range.
+constexpr std::int32_t kBarRange = 32767;
+
+std::int32_t BarPosition(std::int32_t position, std::int32_t maximum) {
+  if (maximum <= kBarRange) return position;
+  return static_cast<std::int32_t>(std::int64_t{position} * kBarRange / maximum);
+}
+
+std::int32_t PagePosition(std::int32_t barPosition, std::int32_t maximum) {
+  if (maximum <= kBarRange) return barPosition;
+  return static_cast<std::int32_t>(std::int64_t{barPosition} * maximum / kBarRange);
+}
+
+}  // namespace
+
+void HtmlView::UpdateScrollBar(host::WindowId parent) {
+  if (scrollBar_ == 0 && WantsScrollBar()) {
+    const host::Rect page = PageRect();
+    const host::Rect rect = DrawingRect();
+    // The bar goes with the view (its destructor), so a request queued for it never outlives the view.
+    scrollBar_ = host::CreateScrollBar(
+        parent, {page.right, rect.top, page.right + host::kVerticalScrollBarWidth, rect.bottom},
+        [this](const host::Message& message) {
+          if (message.message != host::kWmVScroll) return host::DefaultWindowProc(message);
+          const auto keep = KeepAlive();
+          Scroll(static_cast<std::int32_t>(host::LowWord(message.wParam)),
+                 PagePosition(static_cast<std::int32_t>(host::HighWord(message.wParam)), maxScroll_));
+          return std::int64_t{0};
+        });
+  }
+  if (scrollBar_ == 0) return;
+  host::SetScrollBarRange(scrollBar_, 0, std::min(maxScroll_, kBarRange));
+  host::SetScrollBarPosition(scrollBar_, BarPosition(scroll_, maxScroll_));
+}
+
 void HtmlView::LayOut() {
-  Element& element = GetElement();
   ++generation_;
   hits_.clear();
   document_ = HtmlDocument{};
-  const host::Rect rect = DrawingRect();
-  HtmlLayoutSettings settings;
+  const host::Rect rect = PageRect();
+  HtmlLayoutSettings settings = LayoutSettings();
   settings.left = 0;
   settings.right = rect.Width();
+  ScreenMeasurer measurer;
+  LayOutHtml(text_, settings, measurer, this, document_);
+  if (smooth_ && document_.height > kHtmlSmoothHeightLimit) {
+    // The page draws directly from now on; the laid-out page stays as it is, at its own coordinates.
+    if (IsRunning())
+      ReportWarning("HTML too big for smooth scrolling");
+    else
+      ReportError("HTML too big for smooth scrolling");
+    smooth_ = false;
+  }
+  maxScroll_ = std::max(0, document_.height - DrawingRect().Height());
+  scroll_ = std::clamp(scroll_, 0, maxScroll_);
+  if (!IsRunning()) return;
+  BuildHits();
+}
+
+HtmlLayoutSettings HtmlView::LayoutSettings() {
+  Element& element = GetElement();
+  HtmlLayoutSettings settings;
   settings.face = ReadText(element, "font_face").Std();
   settings.fontHeight = ReadInteger(element, "font_height");
   settings.weight = ReadInteger(element, "font_weight");
   settings.italic = ReadFlag(element, "font_italic");
   settings.textColor = PackHtmlColor(ScreenColor(ReadColor(element, "text")));
   settings.linkColor = PackHtmlColor(ScreenColor(ReadColor(element, "hot")));
-  SurfaceMeasurer measurer;
-  LayOutHtml(text_, settings, measurer, this, document_);
-  maxScroll_ = std::max(0, document_.height - rect.Height());
-  scroll_ = std::clamp(scroll_, 0, maxScroll_);
-  if (!IsRunning()) return;
+  return settings;
+}
+
+void HtmlView::BuildHits() {
   for (const HtmlRun& run : document_.runs) {
     const host::Rect box = host::Rect::FromSize(run.x, run.y, run.width, run.height);
     if (run.kind == HtmlRunKind::kImage && !run.mapName.empty())
@@ -185,45 +256,55 @@ std::int32_t HtmlView::Refresh(std::int32_t position, const host::Rect* clip, bo
       if (Undisplayed() || ScriptsMustStop()) return 0;
     }
   }
-  const host::Rect rect = DrawingRect();
-  const host::Rect area = clip ? rect.Intersect(*clip) : rect;
-  scroll_ = std::clamp(position, 0, maxScroll_);
-  if (area.Empty()) return 1;
+  const host::Rect rect = PageRect();
   const host::WindowId surface = window->WindowHandle();
-  const bool smooth = ReadInteger(element, "scroll_bar") == 2;
+  scroll_ = std::clamp(position, 0, maxScroll_);
+  UpdateScrollBar(surface);
+  const host::Rect area = clip ? rect.Intersect(*clip) : rect;
+  if (area.Empty()) return 1;
   // What lies under the element shows again first; a smooth view paints its page background over it.
   window->BlitRectToScreen(area, false);
-  if (smooth) {
-    const host::Rgb back =
-        document_.backgroundGiven ? UnpackHtmlColor(document_.background) : ScreenColor(ReadColor(element, "back"));
-    host::FillSurfaceRect(surface, area, back);
-    if (const HtmlPicture* tile = document_.backgroundImage.empty() ? nullptr : LoadImage(document_.backgroundImage);
-        tile && tile->width > 0 && tile->height > 0) {
-      const host::PictureView view{.pixels = tile->pixels,
-                                   .width = tile->width,
-                                   .height = tile->height,
-                                   .format = host::PictureFormat::kBgra32,
-                                   .topDown = true};
-      const std::int32_t firstRow = (scroll_ + area.top - rect.top) / tile->height * tile->height;
-      for (std::int64_t ty = firstRow; ty < scroll_ + area.bottom - rect.top; ty += tile->height)
-        for (std::int64_t tx = 0; tx < rect.Width(); tx += tile->width) {
-          const host::Rect to =
-              host::Rect::FromSize(rect.left + static_cast<std::int32_t>(tx),
-                                   rect.top + static_cast<std::int32_t>(ty) - scroll_, tile->width, tile->height);
-          const host::Rect cut = to.Intersect(area);
-          if (cut.Empty()) continue;
-          host::CopyPictureToSurface(surface, view, cut.Offset(-to.left, -to.top), cut);
-        }
-    }
-  }
+  if (smooth_) PaintBackground(surface, rect, scroll_, area);
   DrawRuns(surface, rect, scroll_, area);
   return 1;
 }
 
-void HtmlView::DrawRuns(host::WindowId surface, const host::Rect& box, std::int32_t top, const host::Rect& clip) {
+void HtmlView::PaintBackground(host::WindowId surface, const host::Rect& box, std::int32_t top,
+                               const host::Rect& area) {
+  const host::Rgb back =
+      document_.backgroundGiven ? UnpackHtmlColor(document_.background) : ScreenColor(ReadColor(GetElement(), "back"));
+  host::FillSurfaceRect(surface, area, back);
+  const HtmlPicture* tile = document_.backgroundImage.empty() ? nullptr : LoadImage(document_.backgroundImage);
+  if (!tile || tile->width <= 0 || tile->height <= 0) return;
+  const host::PictureView view{.pixels = tile->pixels,
+                               .width = tile->width,
+                               .height = tile->height,
+                               .format = host::PictureFormat::kBgra32,
+                               .topDown = true};
+  // Rows and columns of the grid from the page's origin that meet the area.
+  const std::int64_t firstRow = std::max<std::int64_t>(0, (std::int64_t{top} + area.top - box.top) / tile->height);
+  const std::int64_t firstColumn = std::max<std::int64_t>(0, (std::int64_t{area.left} - box.left) / tile->width);
+  for (std::int64_t ty = firstRow * tile->height; ty < std::int64_t{top} + area.bottom - box.top; ty += tile->height)
+    for (std::int64_t tx = firstColumn * tile->width; tx < std::int64_t{area.right} - box.left; tx += tile->width) {
+      const host::Rect to =
+          host::Rect::FromSize(box.left + static_cast<std::int32_t>(tx), box.top + static_cast<std::int32_t>(ty - top),
+                               tile->width, tile->height);
+      const host::Rect cut = to.Intersect(area);
+      if (cut.Empty()) continue;
+      host::CopyPictureToSurface(surface, view, cut.Offset(-to.left, -to.top), cut);
+    }
+}
+
+void HtmlView::DrawRuns(host::WindowId surface, const host::Rect& box, std::int32_t top, const host::Rect& clip,
+                        std::int32_t limit) {
   // Text cannot be clipped by the surface, so what a run draws outside the clip is put back afterwards.
-  constexpr std::int32_t kMargin = 4096;
-  const host::Rect around{clip.left - kMargin, clip.top - kMargin, clip.right + kMargin, clip.bottom + kMargin};
+  // A run overhangs the clip by at most its own size; the strips stay small enough to be saved whole.
+  constexpr std::int32_t kMargin = 1024;
+  host::Rect around{clip.left - kMargin, clip.top - kMargin, clip.right + kMargin, clip.bottom + kMargin};
+  if (const host::Rect bounds = host::WindowBounds(surface); !bounds.Empty())
+    around = {std::max(around.left, 0), std::max(around.top, 0),
+              std::max(std::min(around.right, bounds.Width()), clip.right),
+              std::max(std::min(around.bottom, bounds.Height()), clip.bottom)};
   const host::SavedSurfaceArea above =
       host::SaveSurfaceArea(surface, {around.left, around.top, around.right, clip.top});
   const host::SavedSurfaceArea below =
@@ -237,6 +318,7 @@ void HtmlView::DrawRuns(host::WindowId surface, const host::Rect& box, std::int3
     if (generation != generation_) break;
     if (std::int64_t{run.y} + run.height <= top - (run.kind == HtmlRunKind::kBullet ? run.width : 0)) continue;
     if (run.y >= std::int64_t{top} + box.Height() + kMargin) break;
+    if (limit >= 0 && run.y >= limit) continue;
     const std::int32_t x = box.left + run.x;
     const std::int32_t y = box.top + run.y - top;
     switch (run.kind) {
@@ -270,11 +352,13 @@ void HtmlView::DrawRuns(host::WindowId surface, const host::Rect& box, std::int3
                                      .height = picture->height,
                                      .format = host::PictureFormat::kBgra32,
                                      .topDown = true};
-        if (!picture->transparent) {
+        if (!picture->transparent || printing_) {
           host::CopyPictureToSurface(surface, view, {0, 0, picture->width, picture->height}, to);
           break;
         }
-        // Transparent pictures keep their natural size and let what lies under them show.
+        // Transparent pictures keep their natural size and show the page background through, its tiles in
+        // line with the rest of the page.
+        PaintBackground(surface, box, top, host::Rect::FromSize(x, y, picture->width, picture->height).Intersect(clip));
         for (std::int32_t py = 0; py < picture->height; ++py) {
           std::int32_t px = 0;
           while (px < picture->width) {
@@ -292,8 +376,10 @@ void HtmlView::DrawRuns(host::WindowId surface, const host::Rect& box, std::int3
         break;
       }
       case HtmlRunKind::kText: {
-        host::SetFont(surface, HtmlRunFont(run, false, 96));
-        host::SetTextColour(surface, UnpackHtmlColor(run.link.empty() ? document_.textColor : document_.linkColor));
+        host::SetFont(surface, HtmlRunFont(run, printing_, host::kPrinterDotsPerInch));
+        // Printed text keeps the printer's own colour.
+        if (!printing_)
+          host::SetTextColour(surface, UnpackHtmlColor(run.link.empty() ? document_.textColor : document_.linkColor));
         host::DrawSurfaceText(surface, {x, y}, run.text);
         break;
       }
@@ -308,35 +394,86 @@ std::optional<host::Point> HtmlView::ImageSize(std::string_view source) {
   return host::Point{picture->width, picture->height};
 }
 
-const HtmlPicture* HtmlView::LoadImage(std::string_view source) {
-  const std::string key(source);
-  if (const auto found = images_.find(key); found != images_.end()) return found->second.get();
-  const std::string resolved = ResolveLink(source);
-  // A page from the web may not make the program log in to a file server on its behalf.
-  if (IsHttpUrl(address_) && IsFtpUrl(resolved)) return nullptr;
-  Ref<Bitmap> bitmap;
-  {
-    LenientMode lenient;
-    bitmap = OpenImageFile(resolved, 0);
-  }
-  if (!bitmap || bitmap->Width() <= 0 || bitmap->Height() <= 0) return nullptr;
-  auto picture = std::make_unique<HtmlPicture>();
-  picture->width = bitmap->Width();
-  picture->height = bitmap->Height();
-  picture->transparent = bitmap->Transparent();
-  const Rgb key2 = bitmap->TransparentColor();
-  picture->pixels.resize(static_cast<std::size_t>(picture->width) * picture->height * 4);
-  for (std::int32_t y = 0; y < picture->height; ++y)
-    for (std::int32_t x = 0; x < picture->width; ++x) {
-      const Rgb rgb = bitmap->GetPixelRgb(x, y).value_or(Rgb{});
-      std::uint8_t* out = &picture->pixels[(static_cast<std::size_t>(y) * picture->width + x) * 4];
+namespace {
+
+HtmlPicture PictureOf(const Bitmap& bitmap) {
+  HtmlPicture picture;
+  picture.width = bitmap.Width();
+  picture.height = bitmap.Height();
+  picture.transparent = bitmap.Transparent();
+  const Rgb key = bitmap.TransparentColor();
+  picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height * 4);
+  for (std::int32_t y = 0; y < picture.height; ++y)
+    for (std::int32_t x = 0; x < picture.width; ++x) {
+      const Rgb rgb = bitmap.GetPixelRgb(x, y).value_or(Rgb{});
+      std::uint8_t* out = &picture.pixels[(static_cast<std::size_t>(y) * picture.width + x) * 4];
       out[0] = rgb.blue;
       out[1] = rgb.green;
       out[2] = rgb.red;
-      out[3] = picture->transparent && rgb == key2 ? 0 : 255;
+      out[3] = picture.transparent && rgb == key ? 0 : 255;
     }
-  ReleaseImage(bitmap);
-  return images_.emplace(key, std::move(picture)).first->second.get();
+  return picture;
+}
+
+}  // namespace
+
+const HtmlPicture* HtmlView::LoadImage(std::string_view source) {
+  const std::string key(source);
+  if (const auto found = images_.find(key); found != images_.end()) {
+    const Picture& picture = found->second;
+    return &picture.frames[picture.animation.frame % picture.frames.size()];
+  }
+  const std::string resolved = ResolveLink(source);
+  // A page from the web may not make the program log in to a file server on its behalf.
+  if (IsHttpUrl(address_) && IsFtpUrl(resolved)) return nullptr;
+  Picture picture;
+  if (TextsEqualNoCase(GetPathExtension(FileName(resolved).GetPathWithoutQuery().View()).View(), "gif")) {
+    // Every frame of an animation is made ready at once.
+    std::vector<Ref<Bitmap>> frames;
+    std::vector<std::int32_t> delays;
+    if (LoadGifFrames(resolved, frames, delays))
+      for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (!frames[i] || frames[i]->Width() <= 0 || frames[i]->Height() <= 0) break;
+        picture.frames.push_back(PictureOf(*frames[i]));
+        picture.animation.delays.push_back(i < delays.size() ? delays[i] : 0);
+      }
+  } else {
+    Ref<Bitmap> bitmap;
+    {
+      LenientMode lenient;
+      bitmap = OpenImageFile(resolved, 0);
+    }
+    if (bitmap && bitmap->Width() > 0 && bitmap->Height() > 0) picture.frames.push_back(PictureOf(*bitmap));
+    if (bitmap) ReleaseImage(bitmap);
+  }
+  if (picture.frames.empty()) return nullptr;  // nothing kept: a later request tries again
+  return &images_.emplace(key, std::move(picture)).first->second.frames[0];
+}
+
+void HtmlView::Tick() {
+  if (Undisplayed()) return;
+  const std::uint32_t now = GetTicks();
+  if (animationClock_ == 0) {
+    animationClock_ = now == 0 ? 1 : now;
+    return;
+  }
+  const std::int64_t elapsed = static_cast<std::uint32_t>(now - animationClock_);
+  animationClock_ = now == 0 ? 1 : now;
+  std::vector<std::string> changed;
+  for (auto& [name, picture] : images_)
+    if (StepHtmlAnimation(picture.animation, elapsed)) changed.push_back(name);
+  // A smooth page shows the new frame at once; a page drawn directly at its next repaint.
+  if (changed.empty() || !smooth_ || !painting_) return;
+  const host::Rect rect = PageRect();
+  const std::uint64_t generation = generation_;
+  const auto keep = KeepAlive();
+  for (const HtmlRun& run : document_.runs) {
+    if (run.kind != HtmlRunKind::kImage || std::find(changed.begin(), changed.end(), run.source) == changed.end())
+      continue;
+    const host::Rect at = host::Rect::FromSize(rect.left + run.x, rect.top + run.y - scroll_, run.width, run.height);
+    if (!at.Intersect(rect).Empty()) Refresh(scroll_, &at, false);
+    if (generation != generation_ || Undisplayed()) return;
+  }
 }
 
 std::string HtmlView::ResolveLink(std::string_view link) const {
@@ -507,8 +644,15 @@ std::int32_t HtmlView::OnMouseMove(std::int32_t x, std::int32_t y) {
 
 std::int32_t HtmlView::Scroll(std::int32_t code, std::int32_t position) {
   if (!loaded_) return 0;
+  const auto keep = KeepAlive();
   const std::int32_t height = DrawingRect().Height();
   const std::int32_t page = std::max(kLineStep, height - 40);
+  // A smooth view turns a page into line steps, so that the page glides.
+  const auto pageBy = [&](std::int32_t direction) {
+    if (!smooth_) return ScrollTo(scroll_ + direction * page);
+    for (std::int32_t step = 0; step < page / kLineStep && !Undisplayed(); ++step)
+      ScrollTo(scroll_ + direction * kLineStep);
+  };
   switch (code) {
     case 0:
       ScrollTo(scroll_ - kLineStep);
@@ -517,10 +661,10 @@ std::int32_t HtmlView::Scroll(std::int32_t code, std::int32_t position) {
       ScrollTo(scroll_ + kLineStep);
       break;
     case 2:
-      ScrollTo(scroll_ - page);
+      pageBy(-1);
       break;
     case 3:
-      ScrollTo(scroll_ + page);
+      pageBy(1);
       break;
     case 4:
       ScrollTo(position);
@@ -564,8 +708,44 @@ void HtmlView::GoForward() {
 }
 
 void HtmlView::Print() {
-  // Printing needs the system's print job, which this program does not have yet; with no printer to choose
-  // the command ends as it does when the user chooses none.
+  const auto keep = KeepAlive();
+  PrintJob job;
+  if (!job.ChoosePrinter()) return;
+  printing_ = true;
+  painting_ = false;
+  ++generation_;
+  hits_.clear();
+  document_ = HtmlDocument{};
+  if (job.StartDocument(GetElement().GetName().View())) {
+    const host::PageGeometry page = job.Page();
+    const Rect area = job.GetPageArea(10);
+    const host::Rect box{area.left, area.top, area.right, area.bottom};
+    constexpr std::int32_t kDpi = host::kPrinterDotsPerInch;
+    HtmlLayoutSettings settings = LayoutSettings();
+    settings.printing = true;
+    settings.dpiX = settings.dpiY = kDpi;
+    settings.left = kDpi / 2;
+    settings.right = std::max(settings.left, page.width - kDpi / 2);
+    ScreenMeasurer measurer;
+    if (!text_.empty() && LayOutHtml(text_, settings, measurer, this, document_)) {
+      std::vector<std::int32_t> breaks{0};
+      breaks.insert(breaks.end(), document_.pageBreaks.begin(), document_.pageBreaks.end());
+      breaks.push_back(-1);
+      for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
+        const host::WindowId surface = job.StartPage();
+        if (surface == 0) break;
+        DrawRuns(surface, box, breaks[i], box, breaks[i + 1]);
+        if (!job.EndPage()) break;
+      }
+      job.EndDocument();
+    } else {
+      job.AbortDocument();
+    }
+  }
+  printing_ = false;
+  painting_ = true;
+  LayOut();
+  job.Close();
 }
 
 void RegisterHtmlView() {

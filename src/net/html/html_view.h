@@ -29,6 +29,20 @@ struct HtmlPicture {
   std::vector<std::uint8_t> pixels;  // blue, green, red, alpha (0 where transparent)
 };
 
+// An animated picture's place in its frames: the frame on screen and the ticks it has been there.
+struct HtmlAnimation {
+  std::vector<std::int32_t> delays;  // per frame, in ticks
+  std::size_t frame = 0;
+  std::int64_t elapsed = 0;
+};
+// Adds the ticks since the last step; once they pass the delay of the frame on screen, the next frame (after the
+// last the first) takes its place and the rest counts towards it. At most one frame per step. True when the
+// frame changed.
+bool StepHtmlAnimation(HtmlAnimation& animation, std::int64_t ticks);
+
+// Pages taller than this cannot be scrolled smoothly.
+inline constexpr std::int32_t kHtmlSmoothHeightLimit = 32767;
+
 class HtmlView : public ElementView, private HtmlImageSizes {
  public:
   explicit HtmlView(Element& element);
@@ -42,6 +56,8 @@ class HtmlView : public ElementView, private HtmlImageSizes {
   std::int32_t Scroll(std::int32_t code, std::int32_t position) override;
   void Undisplay(bool erase) override;
   bool IsPlaying() override { return true; }
+  // Steps the animated pictures of the page.
+  void Tick() override;
 
   void LayOut();
   // Draws the part of the page that falls in the clip (the whole element without one); 0 when nothing drew.
@@ -58,10 +74,12 @@ class HtmlView : public ElementView, private HtmlImageSizes {
   const std::string& Text() const { return text_; }
   const std::string& Address() const { return address_; }
   const HtmlDocument& Document() const { return document_; }
+  host::WindowId ScrollBarWindow() const { return scrollBar_; }
   std::int32_t ScrollPosition() const { return scroll_; }
   std::int32_t MaxScrollPosition() const { return maxScroll_; }
   const std::vector<std::string>& History() const { return history_; }
   const std::vector<std::string>& ForwardList() const { return forward_; }
+  bool SmoothScrolling() const { return smooth_; }
 
  private:
   enum class HitKind { kLink = 0, kServerMap = 1, kClientMap = 2 };
@@ -80,14 +98,24 @@ class HtmlView : public ElementView, private HtmlImageSizes {
   std::int32_t RunLink(const std::string& link);
   const ImageMapArea* AreaAt(const Hit& hit, std::int32_t x, std::int32_t y) const;
   std::optional<host::Point> LayoutPoint(std::int32_t x, std::int32_t y);
-  void DrawRuns(host::WindowId surface, const host::Rect& box, std::int32_t top, const host::Rect& clip);
+  // Runs from layout row top onwards at the box's top left, those starting below limit (-1: none) left out.
+  HtmlLayoutSettings LayoutSettings();
+  void BuildHits();
+  void DrawRuns(host::WindowId surface, const host::Rect& box, std::int32_t top, const host::Rect& clip,
+                std::int32_t limit = -1);
+  // The element's rectangle, and the part of it the page is drawn in (without the scroll bar's column).
   host::Rect DrawingRect();
+  host::Rect PageRect();
+  bool WantsScrollBar();
+  void UpdateScrollBar(host::WindowId parent);
 
   std::string text_;
   std::int32_t scroll_ = 0;
   std::int32_t maxScroll_ = 0;
   bool loaded_ = false;
+  host::WindowId scrollBar_ = 0;  // made on the first refresh that needs it, kept until the view goes
   bool painting_ = true;
+  bool printing_ = false;
   bool fromWeb_ = false;
   bool startedLocal_ = true;  // the first page was not from the web: its web links follow web rules
   std::string address_, directory_, fragment_;
@@ -95,7 +123,15 @@ class HtmlView : public ElementView, private HtmlImageSizes {
   HtmlDocument document_;
   std::uint64_t generation_ = 0;  // counts layouts, so a scan notices that its page was replaced
   std::vector<Hit> hits_;
-  std::map<std::string, std::unique_ptr<HtmlPicture>> images_;
+  struct Picture {
+    std::vector<HtmlPicture> frames;  // one for a still picture
+    HtmlAnimation animation;
+  };
+  // Paints the page background (colour, then tiles aligned with the page's origin) over an area of the surface.
+  void PaintBackground(host::WindowId surface, const host::Rect& box, std::int32_t top, const host::Rect& area);
+  bool smooth_ = false;
+  std::uint32_t animationClock_ = 0;  // 0 until the first tick
+  std::map<std::string, Picture> images_;
 };
 
 // Registers the view under the element type "HTML".

@@ -1,0 +1,192 @@
+// The HTML element on a presentation window: its scroll bar and the requests the bar sends, and printing a page
+// into a PDF file, broken into pages where the page asks.
+#include "net/html/html_view.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "elements/element_fixture.h"
+#include "platform/printer.h"
+#include "platform/screen_surface.h"
+#include "platform/scroll_bar.h"
+#include "platform/window_messages.h"
+#include "presentation/display_state.h"
+
+namespace vantora::testing {
+namespace {
+
+std::string TallPage(int paragraphs) {
+  std::string page = "<BODY>";
+  for (int i = 0; i < paragraphs; ++i) page += "<P>Paragraph " + std::to_string(i) + " of the page.";
+  return page + "</BODY>";
+}
+
+class HtmlViewTest : public ElementTest {
+ protected:
+  HtmlViewTest() {
+    RegisterHtmlView();
+    OpenDisplay(320, 240);
+    window_ = GetCurrentGraphicsWindow();
+  }
+  ~HtmlViewTest() override { host::SetPrintTargetDriver({}); }
+
+  HtmlView& Show(const std::string& text, const char* scrollBar) {
+    Element& element = Add("HTML", "h", {{"xpos", "10"}, {"ypos", "10"}, {"xlen", "200"}, {"ylen", "150"}});
+    element.WriteStringProperty("scroll_bar", scrollBar);
+    element.WriteStringProperty("start_text", text);
+    GetDisplayState()->DisplayElement(element, nullptr);
+    Settle(*window_);
+    auto* view = dynamic_cast<HtmlView*>(element.View());
+    EXPECT_NE(view, nullptr);
+    return *view;
+  }
+  static void Deliver() {
+    for (int i = 0; i < 1000; ++i) {
+      const auto m = host::PeekHostMessage({}, host::PeekMode::kRemove);
+      if (!m) return;
+      if (m->message == host::kWmPaint) host::ValidateWindow(m->window);
+      host::DispatchHostMessage(*m);
+    }
+  }
+
+  GraphicsWindow* window_ = nullptr;
+};
+
+TEST_F(HtmlViewTest, AScrollBarComesWhenThePageIsTallerAndScrollsIt) {
+  HtmlView& shortView = Show("<P>Short.", "1");
+  EXPECT_EQ(shortView.ScrollBarWindow(), 0u);
+  shortView.Undisplay(true);
+
+  HtmlView& view = Show(TallPage(60), "1");
+  const host::WindowId bar = view.ScrollBarWindow();
+  ASSERT_NE(bar, 0u);
+  const host::Rect box = host::WindowBounds(bar);
+  EXPECT_EQ(box, (host::Rect{210 - host::kVerticalScrollBarWidth, 10, 210, 160}));
+  ASSERT_GT(view.MaxScrollPosition(), 200);
+  // The page is laid out beside the bar, not under it.
+  for (const HtmlRun& run : view.Document().runs) EXPECT_LE(run.x + run.width, 200 - host::kVerticalScrollBarWidth);
+
+  const struct {
+    std::uint16_t code;
+    std::int32_t thumb;
+    std::int32_t expected;
+  } steps[] = {
+      {host::kScrollLineDown, 0, 20},  {host::kScrollLineDown, 0, 40},        {host::kScrollLineUp, 0, 20},
+      {host::kScrollPageDown, 0, 130}, {host::kScrollPageUp, 0, 20},          {host::kScrollThumbPosition, 150, 150},
+      {host::kScrollLineUp, 0, 130},   {host::kScrollThumbPosition, 30000, 0}};  // beyond the page's end: the end
+  for (const auto& step : steps) {
+    std::int32_t expected = step.expected;
+    if (step.thumb == 30000) expected = view.MaxScrollPosition();
+    ASSERT_TRUE(host::PressScrollBar(bar, step.code, step.thumb));
+    Deliver();
+    EXPECT_EQ(view.ScrollPosition(), expected) << step.code;
+    EXPECT_EQ(host::ScrollBarPosition(bar), expected) << step.code;
+  }
+}
+
+TEST_F(HtmlViewTest, APageTallerThanTheElementDrawsNothingBelowIt) {
+  host::FillSurfaceRect(window_->WindowHandle(), {0, 0, 320, 240}, {0, 0, 200});
+  Show(TallPage(60), "1");
+  for (const host::Point at : {host::Point{40, 165}, {100, 180}, {150, 230}})
+    EXPECT_EQ(OnScreen(*window_, at.x, at.y), (host::Rgb{0, 0, 200})) << at.x << "," << at.y;
+}
+
+TEST_F(HtmlViewTest, SmoothModeAlwaysHasABarAndPagesInLineSteps) {
+  HtmlView& view = Show("<P>Short.", "2");
+  EXPECT_NE(view.ScrollBarWindow(), 0u);
+  view.Undisplay(true);
+  HtmlView& tall = Show(TallPage(60), "2");
+  host::PressScrollBar(tall.ScrollBarWindow(), host::kScrollPageDown);
+  Deliver();
+  EXPECT_EQ(tall.ScrollPosition(), 100);  // five line steps of a 110-pixel page
+}
+
+TEST_F(HtmlViewTest, APageTooTallForSmoothScrollingIsDrawnDirectly) {
+  SetRunning(true);  // a warning while a project runs
+  HtmlView& view = Show(TallPage(3000), "2");
+  EXPECT_GT(view.Document().height, kHtmlSmoothHeightLimit);
+  EXPECT_FALSE(view.SmoothScrolling());
+  EXPECT_EQ(GetStatusLog().LastMessage(), "Warning: h: HTML too big for smooth scrolling");
+  // Still scrolled, by whole pages now, and its runs keep their places.
+  EXPECT_GT(view.Document().runs.back().y, kHtmlSmoothHeightLimit);
+  host::PressScrollBar(view.ScrollBarWindow(), host::kScrollPageDown);
+  Deliver();
+  EXPECT_EQ(view.ScrollPosition(), 110);
+  // The bar's 16-bit positions cover the whole page.
+  host::PressScrollBar(view.ScrollBarWindow(), host::kScrollThumbPosition, 32767);
+  Deliver();
+  EXPECT_EQ(view.ScrollPosition(), view.MaxScrollPosition());
+  EXPECT_EQ(host::ScrollBarPosition(view.ScrollBarWindow()), 32767);
+}
+
+TEST(HtmlAnimation, FramesGiveWayWhenTheirDelayHasPassed) {
+  HtmlAnimation animation{.delays = {10, 50}};
+  const struct {
+    std::int64_t ticks;
+    std::size_t frame;
+    std::int64_t elapsed;
+  } steps[] = {{5, 0, 5},     {5, 0, 10},  // not yet more than 10
+               {1, 1, 1},                  // the remainder counts towards the second frame
+               {49, 1, 50},   {1, 0, 1},   // then the first comes again
+               {200, 1, 191},              // one frame per step, however long the step
+               {0, 0, 141}};
+  for (const auto& step : steps) {
+    StepHtmlAnimation(animation, step.ticks);
+    EXPECT_EQ(animation.frame, step.frame) << step.ticks;
+    EXPECT_EQ(animation.elapsed, step.elapsed) << step.ticks;
+  }
+  HtmlAnimation still{.delays = {10}};
+  EXPECT_FALSE(StepHtmlAnimation(still, 100));
+  EXPECT_EQ(still.frame, 0u);
+}
+
+std::string PdfText(const std::string& pdf) {
+  const std::string txt = pdf + ".txt";
+  const std::string command = "pdftotext -layout '" + pdf + "' '" + txt + "'";
+  if (std::system(command.c_str()) != 0) return {};
+  std::ifstream in(txt);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+TEST_F(HtmlViewTest, PrintingBreaksPagesWhereThePageAsksAndShowsTheScreenAgain) {
+  const std::string pdf = (dir_.Path() / "page.pdf").string();
+  host::SetPrintTargetDriver([pdf](bool) { return host::PrintTarget{.pdfFile = pdf, .paper = "A4"}; });
+  HtmlView& view = Show(
+      "<H1>Printed title</H1><P>First page words.<BR><PRINTBREAK>Second page words.<BR>"
+      "<PRINTBREAK><P>Third <A HREF=\"x.htm\">linked</A> words.",
+      "1");
+  std::vector<std::int32_t> before;
+  for (const HtmlRun& run : view.Document().runs) before.push_back(run.y);
+  view.Print();
+  const std::string text = PdfText(pdf);
+  ASSERT_FALSE(text.empty());
+  std::vector<std::string> pages;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\f', start)) != std::string::npos; start = end + 1)
+    pages.push_back(text.substr(start, end - start));
+  ASSERT_EQ(pages.size(), 3u) << text;
+  EXPECT_NE(pages[0].find("Printed title"), std::string::npos);
+  EXPECT_NE(pages[0].find("First page words."), std::string::npos);
+  EXPECT_EQ(pages[0].find("Second"), std::string::npos);
+  EXPECT_NE(pages[1].find("Second page words."), std::string::npos);
+  EXPECT_NE(pages[2].find("Third linked words."), std::string::npos);
+  // The screen's layout is back, at screen size.
+  std::vector<std::int32_t> after;
+  for (const HtmlRun& run : view.Document().runs) after.push_back(run.y);
+  EXPECT_EQ(after, before);
+
+  // No printer chosen: nothing is written.
+  std::remove(pdf.c_str());
+  host::SetPrintTargetDriver([](bool) { return std::optional<host::PrintTarget>{}; });
+  view.Print();
+  EXPECT_FALSE(std::ifstream(pdf).good());
+}
+
+}  // namespace
+}  // namespace vantora::testing
