@@ -150,6 +150,31 @@ bool TerminateProgram(std::string_view programName) {
   return host::TerminateProcess(FindStarted(programName)->process);
 }
 
+bool StartOpenCommand(std::string_view openCommand, const std::string& hostFile) {
+  const std::vector<std::string> words = SplitCommandLine(openCommand);
+  if (words.empty()) return false;
+  const std::string projectDirectory = GetProjectDirectory();
+  const std::optional<std::string> program =
+      host::FindProgramFile(words[0], {projectDirectory, GetWorkingDirectory(), GetProgramDirectory()});
+  if (!program) return false;
+  // The file goes in after the words are split, so blanks in its name stay in one argument.
+  std::vector<std::string> arguments;
+  bool placed = false;
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    const std::size_t at = words[i].find("%1");
+    if (at == std::string::npos) {
+      arguments.push_back(HostArgument(words[i]));
+      continue;
+    }
+    placed = true;
+    std::string argument = host::Windows1252ToUtf8(words[i].substr(0, at)) + hostFile;
+    argument += host::Windows1252ToUtf8(words[i].substr(at + 2));
+    arguments.push_back(std::move(argument));
+  }
+  if (!placed) arguments.push_back(hostFile);
+  return host::StartDetachedProcess(*program, arguments, projectDirectory);
+}
+
 void InstallProgramStarter() {
   class Starter : public ProgramStarter {
    public:

@@ -21,6 +21,8 @@
 #include "presentation/resource_cache.h"
 #include "script/runtime/script.h"
 #include "system/dde_commands.h"
+#include "system/programs.h"
+#include "system/registry.h"
 
 namespace vantora {
 
@@ -31,12 +33,15 @@ constexpr std::size_t kReplyLimit = 255;
 
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
-// Documents and help files go to the desktop's opener, from the project directory.
+// Documents and help files go to the command registered for their extension, else to the desktop's opener,
+// from the project directory.
 void OpenDocument(std::string_view name) {
   std::string target(name);
   if (!IsHttpUrl(name) && !IsFtpUrl(name)) {
     const std::string dos = GetFileDirectories().MakeHostName(ResolveProjectPath(name));
     if (const std::optional<std::string> path = host::ToHostPath(dos)) target = *path;
+    if (const std::optional<std::string> command = RegisteredOpenCommand(dos))
+      if (StartOpenCommand(*command, target)) return;
   }
   host::OpenWithDesktop(target, GetProjectDirectory());
 }
