@@ -12,6 +12,7 @@
 #include "platform/dos_path.h"
 #include "platform/host_files.h"
 #include "platform/processes.h"
+#include "platform/program_windows.h"
 #include "platform/window_system.h"
 #include "presentation/actions.h"
 #include "presentation/presentation_pump.h"
@@ -175,6 +176,13 @@ bool StartOpenCommand(std::string_view openCommand, const std::string& hostFile)
   return host::StartDetachedProcess(*program, arguments, projectDirectory);
 }
 
+bool SendKeysToStartedProgram(std::string_view virtualKeys) {
+  std::vector<host::ProcessId> running;
+  for (const StartedProgram& program : StartedPrograms())
+    if (IsProgramRunning(program.name)) running.push_back(program.process);
+  return host::SendVirtualKeysToFocusedProcess(running, virtualKeys);
+}
+
 void InstallProgramStarter() {
   class Starter : public ProgramStarter {
    public:
@@ -193,7 +201,10 @@ void CmdExecute(Script& script) {
   const std::int32_t mode = frame.numbers.empty() ? 0 : TruncateToLow32(frame.numbers[0]);
   if (!ConfirmWebAction("execute", commandLine)) return;
   std::string name = ProgramNameOf(commandLine);
-  if ((mode & 1) != 0 && IsProgramRunning(name)) return;  // its window is the desktop's to raise
+  if ((mode & 1) != 0 && IsProgramRunning(name)) {
+    host::ActivateProcessWindow(FindStarted(name)->process);
+    return;
+  }
   if ((mode & 2) != 0) {
     std::vector<std::string> words = SplitCommandLine(commandLine);
     std::string program = words.empty() ? std::string() : words[0];
@@ -220,8 +231,8 @@ void CmdExecute(Script& script) {
 void CmdWaitProcess(Script& script) { WaitForProgram(script.Frame().strings[0].View()); }
 
 void CmdActivateProcess(Script& script) {
-  // Another program's windows belong to the desktop, which raises them when the program asks; nothing here can.
-  IsProgramRunning(script.Frame().strings[0].View());
+  const std::string_view name = script.Frame().strings[0].View();
+  if (IsProgramRunning(name)) host::ActivateProcessWindow(FindStarted(name)->process);
 }
 
 void CmdTerminateProcess(Script& script) { TerminateProgram(script.Frame().strings[0].View()); }

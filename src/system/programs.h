@@ -30,6 +30,9 @@ bool TerminateProgram(std::string_view programName);
 // "%1" in the command's words becomes the file, which is added as the last word when the command names no
 // "%1". False when the program cannot be found or started.
 bool StartOpenCommand(std::string_view openCommand, const std::string& hostFile);
+// Sends the bytes, as virtual keys, to the window with the keyboard focus when it belongs to a running program
+// that was started here (X11 only); false when the focus is elsewhere.
+bool SendKeysToStartedProgram(std::string_view virtualKeys);
 // Makes RunProgram and WaitForProgram those of the "execute" action word.
 void InstallProgramStarter();
 // Forgets every program started, as at exit (they go on running).

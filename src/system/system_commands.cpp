@@ -117,12 +117,13 @@ std::string UnescapeProfileValue(std::string_view stored) {
 void CmdSendKeys(Script& script) {
   // A web project's timer must not answer the question put about it.
   if (GetWebActionQuestion().Asking()) return;
+  const std::string keys = script.Frame().strings[0].Std();
+  if (SendKeysToStartedProgram(keys)) return;
   const host::WindowId focus = host::FocusWindow();
   if (focus == 0) return;
   // Each byte is a virtual key, so lower-case letters are keypad and function keys; the window's own
   // translation turns keys into characters.
-  for (const char c : script.Frame().strings[0].View())
-    host::PostHostMessage(focus, host::kWmKeyDown, static_cast<std::uint8_t>(c), 0);
+  for (const char c : keys) host::PostHostMessage(focus, host::kWmKeyDown, static_cast<std::uint8_t>(c), 0);
 }
 
 void CmdSetProfileString(Script& script) {
