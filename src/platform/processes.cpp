@@ -157,14 +157,18 @@ bool ProgramOfNameRunning(std::string_view name) {
   return false;
 }
 
-bool OpenWithDesktop(std::string_view target, std::string_view dosWorkingDirectory) {
-  const std::optional<std::string> opener = FindProgramFile("xdg-open", {});
-  if (!opener) return false;
-  const std::optional<ProcessId> process = StartProcess(*opener, {std::string(target)}, dosWorkingDirectory);
+bool StartDetachedProcess(const std::string& program, const std::vector<std::string>& arguments,
+                          std::string_view dosWorkingDirectory) {
+  const std::optional<ProcessId> process = StartProcess(program, arguments, dosWorkingDirectory);
   if (!process) return false;
   const std::lock_guard<std::mutex> guard(DetachedLock());
   Detached().push_back(*process);
   return true;
+}
+
+bool OpenWithDesktop(std::string_view target, std::string_view dosWorkingDirectory) {
+  const std::optional<std::string> opener = FindProgramFile("xdg-open", {});
+  return opener && StartDetachedProcess(*opener, {std::string(target)}, dosWorkingDirectory);
 }
 
 }  // namespace vantora::host

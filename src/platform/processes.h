@@ -31,6 +31,10 @@ bool TerminateProcess(ProcessId process);
 // Whether any process of the machine runs a program of that name (without its extension), case ignored.
 bool ProgramOfNameRunning(std::string_view name);
 
+// Starts the program as StartProcess does and forgets it; it is reaped when it ends.
+bool StartDetachedProcess(const std::string& program, const std::vector<std::string>& arguments,
+                          std::string_view dosWorkingDirectory);
+
 // Hands a file or address to the desktop's opener ("xdg-open" on PATH), detached; false when there is none or
 // it cannot be started.
 bool OpenWithDesktop(std::string_view target, std::string_view dosWorkingDirectory);

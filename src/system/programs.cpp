@@ -12,6 +12,7 @@
 #include "platform/dos_path.h"
 #include "platform/host_files.h"
 #include "platform/processes.h"
+#include "platform/program_windows.h"
 #include "platform/window_system.h"
 #include "presentation/actions.h"
 #include "presentation/presentation_pump.h"
@@ -150,6 +151,38 @@ bool TerminateProgram(std::string_view programName) {
   return host::TerminateProcess(FindStarted(programName)->process);
 }
 
+bool StartOpenCommand(std::string_view openCommand, const std::string& hostFile) {
+  const std::vector<std::string> words = SplitCommandLine(openCommand);
+  if (words.empty()) return false;
+  const std::string projectDirectory = GetProjectDirectory();
+  const std::optional<std::string> program =
+      host::FindProgramFile(words[0], {projectDirectory, GetWorkingDirectory(), GetProgramDirectory()});
+  if (!program) return false;
+  // The file goes in after the words are split, so blanks in its name stay in one argument.
+  std::vector<std::string> arguments;
+  bool placed = false;
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    const std::size_t at = words[i].find("%1");
+    if (at == std::string::npos) {
+      arguments.push_back(HostArgument(words[i]));
+      continue;
+    }
+    placed = true;
+    std::string argument = host::Windows1252ToUtf8(words[i].substr(0, at)) + hostFile;
+    argument += host::Windows1252ToUtf8(words[i].substr(at + 2));
+    arguments.push_back(std::move(argument));
+  }
+  if (!placed) arguments.push_back(hostFile);
+  return host::StartDetachedProcess(*program, arguments, projectDirectory);
+}
+
+bool SendKeysToStartedProgram(std::string_view virtualKeys) {
+  std::vector<host::ProcessId> running;
+  for (const StartedProgram& program : StartedPrograms())
+    if (IsProgramRunning(program.name)) running.push_back(program.process);
+  return host::SendVirtualKeysToFocusedProcess(running, virtualKeys);
+}
+
 void InstallProgramStarter() {
   class Starter : public ProgramStarter {
    public:
@@ -168,7 +201,10 @@ void CmdExecute(Script& script) {
   const std::int32_t mode = frame.numbers.empty() ? 0 : TruncateToLow32(frame.numbers[0]);
   if (!ConfirmWebAction("execute", commandLine)) return;
   std::string name = ProgramNameOf(commandLine);
-  if ((mode & 1) != 0 && IsProgramRunning(name)) return;  // its window is the desktop's to raise
+  if ((mode & 1) != 0 && IsProgramRunning(name)) {
+    host::ActivateProcessWindow(FindStarted(name)->process);
+    return;
+  }
   if ((mode & 2) != 0) {
     std::vector<std::string> words = SplitCommandLine(commandLine);
     std::string program = words.empty() ? std::string() : words[0];
@@ -195,8 +231,8 @@ void CmdExecute(Script& script) {
 void CmdWaitProcess(Script& script) { WaitForProgram(script.Frame().strings[0].View()); }
 
 void CmdActivateProcess(Script& script) {
-  // Another program's windows belong to the desktop, which raises them when the program asks; nothing here can.
-  IsProgramRunning(script.Frame().strings[0].View());
+  const std::string_view name = script.Frame().strings[0].View();
+  if (IsProgramRunning(name)) host::ActivateProcessWindow(FindStarted(name)->process);
 }
 
 void CmdTerminateProcess(Script& script) { TerminateProgram(script.Frame().strings[0].View()); }

@@ -26,6 +26,13 @@ bool IsProgramRunning(std::string_view programName);
 void WaitForProgram(std::string_view programName);
 // Asks a running program to end; false when it does not run.
 bool TerminateProgram(std::string_view programName);
+// Starts a registered open command for a file (a Linux path) from the project directory, without listing it:
+// "%1" in the command's words becomes the file, which is added as the last word when the command names no
+// "%1". False when the program cannot be found or started.
+bool StartOpenCommand(std::string_view openCommand, const std::string& hostFile);
+// Sends the bytes, as virtual keys, to the window with the keyboard focus when it belongs to a running program
+// that was started here (X11 only); false when the focus is elsewhere.
+bool SendKeysToStartedProgram(std::string_view virtualKeys);
 // Makes RunProgram and WaitForProgram those of the "execute" action word.
 void InstallProgramStarter();
 // Forgets every program started, as at exit (they go on running).

@@ -54,6 +54,18 @@ void RegisterFileType(std::string_view typeName, std::string_view extension, std
   registry.Write(std::string(typeName) + "\\shell\\open\\command", std::string(openCommand) + " %1");
 }
 
+std::optional<std::string> RegisteredOpenCommand(std::string_view fileName) {
+  const std::size_t dot = fileName.rfind('.');
+  if (dot == std::string_view::npos || fileName.find_first_of("\\/:", dot) != std::string_view::npos)
+    return std::nullopt;
+  const host::RegistryFile registry = host::RegistryFile::ForUser();
+  const std::optional<std::string> typeName = registry.Read(fileName.substr(dot));
+  if (!typeName || typeName->empty()) return std::nullopt;
+  std::optional<std::string> command = registry.Read(*typeName + "\\shell\\open\\command");
+  if (!command || command->empty()) return std::nullopt;
+  return command;
+}
+
 void CmdRegistryGet(Script& script) {
   const ArgumentFrame& frame = script.Frame();
   const std::int32_t variable = frame.variables[0];

@@ -23,6 +23,10 @@ void RegistryWrite(std::string_view keyPath, std::string_view value);
 // The extension's value becomes the type name, and the type's "shell\open\command" the command + " %1".
 void RegisterFileType(std::string_view typeName, std::string_view extension, std::string_view openCommand);
 
+// The open command registered for the file's extension (the extension's type, then the type's
+// "shell\open\command"); nothing when the file has no extension or either value is missing or empty.
+std::optional<std::string> RegisteredOpenCommand(std::string_view fileName);
+
 void CmdRegistryGet(Script& script);
 void CmdRegistrySet(Script& script);
 void CmdRegisterMimeType(Script& script);

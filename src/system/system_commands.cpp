@@ -21,6 +21,8 @@
 #include "presentation/resource_cache.h"
 #include "script/runtime/script.h"
 #include "system/dde_commands.h"
+#include "system/programs.h"
+#include "system/registry.h"
 
 namespace vantora {
 
@@ -31,12 +33,15 @@ constexpr std::size_t kReplyLimit = 255;
 
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
-// Documents and help files go to the desktop's opener, from the project directory.
+// Documents and help files go to the command registered for their extension, else to the desktop's opener,
+// from the project directory.
 void OpenDocument(std::string_view name) {
   std::string target(name);
   if (!IsHttpUrl(name) && !IsFtpUrl(name)) {
     const std::string dos = GetFileDirectories().MakeHostName(ResolveProjectPath(name));
     if (const std::optional<std::string> path = host::ToHostPath(dos)) target = *path;
+    if (const std::optional<std::string> command = RegisteredOpenCommand(dos))
+      if (StartOpenCommand(*command, target)) return;
   }
   host::OpenWithDesktop(target, GetProjectDirectory());
 }
@@ -112,12 +117,13 @@ std::string UnescapeProfileValue(std::string_view stored) {
 void CmdSendKeys(Script& script) {
   // A web project's timer must not answer the question put about it.
   if (GetWebActionQuestion().Asking()) return;
+  const std::string keys = script.Frame().strings[0].Std();
+  if (SendKeysToStartedProgram(keys)) return;
   const host::WindowId focus = host::FocusWindow();
   if (focus == 0) return;
   // Each byte is a virtual key, so lower-case letters are keypad and function keys; the window's own
   // translation turns keys into characters.
-  for (const char c : script.Frame().strings[0].View())
-    host::PostHostMessage(focus, host::kWmKeyDown, static_cast<std::uint8_t>(c), 0);
+  for (const char c : keys) host::PostHostMessage(focus, host::kWmKeyDown, static_cast<std::uint8_t>(c), 0);
 }
 
 void CmdSetProfileString(Script& script) {

@@ -2,6 +2,7 @@
 #include "system/programs.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -9,6 +10,7 @@
 
 #include "platform/file_dialog.h"
 #include "platform/processes.h"
+#include "support/xvfb.h"
 #include "system_fixture.h"
 
 namespace vantora {
@@ -99,6 +101,81 @@ TEST_F(Programs, ModeOneLeavesARunningProgramAlone) {
       << host_.shown;
   EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "x"));
   EXPECT_FALSE(IsProgramRunning("sh"));
+}
+
+// A small X program that records, one a line, when it gets the focus and the keysym of every key pressed.
+constexpr const char* kKeyRecorder =
+    "import ctypes, os, sys\n"
+    "x = ctypes.CDLL(\"libX11.so.6\")\n"
+    "x.XOpenDisplay.restype = ctypes.c_void_p\n"
+    "x.XOpenDisplay.argtypes = [ctypes.c_char_p]\n"
+    "d = x.XOpenDisplay(None)\n"
+    "x.XDefaultRootWindow.restype = ctypes.c_ulong\n"
+    "x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]\n"
+    "root = x.XDefaultRootWindow(d)\n"
+    "x.XCreateSimpleWindow.restype = ctypes.c_ulong\n"
+    "x.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 2 + [ctypes.c_uint] * 3 + "
+    "[ctypes.c_ulong] * 2\n"
+    "w = x.XCreateSimpleWindow(d, root, 100, 100, 80, 60, 0, 0, 0)\n"
+    "x.XInternAtom.restype = ctypes.c_ulong\n"
+    "x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]\n"
+    "pid = ctypes.c_ulong(os.getpid())\n"
+    "x.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int, "
+    "ctypes.c_int, ctypes.c_void_p, ctypes.c_int]\n"
+    "x.XChangeProperty(d, w, x.XInternAtom(d, b\"_NET_WM_PID\", 0), 6, 32, 0, ctypes.byref(pid), 1)\n"
+    "x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]\n"
+    "x.XSelectInput(d, w, (1 << 0) | (1 << 21) | (1 << 15))  # keys, focus, exposure\n"
+    "x.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]\n"
+    "x.XMapWindow(d, w)\n"
+    "x.XLookupKeysym.restype = ctypes.c_ulong\n"
+    "x.XLookupKeysym.argtypes = [ctypes.c_void_p, ctypes.c_int]\n"
+    "x.XKeysymToString.restype = ctypes.c_char_p\n"
+    "x.XKeysymToString.argtypes = [ctypes.c_ulong]\n"
+    "x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]\n"
+    "out = sys.argv[1]\n"
+    "event = ctypes.create_string_buffer(192)\n"
+    "while True:\n"
+    "    x.XNextEvent(d, event)\n"
+    "    kind = ctypes.c_int.from_buffer(event, 0).value\n"
+    "    if kind == 12:  # the window can be seen\n"
+    "        open(out + \".ready\", \"w\").close()\n"
+    "    elif kind == 9:\n"
+    "        with open(out, \"a\") as f:\n"
+    "            f.write(\"focus\\n\")\n"
+    "    elif kind == 2:\n"
+    "        name = x.XKeysymToString(x.XLookupKeysym(ctypes.addressof(event), 1 if ctypes.c_uint.from_buffer(event, "
+    "80).value & 1 else 0))\n"
+    "        with open(out, \"a\") as f:\n"
+    "            f.write((name or b\"?\").decode() + \"\\n\")\n";
+
+bool OnPath(const char* program) {
+  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+bool AwaitFile(const std::filesystem::path& path) {
+  for (int i = 0; i < 500 && !std::filesystem::exists(path); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return std::filesystem::exists(path);
+}
+
+TEST_F(Programs, AStartedProgramIsBroughtToTheFrontAndGetsTheKeysSent) {
+  if (!OnPath("Xvfb") || !OnPath("python3")) GTEST_SKIP() << "Xvfb or python3 is not installed";
+  testing::OwnXvfb xvfb(320, 240);
+  if (xvfb.Display().empty()) GTEST_SKIP() << "Xvfb did not start";
+  const testing::ScopedEnv display("DISPLAY", xvfb.Display());
+  folder_.Write("recorder.py", kKeyRecorder);
+  ASSERT_TRUE(RunProgram("python3 " + Dos("recorder.py") + " " + Dos("keys")));
+  ASSERT_TRUE(AwaitFile(folder_.Path() / "keys.ready"));
+  // Keys go only where the focus is: before the program has it, nothing reaches it.
+  ASSERT_TRUE(Run("sendkeys \"Q\"\nactivate process \"python3\"")) << host_.shown;
+  ASSERT_TRUE(AwaitFile(folder_.Path() / "keys"));
+  // Bytes are virtual keys: a letter is its unshifted key, lower case is the keypad, a byte with no key is left out.
+  ASSERT_TRUE(Run("sendkeys \"Ab1\\t\x07Z\"")) << host_.shown;
+  for (int i = 0; i < 500 && !folder_.Read("keys").ends_with("z\n"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(folder_.Read("keys"), "focus\na\nKP_2\n1\nTab\nz\n");
+  TerminateProgram("python3");
+  WaitForProgram("python3");
 }
 
 }  // namespace

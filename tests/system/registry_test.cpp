@@ -1,8 +1,14 @@
 // The registry commands over the user's registry file, and what "register vantora" tells the desktop.
 #include "system/registry.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "core/file_access.h"
 #include "system_fixture.h"
@@ -84,6 +90,60 @@ TEST_F(Registry, AWebProjectIsAskedBeforeAnyChange) {
       << host_.shown;
   EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "config"));
   EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "data" / "applications"));
+}
+
+// Waits up to five seconds for a file that a started program writes.
+std::string AwaitFile(const std::filesystem::path& path) {
+  for (int i = 0; i < 500 && !std::filesystem::exists(path); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(Registry, DocumentsGoToTheirRegisteredCommandElseToTheDesktopsOpener) {
+  // Each recorder writes the arguments it was given, one a line, to a file named after itself.
+  const auto recorder = [this](const std::string& name) {
+    const std::filesystem::path path = folder_.Write(
+        "bin/" + name, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.out.part\" && mv \"$0.out.part\" \"$0.out\"\n");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    return path;
+  };
+  recorder("notes");
+  recorder("xdg-open");
+  const char* oldPath = std::getenv("PATH");
+  const testing::ScopedEnv path("PATH", (folder_.Path() / "bin").string() + ":" + (oldPath ? oldPath : ""));
+  folder_.Write("my notes.note", "n");
+  folder_.Write("guide.hlp", "h");
+  folder_.Write("plain.txt", "t");
+
+  struct Case {
+    std::string lines;   // the script
+    std::string output;  // the recorder expected to run
+    std::string words;   // what it was given
+  };
+  const std::string notes = Literal("bin/notes");
+  const std::vector<Case> cases = {
+      // The registered command's own words stay; only the file's path takes the place of %1.
+      {"register \"Notes\"; \".note\"; \"" + notes + " --view\"\nexecute document \"my notes.note\"", "bin/notes.out",
+       "--view\n" + (folder_.Path() / "my notes.note").string() + "\n"},
+      {"register \"Help\"; \".HLP\"; \"notes\"\nhelp \"guide.hlp\" link 3", "bin/notes.out",
+       (folder_.Path() / "guide.hlp").string() + "\n"},
+      // A command written without %1 still gets the file, last.
+      {"registry \"HKEY_CLASSES_ROOT\\\\.note\" = \"Bare\"\n"
+       "registry \"HKEY_CLASSES_ROOT\\\\Bare\\\\shell\\\\open\\\\command\" = \"notes -x\"\n"
+       "execute document \"my notes.note\"",
+       "bin/notes.out", "-x\n" + (folder_.Path() / "my notes.note").string() + "\n"},
+      // No type, or a command whose program is missing: the desktop's opener.
+      {"execute document \"plain.txt\"", "bin/xdg-open.out", (folder_.Path() / "plain.txt").string() + "\n"},
+      {"register \"Gone\"; \".txt\"; \"no-such-editor\"\nexecute document \"plain.txt\"", "bin/xdg-open.out",
+       (folder_.Path() / "plain.txt").string() + "\n"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(folder_.Path() / "bin/notes.out");
+    std::filesystem::remove(folder_.Path() / "bin/xdg-open.out");
+    ASSERT_TRUE(Run(c.lines)) << c.lines << host_.shown;
+    EXPECT_EQ(AwaitFile(folder_.Path() / c.output), c.words) << c.lines;
+  }
 }
 
 }  // namespace
