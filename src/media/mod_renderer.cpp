@@ -39,7 +39,9 @@ bool ModRenderBuffer(ModRenderer& song) {
   song.output.resize(kModBufferBytes / 2);
   song.bytesRendered = 0;
   std::int32_t rowBytes = song.speed * kModTickBytes;
-  if (rowBytes >= kModBufferBytes) return true;
+  // A speed of 0 would make rows of no length, which never fill the buffer: like a speed of 100 or more, it
+  // renders nothing.
+  if (rowBytes <= 0 || rowBytes >= kModBufferBytes) return true;
   const std::size_t channels = std::min<std::size_t>({song.channelCount, song.channels.size(), kModMaxChannels});
   std::int16_t* out = song.output.data();
   do {

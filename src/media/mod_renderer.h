@@ -46,8 +46,8 @@ struct ModRenderer {
   std::uint32_t bytesRendered = 0;   // whole rows only
 };
 
-// Renders from the song's position into its output and sets bytesRendered. A speed of 100 or more renders
-// nothing and leaves the song as it was.
+// Renders from the song's position into its output and sets bytesRendered. A speed of 0, or of 100 or more,
+// renders nothing and leaves the song as it was.
 bool ModRenderBuffer(ModRenderer& song);
 // Applies one note and its effect to the channel (B, D and F come back in effect and parameter) and mixes
 // byteCount bytes of it at out; false when the channel is silent.

@@ -63,7 +63,7 @@ TEST(ModRenderer, RowsLastTheirSpeedAndACallEndsBeforeTwoSeconds) {
     std::uint32_t bytes;
     std::uint16_t row;
   };
-  const Case cases[] = {{6, 16 * 5292, 16}, {kOneRowSpeed, 87318, 1}, {100, 0, 0}, {255, 0, 0}};
+  const Case cases[] = {{6, 16 * 5292, 16}, {kOneRowSpeed, 87318, 1}, {100, 0, 0}, {255, 0, 0}, {0, 0, 0}};
   for (const Case& c : cases) {
     Song song;
     ModRenderer& record = song.Record(c.speed);
