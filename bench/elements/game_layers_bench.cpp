@@ -47,8 +47,8 @@ Rgb Noise(std::int32_t x, std::int32_t y, std::uint32_t seed) {
           static_cast<std::uint8_t>(v >> 8)};
 }
 
-Rgb LayerPixel(const LayerSpec& spec, std::int32_t x, std::int32_t y, std::uint32_t seed) {
-  if (spec.keyEvery != 0 && (y / 8) % spec.keyEvery == 0) return kKey;
+Rgb LayerPixel(const LayerSpec& layer, std::int32_t x, std::int32_t y, std::uint32_t seed) {
+  if (layer.keyEvery != 0 && (y / 8) % layer.keyEvery == 0) return kKey;
   return Noise(x, y, seed);
 }
 
@@ -83,12 +83,13 @@ void GameLayers3Sprites50(benchmark::State& state) {
   std::filesystem::create_directories(dir);
   std::string names;
   for (std::size_t i = 0; i < std::size(kLayers); ++i) {
-    const LayerSpec& spec = kLayers[i];
+    const LayerSpec& layer = kLayers[i];
     const std::string name = "Z:" + (dir / ("layer" + std::to_string(i) + ".bmp")).string();
-    WriteBmp(
-        *Picture(spec.width, spec.height,
-                 [&](std::int32_t x, std::int32_t y) { return LayerPixel(spec, x, y, static_cast<std::uint32_t>(i)); }),
-        name);
+    WriteBmp(*Picture(layer.width, layer.height,
+                      [&](std::int32_t x, std::int32_t y) {
+                        return LayerPixel(layer, x, y, static_cast<std::uint32_t>(i));
+                      }),
+             name);
     names += (i ? "," : "") + name;
   }
   RegisterElementViews();
@@ -165,10 +166,10 @@ Surface SdlPicture(std::int32_t width, std::int32_t height, Rule rule, bool keye
 void GameLayers3Sprites50_peer(benchmark::State& state) {
   std::vector<Surface> layers;
   for (std::size_t i = 0; i < std::size(kLayers); ++i) {
-    const LayerSpec& spec = kLayers[i];
+    const LayerSpec& layer = kLayers[i];
     layers.push_back(SdlPicture(
-        spec.width, spec.height,
-        [&](std::int32_t x, std::int32_t y) { return LayerPixel(spec, x, y, static_cast<std::uint32_t>(i)); }, true));
+        layer.width, layer.height,
+        [&](std::int32_t x, std::int32_t y) { return LayerPixel(layer, x, y, static_cast<std::uint32_t>(i)); }, true));
   }
   Surface figure = SdlPicture(kSpriteSize, kSpriteSize, SpritePixel, true);
   Surface target = SdlPicture(

@@ -148,11 +148,11 @@ class DigitalVideo : public MciDevice {
     width_ = info.width;
     height_ = info.height;
     destination_ = Rect{0, 0, width_, height_};
-    WindowSpec spec{.kind = parent ? WindowKind::kChild : WindowKind::kFramed,
+    WindowSpec look{.kind = parent ? WindowKind::kChild : WindowKind::kFramed,
                     .parent = parent,
                     .bounds = Rect::FromSize(0, 0, width_, height_),
                     .title = std::filesystem::path(path_).filename().string()};
-    window_ = CreateHostWindow(spec);
+    window_ = CreateHostWindow(look);
     playback_->target = window_;
     playback_->destination = destination_;
     thread_ = std::thread([playback = playback_] { RunPlayback(*playback); });
@@ -415,9 +415,9 @@ class DigitalVideo : public MciDevice {
   void EnterFullScreen() {
     if (fullScreen_) return;
     const std::weak_ptr<Playback> weak = playback_;
-    WindowSpec spec{.kind = WindowKind::kFull, .visible = true};
+    WindowSpec look{.kind = WindowKind::kFull, .visible = true};
     // Escape or a click ends the play, as it did on the old system's full-screen video.
-    spec.procedure = [weak](const Message& message) -> std::int64_t {
+    look.procedure = [weak](const Message& message) -> std::int64_t {
       const bool escape = message.message == kWmKeyDown && message.wParam == kVkEscape;
       if (escape || message.message == kWmLButtonDown) {
         if (const std::shared_ptr<Playback> p = weak.lock()) {
@@ -432,7 +432,7 @@ class DigitalVideo : public MciDevice {
       }
       return DefaultWindowProc(message);
     };
-    fullScreen_ = CreateHostWindow(spec);
+    fullScreen_ = CreateHostWindow(look);
     if (!fullScreen_) return;
     const Rect screen = ClientRect(fullScreen_);
     FillSurfaceRect(fullScreen_, screen, Rgb{0, 0, 0});

@@ -191,7 +191,7 @@ std::optional<std::string> ChooseDataSource(const std::vector<host::OdbcDataSour
     }
     if (chosen) host::EndDialogWindow(window, kOk);
   };
-  host::DialogSpec spec{
+  host::DialogSpec layout{
       .owner = GetDialogHost().OwnerWindow(),
       .caption = "SQL Data Sources",
       .rect = {40, 30, 240, 150},
@@ -221,7 +221,7 @@ std::optional<std::string> ChooseDataSource(const std::vector<host::OdbcDataSour
         return 1;
       },
   };
-  dialog = host::CreateDialogWindow(spec);
+  dialog = host::CreateDialogWindow(layout);
   if (dialog == 0) return std::nullopt;
   host::RunDialogWindow(dialog);
   return chosen;

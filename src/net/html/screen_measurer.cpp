@@ -4,7 +4,7 @@ namespace vantora {
 
 void ScreenMeasurer::SelectFont(const host::FontSpec& font) {
   for (std::size_t i = 0; i < fonts_.size(); ++i)
-    if (fonts_[i].spec == font) {
+    if (fonts_[i].face == font) {
       current_ = i;
       return;
     }
@@ -17,7 +17,7 @@ std::int32_t ScreenMeasurer::TextWidth(std::string_view text) {
   Font& font = fonts_[current_];
   std::string key(text);
   if (const auto found = font.widths.find(key); found != font.widths.end()) return found->second;
-  const std::int32_t width = host::MeasureText(font.spec, text).x;
+  const std::int32_t width = host::MeasureText(font.face, text).x;
   font.widths.emplace(std::move(key), width);
   return width;
 }

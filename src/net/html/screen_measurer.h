@@ -22,7 +22,7 @@ class ScreenMeasurer : public HtmlMeasurer {
 
  private:
   struct Font {
-    host::FontSpec spec;
+    host::FontSpec face;
     std::int32_t lineHeight = 0;
     std::unordered_map<std::string, std::int32_t> widths;
   };
