@@ -392,9 +392,10 @@ bool StringVariableTerm::Evaluate(Script& script, String& out, bool tolerate) co
   if (tolerate && script.Table().ResolveKind(slot) == SymbolKind::kUndefined) return true;
   Ref<Object> object = script.Table().GetObject(slot);
   if (!object) return false;
-  if (suffix == ObjectTerm::Suffix::kNone && typeid(*object) == typeid(ByteArray)) {
+  const Object& held = *object;
+  if (suffix == ObjectTerm::Suffix::kNone && typeid(held) == typeid(ByteArray)) {
     // A plain string: its text is appended where it stands, without a copy of its own.
-    const auto& bytes = static_cast<const ByteArray&>(*object);
+    const auto& bytes = static_cast<const ByteArray&>(held);
     if (bytes.Dimensions().size() == 1 && bytes.Dimensions()[0] > 0 && bytes.ElementCount() > 0 && bytes.Data()) {
       out += bytes.Text();
       return true;
