@@ -94,10 +94,6 @@ constexpr Entry Listing(const char* text) { return {.kind = Kind::kListingLine, 
 constexpr Entry Cmd(const char* text, Handler handler, Precondition precondition = nullptr) {
   return {.text = text, .handler = handler, .precondition = precondition, .argumentStep = EvaluateArgumentsStep};
 }
-// A command whose handler is still to come.
-constexpr Entry Todo(const char* text, Precondition precondition = nullptr) {
-  return {.text = text, .precondition = precondition, .argumentStep = EvaluateArgumentsStep, .available = false};
-}
 // A "&" form registered before its "!" form: a lone variable holding an object takes the object form.
 constexpr Entry ObjectOrName(const char* text, Handler handler, Precondition precondition) {
   return {.text = text, .handler = handler, .precondition = precondition, .argumentStep = BindScreenObjectOrName};
@@ -117,10 +113,6 @@ constexpr Entry Fn(const char* name, std::int32_t type, FunctionHandlers handler
 }
 constexpr Entry Math(const char* name, double (*function)(double)) {
   return Fn(name, token::kNumberFunction, {.ofNumber = function});
-}
-// A function or system value whose handler is still to come.
-constexpr Entry FnTodo(const char* name, std::int32_t type, const char* word = nullptr) {
-  return {.kind = Kind::kFunction, .text = name, .available = false, .type = type, .word = word};
 }
 
 constexpr std::int32_t kObjectFn = token::kObjectFunction;    // 205
@@ -821,7 +813,7 @@ void ReportNotAvailable(std::string_view what, std::string_view name) {
 void ReportStatementNotAvailable(std::string_view templateText) {
   ReportNotAvailable("Command not available in this version: ", StatementName(templateText));
 }
-double ReportFunctionNotAvailable(std::string_view name) {
+[[maybe_unused]] double ReportFunctionNotAvailable(std::string_view name) {
   ReportNotAvailable("Function not available in this version: ", name);
   return 0.0;
 }
