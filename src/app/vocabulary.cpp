@@ -1,8 +1,8 @@
 // The table below is the language's vocabulary in its binding order, section by section as the reference
 // listing shows it; each group of entries is one group of the listing. An entry without a handler of its
-// own is either a statement that only evaluates its arguments ("#value", "case", "default", "include") or
-// one marked Todo, whose handler belongs to a part of the program still to come: it reports "Command not
-// available in this version: " with its name. Functions and system values still to come report likewise.
+// own is a statement that only evaluates its arguments ("#value", "case", "default", "include"). A script
+// run disarmed (the fuzz targets) has every statement that reaches outside report "Command not available in
+// this version: " with its name instead.
 //
 // Where a template can never be reached because an earlier one takes every line written for it, the entry
 // names the earlier one (ShadowedBy, or BareShadowedBy when only the lines without its groups are taken);

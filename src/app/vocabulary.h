@@ -1,8 +1,8 @@
 // The vocabulary of the script language: every statement template, constant, function, system value and
 // operator line, in the order the language registers them, bound to their handlers and preconditions. The
 // order is part of the language: a line runs the first template that matches it, and the keyword numbers
-// follow from it. A statement whose handler belongs to a part of the program still to come reports that it
-// is not available, naming itself; it never does nothing.
+// follow from it. In a disarmed vocabulary a statement that reaches outside reports that it is not
+// available, naming itself; it never does nothing.
 #pragma once
 
 #include <cstdint>
