@@ -2,7 +2,8 @@
 // buffer of 256 frames, so its callback comes about every 6 ms and every stream's position moves on at least that
 // often. Each stream is converted from its own rate by linear interpolation; at the device's own rate its samples
 // pass unchanged. All state is behind one lock that the callback holds while it mixes; sources are only ever let
-// go of on the engine's thread.
+// go of on the engine's thread. SDL itself, with the sound servers' libraries it needs, is loaded only when the
+// device is first opened, so that a silent project's start-up costs nothing for it.
 #include "platform/audio_output.h"
 
 #include <SDL.h>
@@ -12,9 +13,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "platform/shared_library.h"
 
 namespace vantora::host {
 
@@ -43,6 +47,26 @@ struct Stream {
 
   std::uint64_t BufferFrames() const { return buffer.size() / format.channels; }
   std::uint64_t BufferEnd() const { return bufferStart + BufferFrames(); }
+};
+
+// The few calls of SDL that the device needs.
+struct SdlAudio {
+  std::optional<SharedLibrary> library;
+  int (*InitSubSystem)(Uint32 flags) = nullptr;
+  void (*QuitSubSystem)(Uint32 flags) = nullptr;
+  SDL_AudioDeviceID (*OpenAudioDevice)(const char* device, int isCapture, const SDL_AudioSpec* desired,
+                                       SDL_AudioSpec* obtained, int allowedChanges) = nullptr;
+  void (*PauseAudioDevice)(SDL_AudioDeviceID device, int pauseOn) = nullptr;
+  void (*CloseAudioDevice)(SDL_AudioDeviceID device) = nullptr;
+
+  bool Bind() {
+    return library->BindExactly(InitSubSystem, "SDL_InitSubSystem") &&
+           library->BindExactly(QuitSubSystem, "SDL_QuitSubSystem") &&
+           library->BindExactly(OpenAudioDevice, "SDL_OpenAudioDevice") &&
+           library->BindExactly(PauseAudioDevice, "SDL_PauseAudioDevice") &&
+           library->BindExactly(CloseAudioDevice, "SDL_CloseAudioDevice");
+  }
+  static const SdlAudio* Get() { return LoadOnFirstUse<SdlAudio>("libSDL2-2.0.so.0"); }
 };
 
 class Mixer {
@@ -140,7 +164,8 @@ class Mixer {
   bool Open() {
     if (device != 0) return true;
     if (openFailed || CountAudioOutputs() == 0) return false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    const SdlAudio* sdl = SdlAudio::Get();
+    if (!sdl || sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) {
       openFailed = true;
       return false;
     }
@@ -155,21 +180,22 @@ class Mixer {
     };
     wanted.userdata = this;
     SDL_AudioSpec obtained{};
-    device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    device = sdl->OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (device == 0) {
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      sdl->QuitSubSystem(SDL_INIT_AUDIO);
       openFailed = true;
       return false;
     }
-    SDL_PauseAudioDevice(device, 0);
+    sdl->PauseAudioDevice(device, 0);
     return true;
   }
 
   void Close() {
     std::vector<Stream> old;
     if (device != 0) {
-      SDL_CloseAudioDevice(device);  // waits for a callback in progress
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      const SdlAudio* sdl = SdlAudio::Get();  // loaded, since the device is open
+      sdl->CloseAudioDevice(device);          // waits for a callback in progress
+      sdl->QuitSubSystem(SDL_INIT_AUDIO);
       device = 0;
     }
     {

@@ -5,20 +5,34 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/shared_library.h"
+
 namespace vantora::host {
 
 namespace {
+
+// The hashing library is loaded the first time a password is set or checked.
+struct CryptCalls {
+  std::optional<SharedLibrary> library;
+  char* (*cryptR)(const char* phrase, const char* setting, crypt_data* data) = nullptr;
+  char* (*gensaltRn)(const char* prefix, unsigned long count, const char* random, int randomSize, char* output,
+                     int outputSize) = nullptr;
+
+  bool Bind() { return library->BindExactly(cryptR, "crypt_r") && library->BindExactly(gensaltRn, "crypt_gensalt_rn"); }
+  static const CryptCalls* Get() { return LoadOnFirstUse<CryptCalls>("libcrypt.so.1"); }
+};
 
 constexpr std::string_view kPrefix = "$y$";  // yescrypt
 constexpr unsigned long kCost = 0;           // the library's default cost
 
 // The library's working area is large, so it lives on the heap, one per call.
 std::optional<std::string> Crypt(std::string_view password, const char* setting) {
-  if (password.find('\0') != std::string_view::npos) return std::nullopt;
+  const CryptCalls* calls = CryptCalls::Get();
+  if (!calls || password.find('\0') != std::string_view::npos) return std::nullopt;
   auto data = std::make_unique<crypt_data>();
   std::memset(data.get(), 0, sizeof(crypt_data));
   const std::string phrase(password);
-  const char* hash = crypt_r(phrase.c_str(), setting, data.get());
+  const char* hash = calls->cryptR(phrase.c_str(), setting, data.get());
   // A failure answers a text beginning with '*', or null.
   if (!hash || hash[0] == '*') return std::nullopt;
   return std::string(hash);
@@ -27,8 +41,9 @@ std::optional<std::string> Crypt(std::string_view password, const char* setting)
 }  // namespace
 
 std::optional<std::string> HashPassword(std::string_view password) {
+  const CryptCalls* calls = CryptCalls::Get();
   char setting[CRYPT_GENSALT_OUTPUT_SIZE];
-  if (!crypt_gensalt_rn(kPrefix.data(), kCost, nullptr, 0, setting, sizeof setting)) return std::nullopt;
+  if (!calls || !calls->gensaltRn(kPrefix.data(), kCost, nullptr, 0, setting, sizeof setting)) return std::nullopt;
   return Crypt(password, setting);
 }
 

@@ -3,6 +3,7 @@
 // platform name exports in any case they please), and is unloaded when its last owner lets go of it.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,13 @@ class SharedLibrary {
     return reinterpret_cast<Function>(SymbolIgnoringCase(name));
   }
 
+  // Sets entry to this library's own export of exactly that name (a function or data); false when there is none.
+  template <typename Entry>
+  bool BindExactly(Entry& entry, std::string_view name) const {
+    entry = reinterpret_cast<Entry>(Symbol(name));
+    return entry != nullptr;
+  }
+
   // The names of the functions and data that the library defines for others, sorted in byte order.
   std::vector<std::string> ExportedNames() const;
   const std::string& Path() const { return path_; }
@@ -43,6 +51,19 @@ class SharedLibrary {
   void* handle_ = nullptr;
   std::string path_;
 };
+
+// A system library loaded the first time one of its calls is needed and kept until the program ends (a device
+// may still be running on it then). Calls holds `std::optional<SharedLibrary> library`, its entry points and
+// `bool Bind()`, which binds them from library. Null when the library or an entry point is missing; tried once.
+template <typename Calls>
+const Calls* LoadOnFirstUse(const char* fileName) {
+  static const Calls* const loaded = [fileName]() -> const Calls* {
+    auto calls = std::make_unique<Calls>();
+    calls->library = SharedLibrary::Open(fileName);
+    return calls->library && calls->Bind() ? calls.release() : nullptr;
+  }();
+  return loaded;
+}
 
 // A file that ships with the program, found from the program's own location: beside the executable, in ../lib
 // relative to it, or in the library directory of the installation. Nothing when it is in none of them.

@@ -3,10 +3,29 @@
 #include <ffi.h>
 
 #include "platform/host_files.h"
+#include "platform/shared_library.h"
 
 namespace vantora::host {
 
 namespace {
+
+// The calling library is loaded the first time a user library's function is called.
+struct FfiCalls {
+  std::optional<SharedLibrary> library;
+  ffi_status (*prepCif)(ffi_cif* cif, ffi_abi abi, unsigned count, ffi_type* result, ffi_type** arguments) = nullptr;
+  void (*call)(ffi_cif* cif, void (*function)(), void* result, void** values) = nullptr;
+  ffi_type* sint16 = nullptr;
+  ffi_type* sint32 = nullptr;
+  ffi_type* float32 = nullptr;
+  ffi_type* pointer = nullptr;
+
+  bool Bind() {
+    return library->BindExactly(prepCif, "ffi_prep_cif") && library->BindExactly(call, "ffi_call") &&
+           library->BindExactly(sint16, "ffi_type_sint16") && library->BindExactly(sint32, "ffi_type_sint32") &&
+           library->BindExactly(float32, "ffi_type_float") && library->BindExactly(pointer, "ffi_type_pointer");
+  }
+  static const FfiCalls* Get() { return LoadOnFirstUse<FfiCalls>("libffi.so.8"); }
+};
 
 bool EndsWithIgnoringCase(std::string_view text, std::string_view tail) {
   if (text.size() < tail.size()) return false;
@@ -75,7 +94,8 @@ void* FindUserFunction(const SharedLibrary& library, std::string_view name) {
 }
 
 std::int16_t CallUserFunction(void* function, std::span<const UserArgument> arguments) {
-  if (!function) return 0;
+  const FfiCalls* ffi = FfiCalls::Get();
+  if (!function || !ffi) return 0;
   std::vector<ffi_type*> types;
   std::vector<void*> values;
   types.reserve(arguments.size());
@@ -85,29 +105,28 @@ std::int16_t CallUserFunction(void* function, std::span<const UserArgument> argu
     auto* at = const_cast<UserArgument*>(&argument);
     switch (argument.type) {
       case UserArgument::Type::kShort:
-        types.push_back(&ffi_type_sint16);
+        types.push_back(ffi->sint16);
         values.push_back(&at->shortValue);
         break;
       case UserArgument::Type::kLong:
-        types.push_back(&ffi_type_sint32);
+        types.push_back(ffi->sint32);
         values.push_back(&at->longValue);
         break;
       case UserArgument::Type::kFloat:
-        types.push_back(&ffi_type_float);
+        types.push_back(ffi->float32);
         values.push_back(&at->floatValue);
         break;
       case UserArgument::Type::kPointer:
-        types.push_back(&ffi_type_pointer);
+        types.push_back(ffi->pointer);
         values.push_back(&at->pointer);
         break;
     }
   }
   ffi_cif cif;
-  if (ffi_prep_cif(&cif, FFI_DEFAULT_ABI, static_cast<unsigned>(types.size()), &ffi_type_sint16, types.data()) !=
-      FFI_OK)
+  if (ffi->prepCif(&cif, FFI_DEFAULT_ABI, static_cast<unsigned>(types.size()), ffi->sint16, types.data()) != FFI_OK)
     return 0;
   ffi_arg result = 0;
-  ffi_call(&cif, reinterpret_cast<void (*)()>(function), &result, values.data());
+  ffi->call(&cif, reinterpret_cast<void (*)()>(function), &result, values.data());
   return static_cast<std::int16_t>(result);
 }
 

@@ -4,12 +4,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "core/file_access.h"
 #include "graphics/graphics_support.h"
 #include "platform/video_fixture.h"
+#include "support/mapped_libraries.h"
 #include "support/status_capture.h"
 #include "support/temp_dir.h"
 
@@ -36,12 +35,7 @@ int NumberOf(const Bitmap& picture) {
 
 std::string HostToDos(const std::filesystem::path& path) { return "Z:" + path.string(); }
 
-bool FfmpegLoaded() {
-  std::ifstream maps("/proc/self/maps");
-  std::stringstream text;
-  text << maps.rdbuf();
-  return text.str().find("libavformat") != std::string::npos;
-}
+bool FfmpegLoaded() { return testing::LibraryMapped("libavformat"); }
 
 struct Codec {
   const char* name;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/wave_file.h"
+#include "support/mapped_libraries.h"
 #include "support/temp_dir.h"
 
 namespace vantora::host {
@@ -169,13 +170,18 @@ TEST(AudioOutput, WithoutADeviceEverythingFailsQuietly) {
   PauseAudioStream(0, true);
 }
 
-TEST(AudioOutput, CountingOpensNothing) {
+TEST(AudioOutput, CountingAndVolumesOpenNothingAndLoadNothing) {
   const testing::TempDir dir;
   const testing::ScopedEnv driver("SDL_AUDIODRIVER", "disk");
   const testing::ScopedEnv file("SDL_DISKAUDIOFILE", (dir.Path() / "out.raw").string());
   EXPECT_EQ(CountAudioOutputs(), 1);
+  SetAudioVolume(AudioVolume::kWave, GetAudioVolume(AudioVolume::kWave));
   EXPECT_FALSE(AudioOutputIsOpen());
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "out.raw"));
+  EXPECT_FALSE(testing::LibraryMapped("libSDL2")) << "a silent program never loads the sound library";
+  ASSERT_TRUE(OpenAudioOutput());
+  EXPECT_TRUE(testing::LibraryMapped("libSDL2"));
+  CloseAudioOutput();
 }
 
 }  // namespace

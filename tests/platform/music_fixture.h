@@ -11,6 +11,7 @@
 
 #include "platform/audio_output.h"
 #include "platform/mci.h"
+#include "support/mapped_libraries.h"
 #include "support/temp_dir.h"
 
 namespace vantora::host {
@@ -59,11 +60,6 @@ class MusicTest : public ::testing::Test {
   testing::ScopedEnv dataHome_;
 };
 
-// Whether a library whose file name holds this text is mapped into the process.
-inline bool LibraryMapped(const std::string& name) {
-  std::ifstream maps("/proc/self/maps");
-  const std::string all((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
-  return all.find(name) != std::string::npos;
-}
+using testing::LibraryMapped;
 
 }  // namespace vantora::host
