@@ -12,6 +12,7 @@
 #include "platform/processes.h"
 #include "presentation/presentation_pump.h"
 #include "script/runtime/script.h"
+#include "script/runtime/script_files.h"
 
 namespace vantora {
 
@@ -89,6 +90,26 @@ void CmdUnzipFile(Script& script) {
 void CmdRenameFile(Script& script) {
   // Fails silently, as deleting does: scripts rename files that may not be there.
   if (ConfirmWebAction("rename", Text(script, 0).View())) RenameFile(Text(script, 0).View(), Text(script, 1).View());
+}
+
+void CmdDeleteFile(Script& script) {
+  if (ConfirmWebAction("delete", Text(script, 0).View())) DeleteNamedFile(Text(script, 0).View());
+}
+
+void CmdSaveString(Script& script) {
+  const String& file = Text(script, 0);
+  if (!ConfirmWebAction("append to", file.View())) return;
+  if (!AppendFileText(file.View(), Text(script, 1).View())) {
+    BeginError("Cannot write file ");
+    AppendAndShow(file.View());
+  }
+}
+
+void CmdSaveObject(Script& script) {
+  const String& file = Text(script, 0);
+  if (!ConfirmWebAction("save to", file.View())) return;
+  // The file layer reports a file that cannot be written.
+  if (Object* object = script.Frame().CheckObjectType(0)) object->SaveToFile(file.View());
 }
 
 void CmdNewDirectory(Script& script) { MakeDirectoryPath(ResolveProjectPath(Text(script, 0).View())); }

@@ -1,4 +1,4 @@
-// The script's file and directory commands and functions: copying, expanding, unpacking, renaming and
+// The script's file and directory commands and functions: copying, expanding, unpacking, renaming, saving and
 // removing files, making and walking directories, the program's directories, and
 // the name functions. A web project is asked before any of them changes a file.
 #pragma once
@@ -16,6 +16,11 @@ void CmdCopyFile(Script& script);
 void CmdExpandFile(Script& script);
 void CmdUnzipFile(Script& script);
 void CmdRenameFile(Script& script);
+void CmdDeleteFile(Script& script);
+// "save &filename string &": appends the text to the file.
+void CmdSaveString(Script& script);
+// "save ... object" and "save ... byte": the object saves itself to the file.
+void CmdSaveObject(Script& script);
 void CmdNewDirectory(Script& script);
 void CmdDeleteDirectory(Script& script);
 void CmdCopyDirectory(Script& script);

@@ -128,5 +128,26 @@ TEST_F(FileCommands, FilesAreRenamedDeletedAndUnpacked) {
   EXPECT_EQ(Text("w"), "C:\\WINDOWS");
 }
 
+TEST_F(FileCommands, AWebProjectIsAskedBeforeAnyCommandChangesAFile) {
+  folder_.Write("a.txt", "mine");
+  folder_.Write("b.txt", "theirs");
+  std::filesystem::create_directory(folder_.Path() / "empty");
+  std::filesystem::create_directory(folder_.Path() / "copy");
+  GetFileDirectories().SetProjectDirectory("http://example.com/");
+  const std::string a = "\"" + Literal("a.txt") + "\"", b = "\"" + Literal("b.txt") + "\"";
+  // Without a display the question is refused: each command leaves everything as it was.
+  for (const std::string& source :
+       {"delete " + a, "save " + a + " string \"more\"", "s = new struct\nsave " + a + " object s",
+        "bytes = new byte[2]\nsave " + a + " byte bytes", "copy " + b + " to " + a, "expand " + b + " to " + a,
+        "unzip " + b + " to " + a, "rename " + a + " to \"" + Literal("c.txt") + "\"",
+        "delete directory \"" + Literal("empty") + "\"",
+        "copy directory \"" + Literal("") + "\" to \"" + Literal("copy") + "\""}) {
+    Run(source);
+    EXPECT_EQ(folder_.Read("a.txt"), "mine") << source;
+    EXPECT_TRUE(std::filesystem::exists(folder_.Path() / "empty")) << source;
+    EXPECT_TRUE(std::filesystem::is_empty(folder_.Path() / "copy")) << source;
+  }
+}
+
 }  // namespace
 }  // namespace vantora

@@ -100,9 +100,6 @@ double ValueWarning();
 void ValueWarningString(String& out);
 
 // Files, as far as a script needs them to show results.
-void CmdSaveString(Script& script);
-void CmdDeleteFile(Script& script);
-void CmdSaveObject(Script& script);  // "save ... object" and "save ... byte"
 void CmdLoadStructure(Script& script);
 void CmdLoadByteArray(Script& script);
 
