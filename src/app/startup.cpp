@@ -37,6 +37,7 @@
 #include "platform/message_box.h"
 #include "platform/screen_surface.h"
 #include "platform/shared_library.h"
+#include "platform/stop_signals.h"
 #include "platform/window_messages.h"
 #include "platform/window_system.h"
 #include "presentation/display_state.h"
@@ -240,6 +241,11 @@ void WaitForOwnFile(const std::string& ownPath) {
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
+  // First, before any thread starts: they all leave the two signals to the watcher.
+  host::WatchStopSignals([] {
+    GetStatusLog().RequestStop();
+    host::PostQuitMessage(0);
+  });
   CreateStatusLog();
   InstallServices();
   const std::string self = argc > 0 && argv[0] ? argv[0] : "vantora";

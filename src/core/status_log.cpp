@@ -174,12 +174,17 @@ void StatusLog::PushScript(const std::string* name) {
 
 void StatusLog::RequestAbort() {
   Host().CancelBlockingCall();
-  abort_ = true;
+  abort_.store(true, std::memory_order_relaxed);
   Host().OnAbort();
 }
 
+void StatusLog::RequestStop() {
+  stop_.store(true, std::memory_order_relaxed);
+  abort_.store(true, std::memory_order_relaxed);
+}
+
 void StatusLog::ClearAbort() {
-  if (Host().HasGraphicsWindow()) abort_ = false;
+  if (Host().HasGraphicsWindow() && !IsStopRequested()) abort_.store(false, std::memory_order_relaxed);
 }
 
 void StatusLog::ResetUnlessRunning() {
@@ -193,7 +198,8 @@ void StatusLog::Reset() {
   line_ = -1;
   elementStack_.clear();
   scriptStack_.clear();
-  warningKind_ = plainKind_ = warningSeen_ = beeped_ = abort_ = false;
+  warningKind_ = plainKind_ = warningSeen_ = beeped_ = false;
+  abort_.store(IsStopRequested(), std::memory_order_relaxed);
   errorCount_ = 0;
 }
 

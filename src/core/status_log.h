@@ -6,6 +6,7 @@
 // into warnings that only set the script values WARNING and WARNING_STRING.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -73,13 +74,18 @@ class StatusLog {
 
   // The host's debug mode, which enables the debug traces (ReportTrace).
   bool IsDebugMode() const { return Host().IsDebugMode(); }
-  bool ScriptsMustStop() const { return errorCount_ != 0 || abort_; }
-  bool IsAbortRequested() const { return abort_; }
+  bool ScriptsMustStop() const { return errorCount_ != 0 || abort_.load(std::memory_order_relaxed); }
+  bool IsAbortRequested() const { return abort_.load(std::memory_order_relaxed); }
   std::int32_t ErrorCount() const { return errorCount_; }
   void ClearErrorCount() { errorCount_ = 0; }
   void CountError() { ++errorCount_; }
   void RequestAbort();
   void ClearAbort();
+  // From any thread, for a request to end the program (SIGINT, SIGTERM): scripts stop at their next line, and
+  // nothing clears the abort again. The engine's own thread does the rest of RequestAbort when it sees the quit
+  // message that the requester posts beside it.
+  void RequestStop();
+  bool IsStopRequested() const { return stop_.load(std::memory_order_relaxed); }
   // Resets unless a project or script is running.
   void ResetUnlessRunning();
   void Reset();
@@ -105,7 +111,9 @@ class StatusLog {
   bool plainKind_ = false;
   bool warningKind_ = false;
   bool warningSeen_ = false;
-  bool abort_ = false;
+  // Atomic so that RequestStop may come from another thread; relaxed, since each is a flag on its own.
+  std::atomic<bool> abort_ = false;
+  std::atomic<bool> stop_ = false;
   std::string message_;
   std::string lastMessage_;
   std::vector<std::string> elementStack_;

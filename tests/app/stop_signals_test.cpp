@@ -1,0 +1,109 @@
+// SIGINT and SIGTERM end a script loop, a wait and an idle screen promptly, with the settings written, and the
+// program then ends by the signal that asked it to.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "support/temp_dir.h"
+
+namespace vantora::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Case {
+  const char* name;
+  const char* file;
+  const char* text;
+};
+
+// Each writes a setting, says it is ready, and then waits or works for ever.
+constexpr const char* kReady = "%marker = \"seen\"\nsave \"ready.txt\" string \"1\"\n";
+const Case kCases[] = {
+    {"script loop", "main.sxt", "n = 0\nwhile 1\n\tn++\n"},
+    {"delay", "main.sxt", "delay 600\n"},
+    {"idle screen", "main.vtx",
+     "[Project]\ntitle = idle\nxmax = 160\nymax = 120\nscript = ready.sxt\nstart_action = call ready:\n"
+     "[Screen]\nname = One\n"},
+};
+
+std::string Indented(const std::string& lines) {
+  std::string out;
+  for (std::size_t at = 0; at < lines.size();) {
+    const std::size_t end = lines.find('\n', at);
+    out += "\t" + lines.substr(at, end - at + 1);
+    at = end + 1;
+  }
+  return out;
+}
+
+// The program, ended for good when the test leaves early.
+struct Program {
+  pid_t pid = -1;
+  ~Program() {
+    if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+pid_t Start(const TempDir& dir, const char* file) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    chdir(dir.Path().c_str());
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("XDG_DATA_HOME", (dir.Path() / "data").c_str(), 1);
+    execl(VANTORA_PROGRAM, VANTORA_PROGRAM, file, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+// The wait status, or -1 when the program is still running after the time given.
+int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
+  const auto end = Clock::now() + limit;
+  for (;;) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return status;
+    if (Clock::now() > end) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+TEST(StopSignals, EndWaitsAndLoopsPromptlyWithTheSettingsWritten) {
+  for (const Case& c : kCases) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+      SCOPED_TRACE(std::string(c.name) + (signal == SIGINT ? " SIGINT" : " SIGTERM"));
+      TempDir dir;
+      const bool project = std::string(c.file).ends_with(".vtx");
+      dir.Write(c.file, project ? c.text : std::string(kReady) + c.text);
+      if (project) dir.Write("ready.sxt", "return\nready:\n" + Indented(kReady));
+      Program program{Start(dir, c.file)};
+      const pid_t pid = program.pid;
+      ASSERT_GT(pid, 0);
+      const auto started = Clock::now();
+      while (!std::filesystem::exists(dir.Path() / "ready.txt") && Clock::now() - started < std::chrono::seconds(30))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      ASSERT_TRUE(std::filesystem::exists(dir.Path() / "ready.txt"));
+
+      kill(pid, signal);
+      const int status = WaitFor(pid, std::chrono::seconds(5));
+      ASSERT_NE(status, -1) << "still running 5 s after the signal";
+      program.pid = -1;
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+      EXPECT_NE(dir.Read("data/vantora/drives/c/WINDOWS/main.ini").find("marker=seen"), std::string::npos);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vantora::testing
