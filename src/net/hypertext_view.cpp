@@ -68,13 +68,36 @@ bool IsWebName(std::string_view name) {
   return starts("http:") || starts("ftp:");
 }
 
-// The first word of an action string, in lower case.
-std::string FirstWord(std::string_view action) {
-  std::size_t at = action.find_first_not_of(" \t");
-  std::string word;
-  while (at < action.size() && action[at] != ' ' && action[at] != '\t')
-    word.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(action[at++]))));
-  return word;
+bool IsWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+// Whether "execute" stands among the words of an action string, outside quoted text: an action string runs
+// its words one after another, so a program may be started by any of them.
+bool NamesExecute(std::string_view action) {
+  bool quoted = false;
+  for (std::size_t at = 0; at < action.size();) {
+    if (action[at] == '"') quoted = !quoted;
+    if (quoted || !IsWordCharacter(action[at])) {
+      ++at;
+      continue;
+    }
+    const std::size_t begin = at;
+    while (at < action.size() && IsWordCharacter(action[at])) ++at;
+    const std::string_view word = action.substr(begin, at - begin);
+    if (word.size() == 7 && std::equal(word.begin(), word.end(), "execute",
+                                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
+      return true;
+  }
+  return false;
+}
+
+// What the question shows: the program when the link does nothing but start it, else the whole link.
+std::string_view QuestionText(std::string_view target) {
+  const std::size_t first = std::min(target.find_first_not_of(' '), target.size());
+  const std::string_view rest = target.substr(std::min(first + 7, target.size()));
+  const bool onlyStart =
+      NamesExecute(target.substr(first, 7)) && (rest.empty() || !IsWordCharacter(rest.front())) && !NamesExecute(rest);
+  if (!onlyStart) return target;
+  return rest.substr(std::min(rest.find_first_not_of(' '), rest.size()));
 }
 
 std::int32_t ReadInteger(Element& element, std::string_view name) {
@@ -89,7 +112,7 @@ std::string ReadText(Element& element, std::string_view name) {
 
 std::string HotAreaAction(std::string_view target, bool fromWeb) {
   // A page from the web may not start a program without asking, even in a local project.
-  if (fromWeb && FirstWord(target) == "execute") return std::string(kGuardedLink) + std::string(target);
+  if (fromWeb && NamesExecute(target)) return std::string(kGuardedLink) + std::string(target);
   return std::string(target);
 }
 
@@ -179,9 +202,7 @@ std::int32_t HypertextView::DoAction(std::string_view action) {
   const auto keep = KeepAlive();
   if (action.starts_with(kGuardedLink)) {
     const std::string target(action.substr(kGuardedLink.size()));
-    const std::size_t command = target.find_first_not_of(' ', target.find_first_not_of(' ') + 7);
-    if (ConfirmWebAction("execute", command == std::string::npos ? "" : std::string_view(target).substr(command), true))
-      RunActions(&GetElement(), target, this);
+    if (ConfirmWebAction("execute", QuestionText(target), true)) RunActions(&GetElement(), target, this);
     return 1;
   }
   return FollowLink(action);
@@ -254,6 +275,7 @@ std::int32_t HypertextView::ShowPage(std::int32_t page, std::int32_t topLine, co
     topLine_ = std::max(topLine, 0);
     lastLine_ = result.lastLine;
     pageEnd_ = result.pageEnd;
+    drawnBottom_ = result.bottom;
   }
   const host::Rect area = clip ? rect.Intersect(*clip) : rect;
   if (!area.Empty()) DrawDisplayList(window->WindowHandle(), result.items, area);
@@ -261,6 +283,8 @@ std::int32_t HypertextView::ShowPage(std::int32_t page, std::int32_t topLine, co
   if (scrollBar_ != 0) {
     host::SetScrollBarRange(scrollBar_, 0, pageEnd_ ? topLine_ : static_cast<std::int32_t>(restarts_.lines.size()));
     host::SetScrollBarPosition(scrollBar_, topLine_);
+    // The lines in view make the thumb's share of the track.
+    host::SetScrollBarPage(scrollBar_, lastLine_ - topLine_);
   }
   return 1;
 }
@@ -316,7 +340,9 @@ std::int32_t HypertextView::FollowLink(std::string_view name) {
 
 std::int32_t HypertextView::LineHeightAt(std::int32_t line) const {
   const auto at = static_cast<std::size_t>(line);
-  return line >= 0 && at < restarts_.lines.size() ? restarts_.lines[at].lineHeight : 0;
+  if (line < 0 || at >= restarts_.lines.size()) return 0;
+  const RtfRestartPoint& point = restarts_.lines[at];
+  return point.fullHeight > 0 ? point.fullHeight : point.lineHeight;
 }
 
 std::int32_t HypertextView::ScrollToLine(std::int32_t line) {
@@ -327,13 +353,16 @@ std::int32_t HypertextView::ScrollToLine(std::int32_t line) {
   const host::Rect rect = DrawingRect();
   const host::WindowId surface = window->WindowHandle();
   const bool copy = ReadInteger(GetElement(), "scroll_bar") == 2;
-  if (copy && (line == topLine_ + 1 || line == topLine_ - 1)) {
-    const std::int32_t height = std::clamp(LineHeightAt(line == topLine_ + 1 ? topLine_ : line), 0, rect.Height());
+  const std::int32_t height = LineHeightAt(line == topLine_ + 1 ? topLine_ : line);
+  if (copy && (line == topLine_ + 1 || line == topLine_ - 1) && height > 0 && height < rect.Height()) {
+    const bool down = line == topLine_ + 1;
     host::Rect strip;
-    if (line == topLine_ + 1) {
+    if (down) {
       host::CopySurfaceArea(surface, {rect.left, rect.top}, surface,
                             {rect.left, rect.top + height, rect.right, rect.bottom});
-      strip = {rect.left, rect.bottom - height, rect.right, rect.bottom};
+      // What was left empty below the last whole line moved up with the rest, and a line may now fit there.
+      strip = {rect.left, std::clamp(std::min(rect.bottom, drawnBottom_) - height, rect.top, rect.bottom), rect.right,
+               rect.bottom};
     } else {
       host::CopySurfaceArea(surface, {rect.left, rect.top + height}, surface,
                             {rect.left, rect.top, rect.right, rect.bottom - height});
@@ -342,6 +371,9 @@ std::int32_t HypertextView::ScrollToLine(std::int32_t line) {
     RemoveHotAreas();
     EraseArea(strip);
     ShowPage(currentPage_, line, &strip, true);
+    // Moved down, the last line may no longer fit; a full drawing would leave its place empty.
+    if (!down && drawnBottom_ < rect.bottom)
+      EraseArea({rect.left, std::max(drawnBottom_, rect.top), rect.right, rect.bottom});
     return 1;
   }
   topLine_ = -1;  // no repaint of the old lines while the area is cleared
@@ -445,8 +477,10 @@ void HypertextView::Print(std::int32_t page) {
   const RtfDevice device{.printing = true, .resolution = printer->Resolution(), .scale = 0};
   host::Rect area = printer->PageArea(10);
   area.left *= 2;
-  printing_ = true;
-  restarts_.ClearLines();
+  // The printer's lines are not the screen's: it keeps line points of its own, so that the screen still knows
+  // the lines in view (and may repaint meanwhile). The page points serve both.
+  RtfRestarts printed;
+  printed.pages = restarts_.pages;
   const SurfaceMeasurer measurer;
   if (printer->StartDocument(GetElement().GetName().View())) {
     const std::int32_t first = page < 0 ? 0 : page;
@@ -460,7 +494,7 @@ void HypertextView::Print(std::int32_t page) {
           going = false;
           break;
         }
-        const RtfLayoutResult result = LayoutPage(*document_, index_, restarts_, measurer, device,
+        const RtfLayoutResult result = LayoutPage(*document_, index_, printed, measurer, device,
                                                   {.area = area, .page = p, .firstLine = line, .notify = false});
         ++layouts_;
         DrawDisplayList(surface, result.items, area);
@@ -475,8 +509,10 @@ void HypertextView::Print(std::int32_t page) {
     }
     printer->EndDocument();
   }
-  printing_ = false;
-  restarts_.ClearLines();
+  for (std::size_t i = restarts_.pages.size(); i < printed.pages.size(); ++i) {
+    restarts_.pages.push_back(printed.pages[i]);
+    restarts_.cacheChanged = true;
+  }
 }
 
 bool HypertextView::SaveCache() {

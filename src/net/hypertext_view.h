@@ -116,7 +116,7 @@ class HypertextView : public ElementView {
   std::int32_t topLine_ = 0;
   std::int32_t lastLine_ = 0;
   bool pageEnd_ = false;
-  bool printing_ = false;
+  std::int32_t drawnBottom_ = 0;  // below the last line drawn with notify
   std::int32_t resolution_ = 96;
   std::int32_t scale_ = 0;
   host::WindowId scrollBar_ = 0;

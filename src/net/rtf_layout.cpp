@@ -78,6 +78,7 @@ class PageLayout {
         Word(token, justOpened);
       }
     }
+    result_.bottom = y_;
     for (const HotSpot& hot : hots_) {
       if (request_.notify && !hot.textOpen && hot.targetEnded && !hot.box.Empty())
         result_.hotSpots.push_back({hot.box, hot.target});
@@ -187,6 +188,9 @@ class PageLayout {
 
   // Places the line in the area, or stops when it does not fit below what is there already.
   bool PlaceLine() {
+    // Scrolling moves the picture by whole lines, so it needs the height of the line, not of its first font.
+    if (restarts_.linesPage == page_ && static_cast<std::size_t>(line_) < restarts_.lines.size())
+      restarts_.lines[static_cast<std::size_t>(line_)].fullHeight = current_.height;
     if (!Drawing()) return true;
     if (std::int64_t{y_} + current_.height > request_.area.bottom && drewSomething_) {
       result_.filled = true;
@@ -515,11 +519,10 @@ class PageLayout {
     } else if (word == "line" || word == "par") {
       if (Active()) EndLine(scanner_.Position());
     } else if (word == "trowd") {
+      // A row left open is framed with its own boundaries before the new row sets others.
+      if (Active() && inRow_) FinishRow();
       cells_.clear();
-      if (Active()) {
-        if (inRow_) FinishRow();
-        if (!stopped_) StartRow();
-      }
+      if (Active() && !stopped_) StartRow();
     } else if (word == "cellx") {
       if (cells_.size() < kRtfMaxCells) cells_.push_back(std::clamp(token.parameter, 0, kRtfTwipLimit));
     } else if (word == "intbl") {

@@ -86,7 +86,8 @@ struct RtfRestartPoint {
   std::uint32_t offset = 0;
   RtfCharState chars;
   RtfParaState para;
-  std::int32_t lineHeight = 0;
+  std::int32_t lineHeight = 0;  // the height of a line begun here, from the font at this point
+  std::int32_t fullHeight = 0;  // line points: the height of the whole line once it was laid out, else 0
   RtfGroupStack stack;
   std::vector<std::int32_t> cells;  // table cell boundaries, twips from the left edge
 };
@@ -123,6 +124,7 @@ struct RtfLayoutResult {
   bool pageEnd = false;  // the drawing reached the end of the page (or of the text)
   std::int32_t topLine = 0;
   std::int32_t lastLine = 0;  // the line at which the drawing stopped
+  std::int32_t bottom = 0;    // below the last line placed: the area's top when none was
   std::vector<RtfDisplayItem> items;
   std::vector<RtfHotSpot> hotSpots;  // with notify only
 };

@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -100,6 +101,14 @@ bool SetScrollBarPosition(WindowId bar, std::int32_t position) {
   return true;
 }
 
+bool SetScrollBarPage(WindowId bar, std::int32_t page) {
+  QScrollBar* widget = FindBar(bar);
+  if (!widget) return false;
+  const QSignalBlocker block(widget);
+  widget->setPageStep(std::max(page, 1));
+  return true;
+}
+
 std::int32_t ScrollBarPosition(WindowId bar) {
   QScrollBar* widget = FindBar(bar);
   return widget ? widget->value() : 0;
@@ -108,6 +117,11 @@ std::int32_t ScrollBarPosition(WindowId bar) {
 std::int32_t ScrollBarMaximum(WindowId bar) {
   QScrollBar* widget = FindBar(bar);
   return widget ? widget->maximum() : 0;
+}
+
+std::int32_t ScrollBarPage(WindowId bar) {
+  QScrollBar* widget = FindBar(bar);
+  return widget ? widget->pageStep() : 0;
 }
 
 bool PressScrollBar(WindowId bar, std::uint16_t code, std::int32_t position) {

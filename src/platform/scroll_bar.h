@@ -24,8 +24,12 @@ inline constexpr std::uint16_t kScrollThumbPosition = 4;
 WindowId CreateScrollBar(WindowId parent, const Rect& bounds, WindowProc procedure);
 bool SetScrollBarRange(WindowId bar, std::int32_t minimum, std::int32_t maximum);
 bool SetScrollBarPosition(WindowId bar, std::int32_t position);
+// How much of the range is in view at once, in the range's units: the thumb's share of the track, and the step
+// of a click on the track. Below 1 counts as 1.
+bool SetScrollBarPage(WindowId bar, std::int32_t page);
 std::int32_t ScrollBarPosition(WindowId bar);
 std::int32_t ScrollBarMaximum(WindowId bar);
+std::int32_t ScrollBarPage(WindowId bar);
 
 // What the user does, for plays and tests: a click on an arrow or the track, or a drag of the thumb.
 bool PressScrollBar(WindowId bar, std::uint16_t code, std::int32_t position = 0);

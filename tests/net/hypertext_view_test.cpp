@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "elements/element_fixture.h"
@@ -40,8 +41,9 @@ class HypertextTest : public testing::ElementTest {
  protected:
   HypertextTest() { RegisterHypertextView(); }
 
-  HypertextView* Show(DisplayState& display, std::string_view scrollBar = "0", std::string_view height = "60") {
-    const std::string file = "Z:" + dir_.Write("guide.rtf", kDocument).string();
+  HypertextView* Show(DisplayState& display, std::string_view scrollBar = "0", std::string_view height = "60",
+                      const std::string& document = kDocument) {
+    const std::string file = "Z:" + dir_.Write("guide.rtf", document).string();
     Element& element = Add("Hypertext", "help",
                            {{"filename", file},
                             {"xpos", "4"},
@@ -113,22 +115,9 @@ TEST_F(HypertextTest, ScrollsByLinesAndCopyingGivesTheSamePicture) {
   EXPECT_EQ(view->TopLine(), top);
   EXPECT_EQ(host::ScrollBarPosition(view->ScrollBarWindow()), top);
   EXPECT_EQ(host::ScrollBarMaximum(view->ScrollBarWindow()), top);
-}
-
-TEST_F(HypertextTest, ALinkFromTheWebAsksBeforeItStartsAProgram) {
-  DisplayState& display = OpenDisplay(200, 120);
-  HypertextView* view = Show(display);
-  ASSERT_NE(view, nullptr);
-  EXPECT_EQ(HotAreaAction("execute \"notepad\"", false), "execute \"notepad\"");
-  EXPECT_EQ(HotAreaAction("guide_keys", true), "guide_keys");
-  EXPECT_EQ(HotAreaAction("call show", true), "call show");
-  const std::string guarded = HotAreaAction("  EXECUTE \"touch " + (dir_.Path() / "ran").string() + "\"", true);
-  ASSERT_NE(guarded.find("EXECUTE"), std::string::npos);
-  EXPECT_NE(guarded.rfind("  EXECUTE", 0), 0u);
-  // Without a display the question is refused, so nothing runs; the page stays.
-  view->DoAction(guarded);
-  EXPECT_FALSE(std::filesystem::exists(dir_.Path() / "ran"));
-  EXPECT_EQ(view->CurrentPage(), 0);
+  // The thumb stands for the lines in view.
+  EXPECT_GT(view->LastLine() - top, 1);
+  EXPECT_EQ(host::ScrollBarPage(view->ScrollBarWindow()), view->LastLine() - top);
 }
 
 // Answers the dialogs as they open, one step each, noting their names by the controls they have.
@@ -290,9 +279,10 @@ TEST_F(HypertextTest, PrintsEveryPageOnAsManySheetsAsItNeeds) {
   view->Print(2);
   EXPECT_EQ(sheets.size(), 1u);
   SetHypertextPrinters({});
-  // The screen still draws from its own lines afterwards.
+  // The screen keeps its own lines.
   EXPECT_EQ(view->CurrentPage(), 0);
-  EXPECT_TRUE(view->Restarts().lines.empty());
+  EXPECT_EQ(view->Restarts().linesPage, 0);
+  EXPECT_EQ(view->Restarts().lines.size(), static_cast<std::size_t>(view->LastLine()) + 1);
 }
 
 // Through the system's print job into a PDF file: one sheet for each short page.
@@ -331,6 +321,57 @@ TEST_F(HypertextTest, TheCacheFileGivesThePagesAndIsWrittenWhenPagesWereAdded) {
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->Restarts().pages.size(), 3u);
   EXPECT_FALSE(second->Restarts().cacheChanged);
+}
+
+// Lines of several sizes, in areas that do not end at a line's end: a one-line step that copies the picture
+// shows what drawing it whole shows, also after the page was printed.
+TEST_F(HypertextTest, CopyingOneLineShowsWhatDrawingItWholeShows) {
+  const std::string mixed =
+      "{\\rtf1\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\n\\pard\\plain one\\par\\fs40 big\\par\\plain two\\par "
+      "{\\fs32 three} x\\par four\\par five\\par six\\par seven\\par eight\\par nine\\par}";
+  DisplayState& display = OpenDisplay(200, 120);
+  GraphicsWindow& window = *GetCurrentGraphicsWindow();
+  testing::Fill(window, [](std::int32_t, std::int32_t) { return Rgb{255, 255, 255}; });
+  window.PaintArea(0, 0, 200, 120, false);
+  std::vector<std::vector<std::string>> sheets;
+  SetHypertextPrinters([&sheets] { return std::make_unique<PaperPrinter>(sheets); });
+  for (const char* height : {"60", "75", "101"}) {
+    HypertextView* view = Show(display, "2", height, mixed);
+    ASSERT_NE(view, nullptr);
+    const host::Rect area{4, 4, 138, 110};
+    for (const std::int32_t line : {1, 2, 3, 4, 3, 2, 1, 0}) {
+      if (line == 3) view->Print(-1);  // the printer's lines are its own
+      view->ScrollToLine(line);
+      const std::vector<host::Rgb> copied = host::ReadSurface(window.WindowHandle(), area);
+      view->ScrollToLine(line + 2);
+      view->ScrollToLine(line);
+      EXPECT_TRUE(host::ReadSurface(window.WindowHandle(), area) == copied) << height << " at line " << line;
+    }
+    display.UndisplayAll(true, true);
+  }
+  SetHypertextPrinters({});
+}
+
+TEST_F(HypertextTest, ALinkFromTheWebAsksBeforeItStartsAProgram) {
+  DisplayState& display = OpenDisplay(200, 120);
+  HypertextView* view = Show(display);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(HotAreaAction("execute \"notepad\"", false), "execute \"notepad\"");
+  // Any word of the string may start the program; quoted text and longer words do not.
+  for (const auto& [target, guarded] : std::vector<std::pair<std::string, bool>>{{"guide_keys", false},
+                                                                                 {"call show", false},
+                                                                                 {"next execute \"notepad\"", true},
+                                                                                 {"back, Execute notepad", true},
+                                                                                 {"let v = \"execute\"", false},
+                                                                                 {"call executed", false}})
+    EXPECT_EQ(HotAreaAction(target, true) != target, guarded) << target;
+  const std::string guarded = HotAreaAction("  EXECUTE \"touch " + (dir_.Path() / "ran").string() + "\"", true);
+  ASSERT_NE(guarded.find("EXECUTE"), std::string::npos);
+  EXPECT_NE(guarded.rfind("  EXECUTE", 0), 0u);
+  // Without a display the question is refused, so nothing runs; the page stays.
+  view->DoAction(guarded);
+  EXPECT_FALSE(std::filesystem::exists(dir_.Path() / "ran"));
+  EXPECT_EQ(view->CurrentPage(), 0);
 }
 
 }  // namespace

@@ -191,6 +191,12 @@ TEST(RtfLayout, TablesFrameTheirCells) {
   const RtfLayoutResult bare = Lay("\\pard\\intbl a\\cell b\\cell\\row", {0, 0, 300, 400});
   EXPECT_EQ(Texts(bare), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(bare.items[1].box.left, 2);
+  // A row left open is framed with its own boundary when the next row begins.
+  std::vector<host::Rect> frames;
+  for (const RtfDisplayItem& item :
+       Lay("\\pard\\trowd\\cellx1440\\intbl a\\cell\\trowd\\cellx2880\\intbl b\\cell\\row", {0, 0, 300, 400}).items)
+    if (item.kind == RtfDisplayItem::Kind::kFrame) frames.push_back(item.box);
+  EXPECT_EQ(frames, (std::vector<host::Rect>{{0, 0, 103, 23}, {0, 22, 206, 45}}));
 }
 
 TEST(RtfLayout, HotSpotsAreStruckTextWithAHiddenTarget) {
