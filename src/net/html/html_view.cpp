@@ -289,7 +289,8 @@ std::int32_t HtmlView::Refresh(std::int32_t position, const host::Rect* clip, bo
   scroll_ = std::clamp(position, 0, maxScroll_);
   UpdateScrollBar(surface);
   const host::Rect area = clip ? rect.Intersect(*clip) : rect;
-  if (area.Empty()) return 1;
+  // Without a document the view stays empty, even its page background.
+  if (area.Empty() || text_.empty()) return 1;
   // What lies under the element shows again first; a smooth view paints its page background over it.
   window->BlitRectToScreen(area, false);
   if (smooth_)

@@ -101,8 +101,16 @@ TEST_F(HtmlViewTest, APageTallerThanTheElementDrawsNothingBelowIt) {
 }
 
 TEST_F(HtmlViewTest, SmoothModeAlwaysHasABarAndPagesInLineSteps) {
+  // Without a document nothing is drawn, not even the page background.
+  HtmlView& empty = Show("", "2");
+  EXPECT_NE(empty.ScrollBarWindow(), 0u);
+  EXPECT_EQ(OnScreen(*window_, 50, 50),
+            (host::Rgb{Backdrop(50, 50).red, Backdrop(50, 50).green, Backdrop(50, 50).blue}));
+  empty.Undisplay(true);
   HtmlView& view = Show("<P>Short.", "2");
   EXPECT_NE(view.ScrollBarWindow(), 0u);
+  EXPECT_NE(OnScreen(*window_, 50, 50),
+            (host::Rgb{Backdrop(50, 50).red, Backdrop(50, 50).green, Backdrop(50, 50).blue}));
   view.Undisplay(true);
   HtmlView& tall = Show(TallPage(60), "2");
   host::PressScrollBar(tall.ScrollBarWindow(), host::kScrollPageDown);
