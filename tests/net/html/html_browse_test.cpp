@@ -178,6 +178,16 @@ TEST_F(HtmlBrowseTest, LinksOfAWebPageFollowAddressesPlacesAndMapsWithAHistory) 
   EXPECT_NE(view.Text().find("Mapped"), std::string::npos);
 }
 
+TEST_F(HtmlBrowseTest, ALinkThatRemovesItsOwnElementEndsCleanly) {
+  HtmlView& view = Show("Z:" + dir_.Write("p.htm", "<BODY><A HREF=\"undisplay page; q.htm\">Away</A></BODY>").string());
+  Element& element = view.GetElement();
+  const host::Point link = On(view, "undisplay page; q.htm");
+  display_->DeliverLeftButton(true, link.x, link.y);  // the view goes while its click runs
+  EXPECT_EQ(element.View(), nullptr);
+  display_->DeliverMouseMove(link.x, link.y);
+  display_->DeliverLeftButton(false, link.x, link.y);
+}
+
 TEST_F(HtmlBrowseTest, TheCursorChangesFromTheSecondMoveOverALink) {
   const std::filesystem::path page = dir_.Write("p.htm", "<BODY><A HREF=\"q.htm\">Link</A> plain</BODY>");
   HtmlView& view = Show("Z:" + page.string());
@@ -242,10 +252,30 @@ TEST_F(HtmlBrowseTest, PicturesOfTheSameNameOnAnotherPageAreThatPagesOwn) {
   EXPECT_EQ(pictureColour(), (host::Rgb{0, 0, 255}));
 }
 
+TEST_F(HtmlBrowseTest, ALocalPageLeadsOntoTheWebWhoseNamesFollowTheWebsRules) {
+  WebSite site({{"/w/page.htm", "<BODY><IMG SRC=\"pic.gif\"><A HREF=\"more/two.htm\">More</A></BODY>"},
+                {"/w/pic.gif", GifBytes(20, 20, false, {0, 0, 255})},
+                {"/w/more/two.htm", "<BODY>Further on</BODY>"}});
+  const std::string local =
+      "Z:" + dir_.Write("start.htm", "<BODY><A HREF=\"" + site.Url("/w/page.htm") + "\">Web</A></BODY>").string();
+  HtmlView& view = Show(local);
+  Press(view, On(view, site.Url("/w/page.htm")));
+  EXPECT_EQ(view.Address(), site.Url("/w/page.htm"));
+  const HtmlRun& picture = view.Document().runs.front();
+  EXPECT_EQ(OnScreen(*window_, 10 + picture.x + 15, 10 + picture.y + 5), (host::Rgb{0, 0, 255}));
+  Press(view, On(view, "more/two.htm"));
+  EXPECT_EQ(view.Address(), site.Url("/w/more/two.htm"));
+  EXPECT_NE(view.Text().find("Further on"), std::string::npos);
+}
+
 TEST_F(HtmlBrowseTest, ACapturedSiteIsShownAgainWithItsServerGone) {
+  // Of the pictures only the page's own server's are taken: none from a file server, none of this machine's.
+  const std::string elsewhere = "Z:" + dir_.Write("mine.gif", GifBytes(4, 4, false)).string();
   const std::string index =
       "<BODY BGCOLOR=\"#FFFFFF\"><IMG SRC=\"pics/photograph1.gif\"><A HREF=\"two.htm\">Onward</A>"
-      "<A HREF=\"missing.htm\">Not captured</A></BODY>";
+      "<A HREF=\"missing.htm\">Not captured</A><IMG SRC=\"ftp://127.0.0.1:1/x.gif\" WIDTH=4 HEIGHT=4>"
+      "<IMG SRC=\"" +
+      elsewhere + "\"></BODY>";
   std::string indexUrl, twoUrl;
   const std::filesystem::path saved = dir_.Path() / "saved";
   std::filesystem::create_directories(saved);
@@ -260,6 +290,13 @@ TEST_F(HtmlBrowseTest, ACapturedSiteIsShownAgainWithItsServerGone) {
     capture.Add(indexUrl);
     capture.Add(twoUrl);
     EXPECT_EQ(capture.LocalNames(), (std::vector<std::string>{"index.htm", "phtgrph1.gif", "two.htm"}));
+    // A project from the web asks before it writes the folder; refused, nothing is written.
+    GetFileDirectories().SetProjectDirectory(site.Url("/s/"));
+    capture.Save("Z:" + saved.string());
+    GetFileDirectories().SetProjectDirectory("C:\\");
+    ASSERT_EQ(questions_.size(), 1u);
+    EXPECT_NE(questions_[0].find("wants to save to"), std::string::npos) << questions_[0];
+    EXPECT_TRUE(std::filesystem::is_empty(saved));
     capture.Save("Z:" + saved.string());
   }
   CloseNetSession();
