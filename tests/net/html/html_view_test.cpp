@@ -168,13 +168,13 @@ TEST_F(HtmlViewTest, ASmoothPageWhileRunningGainsItsPicturesOnePerTick) {
     SetRunning(running);
     HtmlView& view = Show(page, "2");
     ASSERT_TRUE(view.SmoothScrolling());
-    std::vector<const HtmlRun*> pictures;
+    std::vector<host::Point> pictures;  // the middle of each on the screen
     for (const HtmlRun& run : view.Document().runs)
-      if (run.kind == HtmlRunKind::kImage) pictures.push_back(&run);
+      if (run.kind == HtmlRunKind::kImage) pictures.push_back({10 + run.x + 10, 10 + run.y + 10});
     ASSERT_EQ(pictures.size(), 2u);
     const auto colours = [&] {
       std::vector<host::Rgb> out;
-      for (const HtmlRun* run : pictures) out.push_back(OnScreen(*window_, 10 + run->x + 10, 10 + run->y + 10));
+      for (const host::Point at : pictures) out.push_back(OnScreen(*window_, at.x, at.y));
       return out;
     };
     if (!running) {
