@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "core/file_access.h"
 #include "core/file_name.h"
@@ -53,11 +54,17 @@ bool LooksLikeAddress(std::string_view link) {
   return next == '-' && end + 1 < link.size() && std::isalpha(static_cast<unsigned char>(link[end + 1]));
 }
 
-std::string FirstWord(std::string_view text) {
-  const std::size_t start = text.find_first_not_of(' ');
-  if (start == std::string_view::npos) return {};
-  const std::size_t end = text.find(' ', start);
-  return std::string(text.substr(start, end == std::string_view::npos ? text.npos : end - start));
+// Whether the action string holds the word anywhere as a word of its own (ignoring case): "execute" may follow
+// other actions of the same string.
+bool HoldsWord(std::string_view text, std::string_view word) {
+  const auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
+    if (!TextsEqualNoCase(text.substr(at, word.size()), word)) continue;
+    const bool startsWord = at == 0 || !isWordChar(text[at - 1]);
+    const bool endsWord = at + word.size() == text.size() || !isWordChar(text[at + word.size()]);
+    if (startsWord && endsWord) return true;
+  }
+  return false;
 }
 
 bool IsWebAddress(std::string_view address) { return IsHttpUrl(address) || IsFtpUrl(address); }
@@ -82,9 +89,9 @@ HtmlView::HtmlView(Element& element) : ElementView(element) {
   std::optional<std::string> text;
   if (IsRunning() && !url.Empty()) {
     const std::string name = ResolveProjectPath(url.View());
-    fromWeb_ = IsHttpUrl(name);
-    startedLocal_ = !fromWeb_;
     text = ReadDocument(name);
+    // Only a page that came marks the view as browsing the web.
+    fromWeb_ = IsHttpUrl(name) && text.has_value();
     TakeAddress(name);
   } else if (!start.Empty()) {
     text = std::string(start.View());
@@ -183,6 +190,8 @@ void HtmlView::LayOut() {
   ++generation_;
   hits_.clear();
   document_ = HtmlDocument{};
+  // Pictures are kept by the names a page writes, which mean other files on another page.
+  images_.clear();
   const host::Rect rect = PageRect();
   HtmlLayoutSettings settings = LayoutSettings();
   settings.left = 0;
@@ -197,10 +206,29 @@ void HtmlView::LayOut() {
       ReportError("HTML too big for smooth scrolling");
     smooth_ = false;
   }
+  IndexRuns();
   maxScroll_ = std::max(0, document_.height - DrawingRect().Height());
   scroll_ = std::clamp(scroll_, 0, maxScroll_);
+  // While a project runs, a smooth page shows its words at once and gains its pictures one per tick, so that
+  // decoding them does not hold up the first display; otherwise the page is whole at once.
+  const bool progressive = smooth_ && IsRunning();
+  nextPicture_ = progressive ? 0 : document_.runs.size();
+  if (progressive) animationClock_ = 0;
   if (!IsRunning()) return;
   BuildHits();
+}
+
+void HtmlView::IndexRuns() {
+  const auto& runs = document_.runs;
+  topFrom_.assign(runs.size(), 0);
+  std::int32_t highest = std::numeric_limits<std::int32_t>::max();
+  for (std::size_t i = runs.size(); i-- > 0;) {
+    const HtmlRun& run = runs[i];
+    const std::int64_t top = std::int64_t{run.y} - (run.kind == HtmlRunKind::kBullet ? run.width : 0);
+    highest =
+        static_cast<std::int32_t>(std::clamp<std::int64_t>(top, std::numeric_limits<std::int32_t>::min(), highest));
+    topFrom_[i] = highest;
+  }
 }
 
 HtmlLayoutSettings HtmlView::LayoutSettings() {
@@ -261,10 +289,14 @@ std::int32_t HtmlView::Refresh(std::int32_t position, const host::Rect* clip, bo
   scroll_ = std::clamp(position, 0, maxScroll_);
   UpdateScrollBar(surface);
   const host::Rect area = clip ? rect.Intersect(*clip) : rect;
-  if (area.Empty()) return 1;
+  // Without a document the view stays empty, even its page background.
+  if (area.Empty() || text_.empty()) return 1;
   // What lies under the element shows again first; a smooth view paints its page background over it.
   window->BlitRectToScreen(area, false);
-  if (smooth_) PaintBackground(surface, rect, scroll_, area);
+  if (smooth_)
+    PaintBackground(surface, rect, scroll_, area);
+  else if (callProcedure)
+    ResetStatusLog(0);
   DrawRuns(surface, rect, scroll_, area);
   return 1;
 }
@@ -314,10 +346,13 @@ void HtmlView::DrawRuns(host::WindowId surface, const host::Rect& box, std::int3
       host::SaveSurfaceArea(surface, {clip.right, clip.top, around.right, clip.bottom});
   host::SetTextBackground(surface, {}, false);
   const std::uint64_t generation = generation_;
-  for (const HtmlRun& run : document_.runs) {
+  const std::int64_t bottom = std::int64_t{top} + box.Height() + kMargin;
+  for (std::size_t index = 0; index < document_.runs.size(); ++index) {
     if (generation != generation_) break;
+    const HtmlRun& run = document_.runs[index];
+    if (index < topFrom_.size() && topFrom_[index] >= bottom) break;
     if (std::int64_t{run.y} + run.height <= top - (run.kind == HtmlRunKind::kBullet ? run.width : 0)) continue;
-    if (run.y >= std::int64_t{top} + box.Height() + kMargin) break;
+    if (run.y >= bottom) continue;
     if (limit >= 0 && run.y >= limit) continue;
     const std::int32_t x = box.left + run.x;
     const std::int32_t y = box.top + run.y - top;
@@ -339,6 +374,7 @@ void HtmlView::DrawRuns(host::WindowId surface, const host::Rect& box, std::int3
         break;
       }
       case HtmlRunKind::kImage: {
+        if (index >= nextPicture_ && !printing_) break;  // still to come
         const host::Rect to = host::Rect::FromSize(x, y, run.width, run.height);
         const HtmlPicture* picture = LoadImage(run.source);
         if (!picture || picture->width <= 0 || picture->height <= 0) {
@@ -452,6 +488,16 @@ const HtmlPicture* HtmlView::LoadImage(std::string_view source) {
 
 void HtmlView::Tick() {
   if (Undisplayed()) return;
+  const auto keep = KeepAlive();
+  // The next picture still to come joins the page, and the tick ends there.
+  while (smooth_ && nextPicture_ < document_.runs.size()) {
+    const HtmlRun& run = document_.runs[nextPicture_++];
+    if (run.kind != HtmlRunKind::kImage) continue;
+    const host::Rect rect = PageRect();
+    const host::Rect at = host::Rect::FromSize(rect.left + run.x, rect.top + run.y - scroll_, run.width, run.height);
+    if (painting_ && !at.Intersect(rect).Empty()) Refresh(scroll_, &at, false);
+    return;
+  }
   const std::uint32_t now = GetTicks();
   if (animationClock_ == 0) {
     animationClock_ = now == 0 ? 1 : now;
@@ -466,7 +512,6 @@ void HtmlView::Tick() {
   if (changed.empty() || !smooth_ || !painting_) return;
   const host::Rect rect = PageRect();
   const std::uint64_t generation = generation_;
-  const auto keep = KeepAlive();
   for (const HtmlRun& run : document_.runs) {
     if (run.kind != HtmlRunKind::kImage || std::find(changed.begin(), changed.end(), run.source) == changed.end())
       continue;
@@ -540,7 +585,8 @@ void HtmlView::FollowLink(std::string_view givenLink) {
   const std::string fragment = GetUrlFragment(resolved).Std();
   std::optional<std::string> text;
   if (IsPageExtension(GetPathExtension(path).View())) {
-    if (IsHttpUrl(resolved) || (fromWeb_ && !HasDriveOrScheme(resolved))) {
+    // A view that began on the web takes every page from the web; a local one takes "http:" pages from it.
+    if (fromWeb_ || IsHttpUrl(resolved)) {
       if (WebFileExists(resolved)) text = DownloadUrl(resolved, true);
     } else if (FileExists(path)) {
       if (const std::optional<WholeFile> file = ReadWholeFile(path)) text = std::string(file->View());
@@ -576,8 +622,9 @@ std::int32_t HtmlView::RunLink(const std::string& link) {
     FollowLink(link);
     return 1;
   }
-  // A page from a server may not start programs without the user's leave.
-  if (IsWebAddress(address_) && TextsEqualNoCase(FirstWord(link), "execute") &&
+  // A page from a server may not start programs without the user's leave. A web project asks at each
+  // "execute" itself; a local one asks here, once for the link.
+  if (IsWebAddress(address_) && HoldsWord(link, "execute") && !GetFileDirectories().ShouldConfirmWebActions() &&
       !ConfirmWebAction("execute", link, true))
     return 1;
   SetOwner(this);
@@ -636,7 +683,15 @@ std::int32_t HtmlView::OnMouseMove(std::int32_t x, std::int32_t y) {
       }
     }
   }
-  if (!over) return 0;
+  if (!over) {
+    mouseOverLink_ = false;
+    return 0;
+  }
+  // Coming onto a link only takes note; the moves over it set the cursor.
+  if (!mouseOverLink_) {
+    mouseOverLink_ = true;
+    return 0;
+  }
   String cursor = ReadText(GetElement(), "cursor");
   if (cursor.Empty()) cursor = "Finger";
   return SetCursorByName(cursor.View());
@@ -716,6 +771,7 @@ void HtmlView::Print() {
   ++generation_;
   hits_.clear();
   document_ = HtmlDocument{};
+  images_.clear();
   if (job.StartDocument(GetElement().GetName().View())) {
     const host::PageGeometry page = job.Page();
     const Rect area = job.GetPageArea(10);
@@ -728,6 +784,7 @@ void HtmlView::Print() {
     settings.right = std::max(settings.left, page.width - kDpi / 2);
     ScreenMeasurer measurer;
     if (!text_.empty() && LayOutHtml(text_, settings, measurer, this, document_)) {
+      IndexRuns();
       std::vector<std::int32_t> breaks{0};
       breaks.insert(breaks.end(), document_.pageBreaks.begin(), document_.pageBreaks.end());
       breaks.push_back(-1);

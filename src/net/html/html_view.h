@@ -56,7 +56,7 @@ class HtmlView : public ElementView, private HtmlImageSizes {
   std::int32_t Scroll(std::int32_t code, std::int32_t position) override;
   void Undisplay(bool erase) override;
   bool IsPlaying() override { return true; }
-  // Steps the animated pictures of the page.
+  // Adds the next picture of a smooth page that is still to come; once all are there, steps the animated ones.
   void Tick() override;
 
   void LayOut();
@@ -117,7 +117,6 @@ class HtmlView : public ElementView, private HtmlImageSizes {
   bool painting_ = true;
   bool printing_ = false;
   bool fromWeb_ = false;
-  bool startedLocal_ = true;  // the first page was not from the web: its web links follow web rules
   std::string address_, directory_, fragment_;
   std::vector<std::string> history_, forward_;
   HtmlDocument document_;
@@ -129,7 +128,14 @@ class HtmlView : public ElementView, private HtmlImageSizes {
   };
   // Paints the page background (colour, then tiles aligned with the page's origin) over an area of the surface.
   void PaintBackground(host::WindowId surface, const host::Rect& box, std::int32_t top, const host::Rect& area);
+  // After every layout: per run, the highest top of it and the runs after it, so that drawing stops once
+  // nothing further down can show (the cells of a table row climb back to the row's top).
+  void IndexRuns();
+  std::vector<std::int32_t> topFrom_;
   bool smooth_ = false;
+  // The pictures of runs from this index on are still to come: a smooth page gains them one per tick.
+  std::size_t nextPicture_ = 0;
+  bool mouseOverLink_ = false;
   std::uint32_t animationClock_ = 0;  // 0 until the first tick
   std::map<std::string, Picture> images_;
 };

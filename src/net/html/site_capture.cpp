@@ -142,9 +142,16 @@ void SiteCapture::Save(std::string_view directory) {
       std::string text(page->View());
       std::vector<CapturedLink> links;
       ExtractLinks(text, address, links);
-      for (auto link = links.rbegin(); link != links.rend(); ++link)
-        if (const auto name = LocalName(link->address); name && link->offset + link->length <= text.size())
+      // Registered addresses become their local names. Any other link is written out in full, so that it
+      // still reaches its server from the folder; a place in the page stays as it is.
+      for (auto link = links.rbegin(); link != links.rend(); ++link) {
+        if (link->offset + link->length > text.size()) continue;
+        const std::string_view value = std::string_view(text).substr(link->offset, link->length);
+        if (const auto name = LocalName(link->address))
           text.replace(link->offset, link->length, *name);
+        else if (!value.starts_with('#') && value != link->address)
+          text.replace(link->offset, link->length, link->address);
+      }
       std::size_t at = 0;
       while (SkipToHtmlTag(text, at, "BASE")) {
         text[at + 1] = '~';

@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "elements/element_fixture.h"
+#include "graphics/gif.h"
 #include "platform/printer.h"
 #include "platform/screen_surface.h"
 #include "platform/scroll_bar.h"
@@ -96,8 +101,16 @@ TEST_F(HtmlViewTest, APageTallerThanTheElementDrawsNothingBelowIt) {
 }
 
 TEST_F(HtmlViewTest, SmoothModeAlwaysHasABarAndPagesInLineSteps) {
+  // Without a document nothing is drawn, not even the page background.
+  HtmlView& empty = Show("", "2");
+  EXPECT_NE(empty.ScrollBarWindow(), 0u);
+  EXPECT_EQ(OnScreen(*window_, 50, 50),
+            (host::Rgb{Backdrop(50, 50).red, Backdrop(50, 50).green, Backdrop(50, 50).blue}));
+  empty.Undisplay(true);
   HtmlView& view = Show("<P>Short.", "2");
   EXPECT_NE(view.ScrollBarWindow(), 0u);
+  EXPECT_NE(OnScreen(*window_, 50, 50),
+            (host::Rgb{Backdrop(50, 50).red, Backdrop(50, 50).green, Backdrop(50, 50).blue}));
   view.Undisplay(true);
   HtmlView& tall = Show(TallPage(60), "2");
   host::PressScrollBar(tall.ScrollBarWindow(), host::kScrollPageDown);
@@ -121,6 +134,117 @@ TEST_F(HtmlViewTest, APageTooTallForSmoothScrollingIsDrawnDirectly) {
   Deliver();
   EXPECT_EQ(view.ScrollPosition(), view.MaxScrollPosition());
   EXPECT_EQ(host::ScrollBarPosition(view.ScrollBarWindow()), 32767);
+}
+
+// A GIF file of an 8-bit picture in the rule's colours, those of the key colour transparent when one is given.
+std::string WriteGifFile(const std::filesystem::path& file, std::int32_t width, std::int32_t height,
+                         const std::function<host::Rgb(std::int32_t, std::int32_t)>& rule,
+                         std::optional<host::Rgb> key = std::nullopt) {
+  const auto plain = [](host::Rgb c) { return Rgb{c.red, c.green, c.blue}; };
+  const Ref<Bitmap> picture = MakeBitmap(width, height, PixelFormat::kIndex8);
+  std::vector<Rgb> colours;
+  for (std::int32_t y = 0; y < height; ++y)
+    for (std::int32_t x = 0; x < width; ++x)
+      if (std::find(colours.begin(), colours.end(), plain(rule(x, y))) == colours.end())
+        colours.push_back(plain(rule(x, y)));
+  for (std::size_t i = 0; i < colours.size(); ++i) (*picture->GetPalette())[i] = colours[i];
+  Fill(*picture, [&](std::int32_t x, std::int32_t y) { return plain(rule(x, y)); });
+  if (key) picture->SetTransparentColor(plain(*key));
+  const std::vector<std::uint8_t> bytes = EncodeGif(*picture, 0, 0, false);
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return "Z:" + file.string();
+}
+
+constexpr host::Rgb kRed{255, 0, 0}, kBlue{0, 0, 255}, kGreen{0, 255, 0};
+
+TEST_F(HtmlViewTest, ASmoothPageWhileRunningGainsItsPicturesOnePerTick) {
+  const std::string red = WriteGifFile(dir_.Path() / "red.gif", 20, 20, [](auto, auto) { return kRed; });
+  const std::string blue = WriteGifFile(dir_.Path() / "blue.gif", 20, 20, [](auto, auto) { return kBlue; });
+  const std::string page =
+      "<BODY BGCOLOR=\"#FFFFFF\">Pictures <IMG SRC=\"" + red + "\"> and <IMG SRC=\"" + blue + "\"></BODY>";
+  const host::Rgb white{255, 255, 255};
+  for (const bool running : {true, false}) {
+    SetRunning(running);
+    HtmlView& view = Show(page, "2");
+    ASSERT_TRUE(view.SmoothScrolling());
+    std::vector<host::Point> pictures;  // the middle of each on the screen
+    for (const HtmlRun& run : view.Document().runs)
+      if (run.kind == HtmlRunKind::kImage) pictures.push_back({10 + run.x + 10, 10 + run.y + 10});
+    ASSERT_EQ(pictures.size(), 2u);
+    const auto colours = [&] {
+      std::vector<host::Rgb> out;
+      for (const host::Point at : pictures) out.push_back(OnScreen(*window_, at.x, at.y));
+      return out;
+    };
+    if (!running) {
+      EXPECT_EQ(colours(), (std::vector<host::Rgb>{kRed, kBlue}));  // whole at once
+      break;
+    }
+    // The words are there at once, the pictures one by one.
+    EXPECT_EQ(colours(), (std::vector<host::Rgb>{white, white}));
+    view.Tick();
+    EXPECT_EQ(colours(), (std::vector<host::Rgb>{kRed, white}));
+    // A repaint shows what the page holds so far, no more.
+    view.Paint(nullptr);
+    EXPECT_EQ(colours(), (std::vector<host::Rgb>{kRed, white}));
+    view.Tick();
+    EXPECT_EQ(colours(), (std::vector<host::Rgb>{kRed, kBlue}));
+    // A new page starts over.
+    view.SetText(page);
+    EXPECT_EQ(colours(), (std::vector<host::Rgb>{white, white}));
+    view.Undisplay(true);
+  }
+}
+
+TEST_F(HtmlViewTest, ATransparentPictureShowsThePageBackgroundThrough) {
+  // Green is the picture's transparent colour: its left half.
+  const std::string picture = WriteGifFile(
+      dir_.Path() / "half.gif", 20, 20, [](std::int32_t x, auto) { return x < 10 ? kGreen : kRed; }, kGreen);
+  // A background tile of four colours in 4-pixel squares, so that its grid shows.
+  const auto tileColour = [](std::int32_t x, std::int32_t y) {
+    return host::Rgb{static_cast<std::uint8_t>(x % 8 < 4 ? 200 : 40), 0,
+                     static_cast<std::uint8_t>(y % 8 < 4 ? 200 : 40)};
+  };
+  const std::string tile = WriteGifFile(dir_.Path() / "tile.gif", 8, 8, tileColour);
+  const struct {
+    const char* scrollBar;
+    std::string body;
+    bool tiled;
+  } cases[] = {
+      {"1", "<BODY BGCOLOR=\"#0000C8\">", false},  // drawn directly
+      {"2", "<BODY BGCOLOR=\"#0000C8\">", false},  // smooth
+      {"2", "<BODY BGCOLOR=\"#0000C8\" BACKGROUND=\"" + tile + "\">", true},
+  };
+  for (const auto& c : cases) {
+    HtmlView& view = Show(c.body + "Words <IMG SRC=\"" + picture + "\"></BODY>", c.scrollBar);
+    const HtmlRun* run = nullptr;
+    for (const HtmlRun& r : view.Document().runs)
+      if (r.kind == HtmlRunKind::kImage) run = &r;
+    ASSERT_NE(run, nullptr);
+    for (std::int32_t y = 0; y < 20; y += 3)
+      for (std::int32_t x = 0; x < 20; x += 3) {
+        const std::int32_t pageX = run->x + x, pageY = run->y + y;
+        host::Rgb expected = kRed;
+        if (x < 10) expected = c.tiled ? tileColour(pageX, pageY) : host::Rgb{0, 0, 200};
+        ASSERT_EQ(OnScreen(*window_, 10 + pageX, 10 + pageY), expected) << c.body << " at " << x << "," << y;
+      }
+    view.Undisplay(true);
+  }
+}
+
+TEST_F(HtmlViewTest, AllCellsOfARowShowWhenTheFirstReachesFarBelowTheElement) {
+  std::string page = "<BODY><TABLE><TR><TD WIDTH=60>";
+  for (int i = 0; i < 200; ++i) page += "x<BR>";
+  page += "</TD><TD>Beside</TD></TR></TABLE></BODY>";
+  HtmlView& view = Show(page, "1");
+  ASSERT_GT(view.Document().height, 150 + 2000);
+  const HtmlRun* beside = nullptr;
+  for (const HtmlRun& run : view.Document().runs)
+    if (run.text == "Beside") beside = &run;
+  ASSERT_NE(beside, nullptr);
+  const host::Rect at = host::Rect::FromSize(10 + beside->x, 10 + beside->y, beside->width, beside->height);
+  EXPECT_FALSE(InkBox(*window_, at, {0, 0, 0}).Empty());
 }
 
 TEST(HtmlAnimation, FramesGiveWayWhenTheirDelayHasPassed) {

@@ -23,6 +23,10 @@ TEST(SiteCapture, LocalNamesAreShortUniqueAndSafe) {
   EXPECT_NE(capture.LocalNames()[2], "_.htm");
   EXPECT_NE(capture.LocalNames()[5], "a.htm");
   EXPECT_EQ(capture.LocalNames()[6].find(':'), std::string::npos);
+  // A name that lost its extension in shortening cannot be numbered: a second one is not taken.
+  EXPECT_TRUE(capture.RegisterUrl("http://h/1/bcdfghjk.aeio"));
+  EXPECT_FALSE(capture.RegisterUrl("http://h/2/bcdfghjk.aeio"));
+  EXPECT_EQ(capture.LocalNames().size(), 8u);
 }
 
 TEST(SiteCapture, LinksAreMadeAbsoluteFromTheBase) {
