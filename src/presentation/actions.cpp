@@ -9,6 +9,7 @@
 #include "dialogs/web_action_question.h"
 #include "graphics/gdi_utils.h"
 #include "graphics/graphics_window.h"
+#include "media/sound.h"
 #include "presentation/display_state.h"
 #include "presentation/element.h"
 #include "presentation/element_view.h"
@@ -267,11 +268,13 @@ class ActionRun {
       return Outcome::kGoOn;
     }
     if (is("sound")) {
-      reader.ReadArgument();
-      reader.TakeWait();
+      const std::string file = reader.ReadArgument();
+      const bool wait = reader.TakeWait();
       if (!OutsideActionsArmed()) return Outcome::kGoOn;
-      ReportError("Not available in this version: sound");
-      return Outcome::kStop;
+      // A sound that does not load has said why; the actions go on.
+      const Ref<Sound> sound = LoadSound(file);
+      if (StartSound(sound.Get()) && wait) WaitSound(sound.Get());
+      return Outcome::kGoOn;
     }
     if (is("execute")) return Execute(reader);
     if (is("update")) {

@@ -1,5 +1,7 @@
 // The sound commands in scripts, on SDL's disk driver: loading, playing, waiting and SOUND_SAMPLE; which objects
 // each command takes; and the question a web project must answer before it saves a sound.
+#include "media/sound_commands.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +21,8 @@
 #include "platform/mci.h"
 #include "platform/wave_file.h"
 #include "platform/window_system.h"
+#include "presentation/actions.h"
+#include "presentation/project.h"
 #include "script/runtime/script.h"
 #include "support/temp_dir.h"
 
@@ -109,6 +113,17 @@ TEST_F(SoundCommands, ALoadedSoundPlaysAndIsWaitedFor) {
                   out + "\" string \" \", SOUND_SAMPLE\n"))
       << host_.shown;
   EXPECT_EQ(dir_.Read("out.txt"), "-1 1 -1 1103 11025 1 8 -1 -1");
+}
+
+TEST_F(SoundCommands, TheSoundActionPlaysAFileAndWaitsOnlyForLowerCaseWait) {
+  const Project project;
+  const std::string tone = "\"" + Dos("tone.wav") + "\"";
+  EXPECT_EQ(RunActions(nullptr, "sound " + tone + " wait", nullptr), 1) << host_.shown;
+  EXPECT_EQ(FuncSoundSample(), -1) << "waited for to its end";
+  EXPECT_EQ(RunActions(nullptr, "sound " + tone, nullptr), 1) << host_.shown;
+  EXPECT_GE(FuncSoundSample(), 0) << "still playing";
+  EXPECT_EQ(RunActions(nullptr, "sound " + tone + " WAIT", nullptr), 0);
+  EXPECT_NE(host_.shown.find("Action syntax: WAIT"), std::string::npos) << host_.shown;
 }
 
 TEST_F(SoundCommands, OnlySoundsArePlayedOrWaitedForAndOtherObjectsStopNothing) {
