@@ -184,6 +184,8 @@ void HtmlView::UpdateScrollBar(host::WindowId parent) {
   if (scrollBar_ == 0) return;
   host::SetScrollBarRange(scrollBar_, 0, std::min(maxScroll_, kBarRange));
   host::SetScrollBarPosition(scrollBar_, BarPosition(scroll_, maxScroll_));
+  // The thumb shows how much of the page is in view.
+  host::SetScrollBarPage(scrollBar_, BarPosition(DrawingRect().Height(), maxScroll_));
 }
 
 void HtmlView::LayOut() {

@@ -72,6 +72,7 @@ TEST_F(HtmlViewTest, AScrollBarComesWhenThePageIsTallerAndScrollsIt) {
   const host::Rect box = host::WindowBounds(bar);
   EXPECT_EQ(box, (host::Rect{210 - host::kVerticalScrollBarWidth, 10, 210, 160}));
   ASSERT_GT(view.MaxScrollPosition(), 200);
+  EXPECT_EQ(host::ScrollBarPage(bar), 150) << "the thumb's share is the part in view";
   // The page is laid out beside the bar, not under it.
   for (const HtmlRun& run : view.Document().runs) EXPECT_LE(run.x + run.width, 200 - host::kVerticalScrollBarWidth);
 
