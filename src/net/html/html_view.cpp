@@ -782,8 +782,9 @@ void HtmlView::Print() {
     HtmlLayoutSettings settings = LayoutSettings();
     settings.printing = true;
     settings.dpiX = settings.dpiY = kDpi;
-    settings.left = kDpi / 2;
-    settings.right = std::max(settings.left, page.width - kDpi / 2);
+    // The lines keep half an inch from both edges of the paper; runs are drawn from the page area's left edge.
+    settings.left = std::max(0, kDpi / 2 - box.left);
+    settings.right = std::max(settings.left, page.width - kDpi / 2 - box.left);
     ScreenMeasurer measurer;
     if (!text_.empty() && LayOutHtml(text_, settings, measurer, this, document_)) {
       IndexRuns();

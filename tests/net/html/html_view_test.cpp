@@ -279,6 +279,35 @@ std::string PdfText(const std::string& pdf) {
   return all.str();
 }
 
+TEST_F(HtmlViewTest, PrintedLinesKeepHalfAnInchFromBothEdgesOfThePaper) {
+  const std::string pdf = (dir_.Path() / "wide.pdf").string();
+  host::SetPrintTargetDriver([pdf](bool) { return host::PrintTarget{.pdfFile = pdf, .paper = "A4"}; });
+  std::string words;
+  for (int i = 0; i < 400; ++i) words += "MW ";
+  Show("<P>" + words, "1").Print();
+  // The page in grey at 20 dots per inch: the ink lies between half an inch from each edge, and reaches near both.
+  const std::string stem = pdf + "-page";
+  ASSERT_EQ(std::system(("pdftoppm -r 20 -gray -singlefile '" + pdf + "' '" + stem + "'").c_str()), 0);
+  std::ifstream in(stem + ".pgm", std::ios::binary);
+  std::string magic;
+  int width = 0, height = 0, maxValue = 0;
+  in >> magic >> width >> height >> maxValue;
+  in.get();
+  const std::string grey((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_EQ(grey.size(), static_cast<std::size_t>(width) * height);
+  int first = width, last = -1;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (static_cast<unsigned char>(grey[static_cast<std::size_t>(y) * width + x]) < 128) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+  EXPECT_GE(first, 9) << "half an inch is 10 dots";
+  EXPECT_LE(first, 11) << "the lines begin half an inch from the paper's edge, not from the page area's";
+  EXPECT_LE(last, width - 10);
+  EXPECT_GE(last, width - 24) << "the lines run to near the right margin";
+}
+
 TEST_F(HtmlViewTest, PrintingBreaksPagesWhereThePageAsksAndShowsTheScreenAgain) {
   const std::string pdf = (dir_.Path() / "page.pdf").string();
   host::SetPrintTargetDriver([pdf](bool) { return host::PrintTarget{.pdfFile = pdf, .paper = "A4"}; });
