@@ -1,6 +1,6 @@
 // Opening picture files by name: the preload cache is asked first, then the file's type picks the picture class
-// that reads it. The classes of the compressed and animated formats live above this layer and come in through
-// ImageFormats, which the program plugs in at start.
+// that reads it. Every picture format is read in this layer; the animation formats whose classes live above it
+// (flc, vdo, wdo, xdo) and the preload cache come in through ImageFormats, which the program plugs in at start.
 #pragma once
 
 #include <cstdint>
