@@ -2,9 +2,6 @@
 // the script hears each action once, in order, and the menu's choice with its text and index; the screen is
 // captured for a look. Runs when Xvfb, xdotool and ImageMagick are installed.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -17,12 +14,11 @@
 #include "support/temp_dir.h"
 #include "support/xvfb.h"
 
-extern char** environ;  // NOLINT: the environment handed to the program
-
 namespace vantora {
 namespace {
 
 using testing::OnPath;
+using testing::Xdotool;
 
 constexpr const char* kProject = R"([Project]
 title = Form
@@ -156,40 +152,6 @@ chosen: menu, item, index
 	save "out.txt" string $item, " ", index, CRLF
 )";
 
-class Program {
- public:
-  Program(const std::string& project, const std::string& display) {
-    std::vector<std::string> env{"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY="};
-    for (char** e = environ; *e; ++e) {
-      const std::string entry(*e);
-      if (!entry.starts_with("DISPLAY=") && !entry.starts_with("QT_QPA_PLATFORM=") &&
-          !entry.starts_with("WAYLAND_DISPLAY="))
-        env.push_back(entry);
-    }
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string program = VANTORA_PROGRAM, file = project;
-    char* argv[] = {program.data(), file.data(), nullptr};
-    if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv, envp.data()) != 0) pid_ = 0;
-  }
-  ~Program() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  Program(const Program&) = delete;
-  Program& operator=(const Program&) = delete;
-  bool Running() const { return pid_ > 0; }
-
- private:
-  pid_t pid_ = 0;
-};
-
-bool Xdotool(const std::string& display, const std::string& arguments) {
-  return std::system(("DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -215,7 +177,8 @@ TEST(ButtonsOnScreen, ClicksReachTheScriptInOrderAndTheMenuAnswersItsChoice) {
   folder.Write("form.vtx", kProject);
   folder.Write("form.sxt", kScript);
   const std::filesystem::path out = folder.Path() / "out.txt";
-  const Program program((folder.Path() / "form.vtx").string(), xvfb.Display());
+  const testing::OwnProcess program({VANTORA_PROGRAM, (folder.Path() / "form.vtx").string()},
+                                    {.display = xvfb.Display()});
   ASSERT_TRUE(program.Running());
   // The window is up once the background colour is on the screen.
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -236,7 +199,7 @@ TEST(ButtonsOnScreen, ClicksReachTheScriptInOrderAndTheMenuAnswersItsChoice) {
   ASSERT_TRUE(Xdotool(display, "mousemove 150 " + std::to_string(96 + 20) + " sleep 0.3"));
   // The menu is open: a look at the whole screen, then the second item.
   const std::string shot = (folder.Path() / "form.png").string();
-  std::system(("DISPLAY=" + display + " import -window root " + shot + " 2>/dev/null").c_str());
+  testing::SaveScreenshot(display, shot);
   if (const char* keep = std::getenv("VANTORA_KEEP_SCREENSHOT"))
     std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
   ASSERT_TRUE(Xdotool(display, "mousemove 150 96 sleep 0.1 mousemove 150 " + std::to_string(96 + 20) + " sleep 0.1"));

@@ -4,9 +4,6 @@
 // their ink (where their lines break, how wide and where they stand), not by glyph pixels. Runs when Xvfb,
 // xdotool and ImageMagick are installed.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,12 +21,11 @@
 #include "support/temp_dir.h"
 #include "support/xvfb.h"
 
-extern char** environ;  // NOLINT: the environment handed to the program
-
 namespace vantora {
 namespace {
 
 using testing::OnPath;
+using testing::Xdotool;
 
 constexpr int kWidth = 400, kHeight = 300;
 constexpr const char* kKey = "rgb(255,0,255)";  // the transparent colour of the keyed pictures
@@ -78,50 +74,6 @@ std::string Text(const std::string& command) {
 }
 
 bool Shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
-
-// The program on a project, in the project's folder, on the given display; ended when it goes out of scope.
-class Program {
- public:
-  Program(const testing::TempDir& folder, const std::string& project, const std::string& display) {
-    std::vector<std::string> env{"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb",
-                                 "WAYLAND_DISPLAY=", "QT_LOGGING_RULES=default.warning=false"};
-    for (char** e = environ; *e; ++e) {
-      const std::string entry(*e);
-      if (!entry.starts_with("DISPLAY=") && !entry.starts_with("WAYLAND_DISPLAY=") &&
-          !entry.starts_with("QT_QPA_PLATFORM=") && !entry.starts_with("QT_LOGGING_RULES="))
-        env.push_back(entry);
-    }
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string program = VANTORA_PROGRAM, path = (folder.Path() / project).string();
-    char* argv[] = {program.data(), path.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.Path().c_str());
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv, envp.data()) != 0) pid_ = 0;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Program() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  Program(const Program&) = delete;
-  Program& operator=(const Program&) = delete;
-  bool Running() const { return pid_ > 0; }
-  // How the program ended, or "running".
-  std::string State() {
-    int status = 0;
-    if (pid_ <= 0 || waitpid(pid_, &status, WNOHANG) != pid_) return pid_ > 0 ? "running" : "not started";
-    pid_ = 0;
-    return WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status))
-                             : "signal " + std::to_string(WTERMSIG(status));
-  }
-
- private:
-  pid_t pid_ = 0;
-};
 
 // The pictures, each made by ImageMagick from a checkerboard in two colours (so that a picture one pixel off
 // shows), some with holes in the transparent colour.
@@ -489,7 +441,7 @@ Judgement WaitForComposite(const std::string& display, const Rgb24& expected, in
   Judgement j;
   j.mismatches = -1;
   for (int attempt = 0; attempt < attempts; ++attempt) {
-    const Rgb24 screen{Output("DISPLAY=" + display + " import -window root -depth 8 rgb:- 2>/dev/null")};
+    const Rgb24 screen{testing::CaptureScreen(display)};
     if (screen.Whole()) {
       j = Judge(screen, expected);
       if (j.mismatches == 0) return j;
@@ -544,9 +496,10 @@ TEST(XvfbComposites, PicturesAndSlidersEqualImageMagicksCompositesInEveryState) 
   ASSERT_TRUE(MakePictures(folder));
   folder.Write("composites.vtx", kProject);
   folder.Write("composites.sxt", kScript);
-  Program program(folder, "composites.vtx", display);
+  testing::OwnProcess program({VANTORA_PROGRAM, (folder.Path() / "composites.vtx").string()},
+                              {.display = display, .folder = folder.Path(), .quietToolkit = true});
   ASSERT_TRUE(program.Running());
-  Shell("DISPLAY=" + display + " xdotool mousemove 395 295");
+  Xdotool(display, "mousemove 395 295");
 
   Scene scene;
   struct Step {
@@ -600,7 +553,7 @@ TEST(XvfbComposites, PicturesAndSlidersEqualImageMagicksCompositesInEveryState) 
   Box upCaption;
   for (std::size_t i = 0; i < std::size(steps); ++i) {
     const Step& step = steps[i];
-    ASSERT_TRUE(Shell("DISPLAY=" + display + " xdotool " + step.does));
+    ASSERT_TRUE(Xdotool(display, step.does));
     step.change(scene);
     // The first step also waits for the window to come up.
     const Judgement j = WaitForComposite(display, scene.Composite(folder), i == 0 ? 200 : 60);
@@ -637,7 +590,7 @@ TEST(XvfbComposites, PicturesAndSlidersEqualImageMagicksCompositesInEveryState) 
 
   // The text: the lines break where ImageMagick's setting of the same words in the same width breaks them, each
   // line about as wide and centred, and the shadow two pixels right and down of it.
-  const Rgb24 screen{Output("DISPLAY=" + display + " import -window root -depth 8 rgb:- 2>/dev/null")};
+  const Rgb24 screen{testing::CaptureScreen(display)};
   ASSERT_TRUE(screen.Whole());
   const Judgement j = Judge(screen, scene.Composite(folder));
   const Measure measure{Text("fc-match Arial -f '%{file}'")};
@@ -665,8 +618,8 @@ TEST(XvfbComposites, PicturesAndSlidersEqualImageMagicksCompositesInEveryState) 
     const std::uint8_t* pixel = map.bytes.data() + (p.y * 80 + p.x) * 3;
     if (pixel[0] == 0 && pixel[1] == 200 && pixel[2] == 0) want += "hot\r\n";
     want += "-\r\n";
-    ASSERT_TRUE(Shell("DISPLAY=" + display + " xdotool mousemove " + std::to_string(300 + p.x) + " " +
-                      std::to_string(90 + p.y) + " click 1 sleep 0.1 mousemove 340 215 click 1"));
+    ASSERT_TRUE(Xdotool(display, "mousemove " + std::to_string(300 + p.x) + " " + std::to_string(90 + p.y) +
+                                     " click 1 sleep 0.1 mousemove 340 215 click 1"));
     EXPECT_EQ(WaitForOutput(folder, want), want) << p.x << "," << p.y;
   }
 }

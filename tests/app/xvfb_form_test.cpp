@@ -3,13 +3,8 @@
 // made them. Runs when Xvfb and xdotool are installed; starts its own Xvfb and ends only the processes it
 // started.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,13 +15,12 @@
 #include "support/temp_dir.h"
 #include "support/xvfb.h"
 
-extern char** environ;  // NOLINT: the environment handed to the program
-
 namespace vantora {
 namespace {
 
 using testing::OnPath;
 using testing::OwnXvfb;
+using testing::Xdotool;
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -42,39 +36,18 @@ std::string FillIn(const std::vector<std::string>& steps) {
   const testing::TempDir folder;
   for (const char* file : {"form.vtx", "form.sxt"})
     folder.Write(file, ReadFile(std::filesystem::path(VANTORA_FORM_DIR) / file));
-  std::vector<std::string> args{VANTORA_PROGRAM, (folder.Path() / "form.vtx").string()};
-  std::vector<std::string> env{"DISPLAY=" + xvfb.Display(), "QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY="};
-  for (char** e = environ; *e; ++e) {
-    const std::string entry(*e);
-    if (!entry.starts_with("DISPLAY=") && !entry.starts_with("QT_QPA_PLATFORM=") &&
-        !entry.starts_with("WAYLAND_DISPLAY="))
-      env.push_back(entry);
-  }
-  std::vector<char*> argv, envp;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return "no program";
+  testing::OwnProcess program({VANTORA_PROGRAM, (folder.Path() / "form.vtx").string()}, {.display = xvfb.Display()});
+  if (!program.Running()) return "no program";
   const std::filesystem::path out = folder.Path() / "out.txt";
   for (int i = 0; i < 200 && ReadFile(out).find("ready") == std::string::npos; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the window is shown and active
   for (const std::string& step : steps) {
-    std::system(("DISPLAY=" + xvfb.Display() + " xdotool " + step + " >/dev/null 2>&1").c_str());
+    Xdotool(xvfb.Display(), step);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
-  int status = 0;
-  bool ended = false;
-  for (int i = 0; i < 100 && !ended; ++i) {
-    ended = waitpid(pid, &status, WNOHANG) == pid;
-    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  if (!ended) {
-    kill(pid, SIGTERM);
-    waitpid(pid, &status, 0);
-  }
+  program.WaitForExit(std::chrono::seconds(5));
+  program.Stop();
   std::string saved = ReadFile(out);
   std::erase(saved, '\r');
   return saved;

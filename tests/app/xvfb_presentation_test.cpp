@@ -2,14 +2,9 @@
 // order of screens, conditions, function keys, going back and the Escape question, and after every
 // transition the screen shows the picture. Runs when Xvfb, xdotool and ImageMagick are installed.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -18,13 +13,13 @@
 #include "support/temp_dir.h"
 #include "support/xvfb.h"
 
-extern char** environ;  // NOLINT: the environment handed to the program
-
 namespace vantora {
 namespace {
 
+using testing::CaptureScreen;
 using testing::OnPath;
 using testing::OwnXvfb;
+using testing::Xdotool;
 
 constexpr int kWidth = 320, kHeight = 240;
 
@@ -32,92 +27,17 @@ struct Colour {
   std::uint8_t red, green, blue;
 };
 
-// The program on a project, in the project's folder, on the given display; ended when it goes out of scope.
-class Program {
- public:
-  Program(const std::string& project, const std::string& folder, const std::string& display) {
-    // Under the leak checker: the desktop's message bus and font libraries keep buffers to the end, which are
-    // not the program's.
-    const std::string suppressions = folder + "/leaks-not-ours.txt";
-    if (FILE* file = std::fopen(suppressions.c_str(), "w")) {
-      std::fputs("leak:libdbus-1.so\nleak:libfontconfig.so\n", file);
-      std::fclose(file);
-    }
-    std::vector<std::string> env{"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "QT_LOGGING_RULES=default.warning=false",
-                                 "LSAN_OPTIONS=suppressions=" + suppressions};
-    for (char** e = environ; *e; ++e) {
-      const std::string entry(*e);
-      if (!entry.starts_with("DISPLAY=") && !entry.starts_with("WAYLAND_DISPLAY=") &&
-          !entry.starts_with("QT_QPA_PLATFORM=") && !entry.starts_with("QT_LOGGING_RULES=") &&
-          !entry.starts_with("LSAN_OPTIONS="))
-        env.push_back(entry);
-    }
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string program = VANTORA_PROGRAM;
-    std::string path = project;
-    char* argv[] = {program.data(), path.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv, envp.data()) != 0) pid_ = 0;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Program() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  Program(const Program&) = delete;
-  Program& operator=(const Program&) = delete;
-
-  bool Running() const { return pid_ > 0; }
-  // The exit status once the program ended within the time, else -1.
-  int WaitForExit(std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (pid_ > 0 && std::chrono::steady_clock::now() < end) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = 0;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
-  }
-
- private:
-  pid_t pid_ = 0;
-};
-
-std::vector<std::uint8_t> CaptureScreen(const std::string& display) {
-  const std::string command = "DISPLAY=" + display + " import -window root -depth 8 rgb:- 2>/dev/null";
-  std::vector<std::uint8_t> bytes;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    std::uint8_t buffer[65536];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-      bytes.insert(bytes.end(), buffer, buffer + n);
-    pclose(pipe);
-  }
-  return bytes;
-}
-
-// How many pixels of the whole screen differ from the colour; -1 when no capture could be taken.
-long Mismatches(const std::string& display, Colour colour) {
-  const std::vector<std::uint8_t> screen = CaptureScreen(display);
-  if (screen.size() != static_cast<std::size_t>(kWidth) * kHeight * 3) return -1;
-  long differing = 0;
-  for (std::size_t i = 0; i < screen.size(); i += 3)
-    differing += screen[i] != colour.red || screen[i + 1] != colour.green || screen[i + 2] != colour.blue;
-  return differing;
+// The program on a project, in the project's folder, on the display.
+testing::OwnProcess Program(const std::string& project, const testing::TempDir& folder, const std::string& display) {
+  return testing::OwnProcess({VANTORA_PROGRAM, project},
+                             {.display = display, .folder = folder.Path(), .quietToolkit = true});
 }
 
 // Waits until the whole screen shows the colour; answers the pixels that still differ at the end.
 long WaitForScreen(const std::string& display, Colour colour) {
   long differing = -1;
   for (int attempt = 0; attempt < 100 && differing != 0; ++attempt) {
-    differing = Mismatches(display, colour);
+    differing = testing::ScreenPixelsOtherThan(display, kWidth, kHeight, colour.red, colour.green, colour.blue);
     if (differing != 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return differing;
@@ -134,10 +54,6 @@ std::string WaitForLines(const testing::TempDir& folder, std::size_t lines) {
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }
   return log;
-}
-
-void Xdotool(const std::string& display, const std::string& arguments) {
-  std::system(("DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1").c_str());
 }
 
 // One screen: a rectangle over the whole window in one colour, shown through a transition.
@@ -170,7 +86,7 @@ TEST(XvfbPresentation, KeysClicksAndTheEscapeQuestionDrivePlay) {
                    ScreenText("Green", kGreen, "Particle", "condition_mode = 0\ncondition = code 2\n") +
                    ScreenText("Blue", kBlue, "Slide down", "") +
                    ScreenText("White", kWhite, "Radial", "condition_mode = 2\nfunction_key = F9\n"));
-  Program program((folder.Path() / "keys.vtx").string(), folder.Path().string(), display);
+  testing::OwnProcess program = Program((folder.Path() / "keys.vtx").string(), folder, display);
   ASSERT_TRUE(program.Running());
   // Keys are typed in a call of their own: typed in the call that focuses, they go to the window of that
   // call, and a box that opens on the press would leave the key held down at the server.
@@ -243,7 +159,7 @@ TEST(XvfbPresentation, EveryTransitionFamilyEndsOnThePicture) {
   const testing::TempDir folder;
   folder.Write("note.sxt", "note: text\n\tsave \"out.txt\" string $text, CRLF\n");
   folder.Write("families.vtx", project);
-  Program program((folder.Path() / "families.vtx").string(), folder.Path().string(), display);
+  testing::OwnProcess program = Program((folder.Path() / "families.vtx").string(), folder, display);
   ASSERT_TRUE(program.Running());
   for (std::size_t i = 0; i < std::size(families); ++i) {
     const std::string log = WaitForLines(folder, i + 1);
@@ -271,7 +187,7 @@ TEST(XvfbPresentation, AProjectFromTheWebShowsTheSplashUntilAKey) {
   const std::string& display = xvfb.Display();
   const testing::TempDir folder;
   // Nothing can be fetched here, so after the splash the project is not found.
-  Program program("HTTP://nowhere/none.vtx", folder.Path().string(), display);
+  testing::OwnProcess program = Program("HTTP://nowhere/none.vtx", folder, display);
   ASSERT_TRUE(program.Running());
   // The splash's bottom left, below its lettering: the darkest band of the blue gradient.
   Colour corner{};
@@ -298,7 +214,7 @@ TEST(XvfbPresentation, AFollowedLinkEndsInTheUpgradeDialog) {
   folder.Write("link.vtx",
                "[Project]\nxmax = 320\nymax = 240\nstart_action = link \"more\"; set 1\n"
                "[Screen]\nname = Never\n");
-  Program program((folder.Path() / "link.vtx").string(), folder.Path().string(), display);
+  testing::OwnProcess program = Program((folder.Path() / "link.vtx").string(), folder, display);
   ASSERT_TRUE(program.Running());
   EXPECT_EQ(std::system(("DISPLAY=" + display +
                          " timeout 20 xdotool search --sync --onlyvisible --name '^Upgrade$' "

@@ -1,9 +1,6 @@
 // A dialog on a real X display, typed into with xdotool as a user would. Runs when Xvfb and xdotool are
 // installed; starts its own Xvfb and ends only that process.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,8 +13,6 @@
 #include "platform/window_system.h"
 #include "support/temp_dir.h"
 #include "support/xvfb.h"
-
-extern char** environ;
 
 // The desktop's message bus library keeps a buffer to the end; under the leak checker that is not ours.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }

@@ -2,9 +2,6 @@
 // user's mouse and keys are sent with xdotool. Runs when Xvfb and ImageMagick are installed; starts its own Xvfb
 // and ends only that process.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,8 +19,6 @@
 #include "support/temp_dir.h"
 #include "support/xvfb.h"
 
-extern char** environ;
-
 // The desktop's message bus library, which the toolkit uses on a real display, keeps a buffer to the end; under
 // the leak checker that is not ours to answer for.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
@@ -34,26 +29,10 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
+using testing::CaptureScreen;
 using testing::OnPath;
 using testing::OwnXvfb;
-
-// The whole screen as RGB bytes, rows top-down.
-std::vector<std::uint8_t> CaptureScreen(const std::string& display) {
-  const std::string command = "DISPLAY=" + display + " import -window root -depth 8 rgb:- 2>/dev/null";
-  std::vector<std::uint8_t> bytes;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    std::uint8_t buffer[65536];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-      bytes.insert(bytes.end(), buffer, buffer + n);
-    }
-    pclose(pipe);
-  }
-  return bytes;
-}
-
-bool RunXdotool(const std::string& display, const std::string& arguments) {
-  return std::system(("DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
-}
+using testing::Xdotool;
 
 // Serves the display for a while: waits, and dispatches what came.
 std::vector<Message> Serve(int milliseconds) {
@@ -177,7 +156,7 @@ TEST_F(XvfbWindow, OnAScaledDesktopThePictureStaysSharpAndTheMouseLandsOnItsPixe
   // Screen pixel (21, 41) lies in picture pixel (10, 20); F10 and a typed letter arrive as ordinary keys.
   SetFocusWindow(window);
   Serve(50);
-  ASSERT_TRUE(RunXdotool(xvfb.Display(), "mousemove 21 41 click 1 key F10 type a"));
+  ASSERT_TRUE(Xdotool(xvfb.Display(), "mousemove 21 41 click 1 key F10 type a"));
   std::vector<Message> seen;
   for (int i = 0;
        i < 100 && std::count_if(seen.begin(), seen.end(), [](const Message& m) { return m.message == kWmKeyUp; }) < 2;
@@ -219,7 +198,7 @@ TEST_F(XvfbWindow, AMessageBoxKeepsTimersGoingAndAnswersWithTheButtonChosen) {
   int ticks = 0;
   SetHostTimer(0, 0, 20, [&](WindowId, std::uint32_t) {
     // Once the box has been up a while, the user picks "No" with the keyboard.
-    if (++ticks == 10) RunXdotool(xvfb.Display(), "search --name \"Escape key\" windowfocus --sync key n");
+    if (++ticks == 10) Xdotool(xvfb.Display(), "search --name \"Escape key\" windowfocus --sync key n");
   });
   ::testing::internal::CaptureStderr();
   const int answer = ShowMessageBox(window, "Do you wish to exit ?", "Escape key", kMbYesNo | kMbIconHand);
