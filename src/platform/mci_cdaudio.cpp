@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "platform/audio_output.h"
-#include "platform/dos_path.h"
 #include "platform/host_files.h"
 #include "platform/mci.h"
 #include "platform/mci_cdaudio_backend.h"
+#include "platform/mci_stream_device.h"
 #include "platform/shared_library.h"
 
 namespace vantora::host {
@@ -112,9 +112,9 @@ class SectorSource : public AudioSource {
   std::int64_t bufferCount_ = 0;
 };
 
+// In the order of kTimeFormats.
 enum class TimeFormat { kMsf, kTmsf, kMilliseconds };
-
-bool Is(const std::string& word, std::string_view keyword) { return EqualsIgnoringAsciiCase(word, keyword); }
+constexpr MciTimeFormat kTimeFormats[] = {{"msf"}, {"tmsf"}, {"milliseconds"}};
 
 // Numbers separated by colons, at most `parts` of them; missing ones are 0.
 std::optional<std::array<std::int64_t, 4>> ParseParts(const std::string& word, std::size_t parts) {
@@ -146,69 +146,39 @@ std::string Msf(std::int64_t sectors) {
          TwoDigits(sectors % kCdSectorsPerSecond);
 }
 
-class CdAudioDevice : public MciDevice {
+class CdAudioDevice : public StreamMciDevice {
  public:
   CdAudioDevice(std::shared_ptr<Disc> disc, std::shared_ptr<const TableOfContents> toc)
-      : disc_(std::move(disc)), toc_(std::move(toc)) {
-    if (toc_->HasDisc()) position_ = toc_->DiscStart() * static_cast<std::int64_t>(kCdSectorFrames);
-  }
-  ~CdAudioDevice() override { StopAudioStream(stream_); }
-
-  std::uint32_t Run(const MciRequest& request, std::string& reply) override {
-    Update();
-    const std::string& verb = request.verb;
-    if (verb == "status") return Status(request.words, reply);
-    if (verb == "set") return Set(request.words);
-    if (verb != "play" && verb != "stop" && verb != "pause" && verb != "resume" && verb != "seek")
-      return kMciUnrecognizedCommand;
-    if (!toc_->HasDisc()) return kMciNotReady;
-    if (verb == "play") return Play(request.words);
-    if (verb == "seek") return Seek(request.words);
-    if (verb == "stop") {
-      Halt();
-    } else if (verb == "pause" && mode_ == MciMode::kPlaying) {
-      PauseAudioStream(stream_, true);
-      mode_ = MciMode::kPaused;
-    } else if (verb == "resume" && mode_ == MciMode::kPaused) {
-      PauseAudioStream(stream_, false);
-      mode_ = MciMode::kPlaying;
-    }
-    return kMciOk;
+      : StreamMciDevice(kTimeFormats, true), disc_(std::move(disc)), toc_(std::move(toc)) {
+    if (toc_->HasDisc()) PlaceAt(StartFrame());
   }
 
  private:
   static constexpr std::int64_t kFrames = static_cast<std::int64_t>(kCdSectorFrames);
 
-  void Update() {
-    if (stream_ != 0 && mode_ == MciMode::kPlaying && AudioStreamEnded(stream_)) {
-      position_ = playEnd_;
-      StopAudioStream(stream_);
-      stream_ = 0;
-      mode_ = MciMode::kStopped;
-    }
-  }
+  TimeFormat Format() const { return static_cast<TimeFormat>(TimeFormatIndex()); }
 
-  std::int64_t Position() const {
-    if (stream_ == 0) return position_;
-    return std::min(playStart_ + static_cast<std::int64_t>(AudioStreamPosition(stream_)), playEnd_);
-  }
+  bool Ready() const override { return toc_->HasDisc(); }
+  std::int64_t StartFrame() const override { return toc_->DiscStart() * kFrames; }
+  std::int64_t EndFrame() const override { return toc_->DiscEnd() * kFrames; }
+  int TrackCount() const override { return toc_->last - toc_->first + 1; }
+  int TrackAt(std::int64_t frame) const override { return toc_->TrackAt(frame / kFrames); }
 
-  void Halt() {
-    position_ = Position();
-    StopAudioStream(stream_);
-    stream_ = 0;
-    mode_ = MciMode::kStopped;
+  std::optional<std::int64_t> ParsePosition(const std::string& word) const override {
+    const std::optional<std::int64_t> sector = ParseSector(word);
+    if (!sector) return std::nullopt;
+    return *sector * kFrames;
   }
 
   // A position in the time format, as a sector; nothing when it is not one or lies past the end. A track just
   // past the last one is the end of the disc.
-  std::optional<std::int64_t> ParsePosition(const std::string& word) const {
+  std::optional<std::int64_t> ParseSector(const std::string& word) const {
     std::int64_t sector = 0;
-    if (timeFormat_ == TimeFormat::kMilliseconds) {
+    if (Format() == TimeFormat::kMilliseconds) {
       const auto parts = ParseParts(word, 1);
       if (!parts) return std::nullopt;
       sector = (*parts)[0] * kCdSectorsPerSecond / 1000 - kLeadIn;
-    } else if (timeFormat_ == TimeFormat::kMsf) {
+    } else if (Format() == TimeFormat::kMsf) {
       const auto parts = ParseParts(word, 3);
       if (!parts) return std::nullopt;
       sector = ((*parts)[0] * 60 + (*parts)[1]) * kCdSectorsPerSecond + (*parts)[2] - kLeadIn;
@@ -225,8 +195,10 @@ class CdAudioDevice : public MciDevice {
     return std::max(sector, toc_->DiscStart());
   }
 
-  std::string Format(std::int64_t sector) const {
-    switch (timeFormat_) {
+  std::string FormatPosition(std::int64_t frame) const override { return FormatSector(frame / kFrames); }
+
+  std::string FormatSector(std::int64_t sector) const {
+    switch (Format()) {
       case TimeFormat::kMilliseconds:
         return std::to_string((sector + kLeadIn) * 1000 / kCdSectorsPerSecond);
       case TimeFormat::kMsf:
@@ -238,110 +210,41 @@ class CdAudioDevice : public MciDevice {
     return TwoDigits(track) + ":" + Msf(sector - toc_->TrackStart(track));
   }
 
+  std::string FormatLength(std::int64_t frames) const override { return FormatSectors(frames / kFrames); }
+
   // Lengths have no track, and no lead-in.
-  std::string FormatLength(std::int64_t sectors) const {
-    if (timeFormat_ == TimeFormat::kMilliseconds) return std::to_string(sectors * 1000 / kCdSectorsPerSecond);
+  std::string FormatSectors(std::int64_t sectors) const {
+    if (Format() == TimeFormat::kMilliseconds) return std::to_string(sectors * 1000 / kCdSectorsPerSecond);
     return Msf(sectors);
   }
 
-  std::uint32_t Play(const std::vector<std::string>& words) {
-    // Without "from", play goes on from where the device stands: a paused play resumes.
-    if (words.empty() && mode_ == MciMode::kPaused) {
-      PauseAudioStream(stream_, false);
-      mode_ = MciMode::kPlaying;
-      return kMciOk;
-    }
-    std::int64_t from = Position(), to = toc_->DiscEnd() * kFrames;
-    for (std::size_t i = 0; i < words.size(); i += 2) {
-      if (!Is(words[i], "from") && !Is(words[i], "to")) return kMciBadParameter;
-      if (i + 1 >= words.size()) return kMciMissingParameter;
-      const std::optional<std::int64_t> sector = ParsePosition(words[i + 1]);
-      if (!sector) return kMciBadParameter;
-      (Is(words[i], "from") ? from : to) = *sector * kFrames;
-    }
-    if (to < from) return kMciBadParameter;
-    StopAudioStream(stream_);
-    stream_ = 0;
-    position_ = from;
-    mode_ = MciMode::kStopped;
-    if (to == from) return kMciOk;
-    auto source = std::make_shared<SectorSource>(disc_, toc_, from, to);
-    const AudioStreamId stream =
-        StartAudioStream(source, {.framesPerSecond = 44100, .channels = 2, .volume = AudioVolume::kAux});
-    if (stream == 0) return kMciNoDevice;
-    stream_ = stream;
-    playStart_ = from;
-    playEnd_ = to;
-    mode_ = MciMode::kPlaying;
-    return kMciOk;
+  std::shared_ptr<AudioSource> MakeSource(std::int64_t from, std::int64_t to) override {
+    if (to == from) return nullptr;
+    return std::make_shared<SectorSource>(disc_, toc_, from, to);
   }
-
-  std::uint32_t Seek(const std::vector<std::string>& words) {
-    if (words.size() != 2 || !Is(words[0], "to")) return words.empty() ? kMciMissingParameter : kMciBadParameter;
-    std::int64_t sector = 0;
-    if (Is(words[1], "start")) {
-      sector = toc_->DiscStart();
-    } else if (Is(words[1], "end")) {
-      sector = toc_->DiscEnd();
-    } else {
-      const std::optional<std::int64_t> parsed = ParsePosition(words[1]);
-      if (!parsed) return kMciBadParameter;
-      sector = *parsed;
-    }
-    Halt();
-    position_ = sector * kFrames;
-    return kMciOk;
+  AudioFormat StreamFormat() const override {
+    return {.framesPerSecond = 44100, .channels = 2, .volume = AudioVolume::kAux};
   }
 
   // "track N" after an item: the track, or nothing when it names none of the disc.
   std::optional<int> TrackWord(const std::vector<std::string>& words, std::size_t at) const {
-    if (words.size() != at + 2 || !Is(words[at], "track")) return std::nullopt;
+    if (words.size() != at + 2 || !IsMciWord(words[at], "track")) return std::nullopt;
     const auto parts = ParseParts(words[at + 1], 1);
     if (!parts || (*parts)[0] < toc_->first || (*parts)[0] > toc_->last) return std::nullopt;
     return static_cast<int>((*parts)[0]);
   }
 
-  std::uint32_t Status(const std::vector<std::string>& words, std::string& reply) const {
-    if (words.empty()) return kMciMissingParameter;
-    const std::string& item = words[0];
-    const bool single = words.size() == 1;
-    if (Is(item, "mode") && single) {
-      reply = std::string(MciModeName(toc_->HasDisc() ? mode_ : MciMode::kNotReady));
-      return kMciOk;
-    }
-    if ((Is(item, "ready") && single) || (words.size() == 2 && Is(item, "media") && Is(words[1], "present"))) {
-      reply = toc_->HasDisc() ? "true" : "false";
-      return kMciOk;
-    }
-    if (words.size() == 2 && Is(item, "time") && Is(words[1], "format")) {
-      reply = timeFormat_ == TimeFormat::kTmsf ? "tmsf" : timeFormat_ == TimeFormat::kMsf ? "msf" : "milliseconds";
-      return kMciOk;
-    }
-    if (!toc_->HasDisc()) return kMciNotReady;
-    if (words.size() == 3 && Is(item, "number") && Is(words[1], "of") && Is(words[2], "tracks")) {
-      reply = std::to_string(toc_->last - toc_->first + 1);
-    } else if (words.size() == 2 && Is(item, "current") && Is(words[1], "track")) {
-      reply = std::to_string(toc_->TrackAt(Position() / kFrames));
-    } else if (Is(item, "position")) {
-      if (single) {
-        reply = Format(Position() / kFrames);
-      } else if (const std::optional<int> track = TrackWord(words, 1)) {
-        reply = Format(toc_->TrackStart(*track));
-      } else {
-        return kMciBadParameter;
-      }
-    } else if (Is(item, "length")) {
-      if (single) {
-        reply = FormatLength(toc_->DiscEnd() - toc_->DiscStart());
-      } else if (const std::optional<int> track = TrackWord(words, 1)) {
-        const std::int64_t end = *track < toc_->last ? toc_->TrackStart(*track + 1) : toc_->DiscEnd();
-        reply = FormatLength(end - toc_->TrackStart(*track));
-      } else {
-        return kMciBadParameter;
-      }
-    } else if (Is(item, "type")) {
-      const std::optional<int> track = TrackWord(words, 1);
-      if (!track) return kMciBadParameter;
+  // The items of one track: "position track N", "length track N" and "type track N".
+  std::uint32_t OwnStatus(const std::string& /*item*/, const std::vector<std::string>& words,
+                          std::string& reply) const override {
+    const std::optional<int> track = TrackWord(words, 1);
+    if (!track) return kMciBadParameter;
+    if (IsMciWord(words[0], "position")) {
+      reply = FormatSector(toc_->TrackStart(*track));
+    } else if (IsMciWord(words[0], "length")) {
+      const std::int64_t end = *track < toc_->last ? toc_->TrackStart(*track + 1) : toc_->DiscEnd();
+      reply = FormatSectors(end - toc_->TrackStart(*track));
+    } else if (IsMciWord(words[0], "type")) {
       reply = toc_->audio[static_cast<std::size_t>(*track - toc_->first)] ? "audio" : "other";
     } else {
       return kMciBadParameter;
@@ -349,31 +252,13 @@ class CdAudioDevice : public MciDevice {
     return kMciOk;
   }
 
-  std::uint32_t Set(const std::vector<std::string>& words) {
-    if (words.empty()) return kMciMissingParameter;
-    if (words.size() == 3 && Is(words[0], "time") && Is(words[1], "format")) {
-      const std::string& name = words[2];
-      if (Is(name, "tmsf"))
-        timeFormat_ = TimeFormat::kTmsf;
-      else if (Is(name, "msf"))
-        timeFormat_ = TimeFormat::kMsf;
-      else if (Is(name, "milliseconds") || Is(name, "ms"))
-        timeFormat_ = TimeFormat::kMilliseconds;
-      else
-        return kMciBadParameter;
-      return kMciOk;
-    }
-    if (Is(words[0], "door")) return kMciUnsupportedFunction;
+  std::uint32_t OwnSet(const std::vector<std::string>& words) override {
+    if (IsMciWord(words[0], "door")) return kMciUnsupportedFunction;
     return kMciBadParameter;
   }
 
   std::shared_ptr<Disc> disc_;
   std::shared_ptr<const TableOfContents> toc_;
-  TimeFormat timeFormat_ = TimeFormat::kMsf;
-  MciMode mode_ = MciMode::kStopped;
-  AudioStreamId stream_ = 0;
-  std::int64_t position_ = 0;  // in frames
-  std::int64_t playStart_ = 0, playEnd_ = 0;
 };
 
 // The cue sheet the user has linked, with its link followed so that the sheet's own folder holds its BIN file.

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "platform/audio_output.h"
-#include "platform/dos_path.h"
 #include "platform/mci.h"
 #include "platform/mci_sequencer_backend.h"
 #include "platform/mci_sequencer_midi.h"
+#include "platform/mci_stream_device.h"
 #include "platform/shared_library.h"
 
 #ifndef VANTORA_FLUIDSYNTH_SONAME
@@ -181,180 +181,51 @@ bool SynthBackendIsLoaded() { return backendLoaded; }
 
 namespace {
 
-bool Is(const std::string& word, std::string_view keyword) { return EqualsIgnoringAsciiCase(word, keyword); }
+constexpr MciTimeFormat kTimeFormats[] = {{"milliseconds"}};
 
-std::optional<std::uint64_t> ParseNumber(const std::string& word) {
-  if (word.empty() || word.size() > 15) return std::nullopt;
-  std::uint64_t value = 0;
-  for (char c : word) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  return value;
-}
-
-class SequencerDevice : public MciDevice {
+class SequencerDevice : public StreamMciDevice {
  public:
   SequencerDevice(std::shared_ptr<const MidiSequence> sequence, const SynthBackend* backend, SynthPool::Handle synth)
-      : sequence_(std::move(sequence)),
+      : StreamMciDevice(kTimeFormats, true),
+        sequence_(std::move(sequence)),
         backend_(backend),
         synth_(std::move(synth)),
         frames_(FrameOf(sequence_->lengthMicroseconds)) {}
   // The stream ends before the synthesiser goes back to the pool.
-  ~SequencerDevice() override { StopAudioStream(stream_); }
-
-  std::uint32_t Run(const MciRequest& request, std::string& reply) override {
-    Update();
-    const std::string& verb = request.verb;
-    if (verb == "play") return Play(request.words);
-    if (verb == "stop") {
-      Halt();
-      return kMciOk;
-    }
-    if (verb == "pause") {
-      if (mode_ == MciMode::kPlaying) {
-        PauseAudioStream(stream_, true);
-        mode_ = MciMode::kPaused;
-      }
-      return kMciOk;
-    }
-    if (verb == "resume") {
-      if (mode_ == MciMode::kPaused) {
-        PauseAudioStream(stream_, false);
-        mode_ = MciMode::kPlaying;
-      }
-      return kMciOk;
-    }
-    if (verb == "seek") return Seek(request.words);
-    if (verb == "status") return Status(request.words, reply);
-    if (verb == "set") return Set(request.words);
-    return kMciUnrecognizedCommand;
-  }
+  ~SequencerDevice() override { StopStream(); }
 
  private:
-  // A stream that has played out leaves the device stopped at its end.
-  void Update() {
-    if (stream_ != 0 && mode_ == MciMode::kPlaying && AudioStreamEnded(stream_)) {
-      position_ = playEnd_;
-      StopAudioStream(stream_);
-      stream_ = 0;
-      mode_ = MciMode::kStopped;
-    }
-  }
-
-  std::uint64_t Position() const {
-    if (stream_ == 0) return position_;
-    return std::min(playStart_ + AudioStreamPosition(stream_), playEnd_);
-  }
-
-  void Halt() {
-    position_ = Position();
-    StopAudioStream(stream_);
-    stream_ = 0;
-    mode_ = MciMode::kStopped;
-  }
-
   static std::uint64_t ToFrames(std::uint64_t milliseconds) { return FrameOf(milliseconds * 1000); }
   static std::uint64_t ToMilliseconds(std::uint64_t frames) { return frames * 1000 / kRate; }
 
-  // A position in milliseconds, or nothing when it is no number or lies past the end.
-  std::optional<std::uint64_t> ParsePosition(const std::string& word) const {
-    const std::optional<std::uint64_t> value = ParseNumber(word);
+  std::int64_t EndFrame() const override { return static_cast<std::int64_t>(frames_); }
+
+  // A position in milliseconds.
+  std::optional<std::int64_t> ParsePosition(const std::string& word) const override {
+    const std::optional<std::uint64_t> value = ParseMciDigits(word, 15);
     if (!value) return std::nullopt;
     const std::uint64_t frame = ToFrames(*value);
     // The last millisecond may end inside the last frames.
     if (frame > frames_ && *value > ToMilliseconds(frames_)) return std::nullopt;
-    return std::min(frame, frames_);
+    return static_cast<std::int64_t>(std::min(frame, frames_));
   }
-
-  std::uint32_t Play(const std::vector<std::string>& words) {
-    // Without "from", play goes on from where the device stands: a paused play resumes.
-    if (words.empty() && mode_ == MciMode::kPaused) {
-      PauseAudioStream(stream_, false);
-      mode_ = MciMode::kPlaying;
-      return kMciOk;
-    }
-    std::uint64_t from = Position(), to = frames_;
-    for (std::size_t i = 0; i < words.size(); i += 2) {
-      if (!Is(words[i], "from") && !Is(words[i], "to")) return kMciBadParameter;
-      if (i + 1 >= words.size()) return kMciMissingParameter;
-      const std::optional<std::uint64_t> frame = ParsePosition(words[i + 1]);
-      if (!frame) return kMciBadParameter;
-      (Is(words[i], "from") ? from : to) = *frame;
-    }
-    if (to < from) return kMciBadParameter;
-    StopAudioStream(stream_);
-    stream_ = 0;
-    position_ = from;
-    auto source = std::make_shared<SequenceSource>(sequence_, backend_, synth_.get(), from, to);
-    const AudioStreamId stream =
-        StartAudioStream(source, {.framesPerSecond = kRate, .channels = 2, .volume = AudioVolume::kMidi});
-    if (stream == 0) {
-      mode_ = MciMode::kStopped;
-      return kMciNoDevice;
-    }
-    stream_ = stream;
-    playStart_ = from;
-    playEnd_ = to;
-    mode_ = MciMode::kPlaying;
-    return kMciOk;
+  std::string FormatPosition(std::int64_t frame) const override {
+    return std::to_string(ToMilliseconds(static_cast<std::uint64_t>(frame)));
   }
+  std::string FormatLength(std::int64_t frames) const override { return FormatPosition(frames); }
 
-  std::uint32_t Seek(const std::vector<std::string>& words) {
-    if (words.size() != 2 || !Is(words[0], "to")) return words.empty() ? kMciMissingParameter : kMciBadParameter;
-    std::uint64_t frame = 0;
-    if (Is(words[1], "start")) {
-      frame = 0;
-    } else if (Is(words[1], "end")) {
-      frame = frames_;
-    } else {
-      const std::optional<std::uint64_t> parsed = ParsePosition(words[1]);
-      if (!parsed) return kMciBadParameter;
-      frame = *parsed;
-    }
-    Halt();
-    position_ = frame;
-    return kMciOk;
+  std::shared_ptr<AudioSource> MakeSource(std::int64_t from, std::int64_t to) override {
+    return std::make_shared<SequenceSource>(sequence_, backend_, synth_.get(), static_cast<std::uint64_t>(from),
+                                            static_cast<std::uint64_t>(to));
   }
-
-  std::uint32_t Status(const std::vector<std::string>& words, std::string& reply) const {
-    std::string item;
-    for (const std::string& word : words) item += (item.empty() ? "" : " ") + word;
-    for (char& c : item)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (item.empty()) return kMciMissingParameter;
-    if (item == "mode")
-      reply = std::string(MciModeName(mode_));
-    else if (item == "position")
-      reply = std::to_string(ToMilliseconds(Position()));
-    else if (item == "length")
-      reply = std::to_string(ToMilliseconds(frames_));
-    else if (item == "ready" || item == "media present")
-      reply = "true";
-    else if (item == "number of tracks" || item == "current track")
-      reply = std::to_string(1);
-    else if (item == "time format")
-      reply = "milliseconds";
-    else
-      return kMciBadParameter;
-    return kMciOk;
-  }
-
-  static std::uint32_t Set(const std::vector<std::string>& words) {
-    if (words.empty()) return kMciMissingParameter;
-    if (words.size() == 3 && Is(words[0], "time") && Is(words[1], "format"))
-      return Is(words[2], "milliseconds") || Is(words[2], "ms") ? kMciOk : kMciBadParameter;
-    return kMciBadParameter;
+  AudioFormat StreamFormat() const override {
+    return {.framesPerSecond = kRate, .channels = 2, .volume = AudioVolume::kMidi};
   }
 
   std::shared_ptr<const MidiSequence> sequence_;
   const SynthBackend* backend_;
   SynthPool::Handle synth_;
   std::uint64_t frames_;
-  MciMode mode_ = MciMode::kStopped;
-  AudioStreamId stream_ = 0;
-  std::uint64_t position_ = 0;
-  std::uint64_t playStart_ = 0, playEnd_ = 0;
 };
 
 std::unique_ptr<MciDevice> MakeSequencerDevice(const MciOpenRequest& request, std::uint32_t& error) {
