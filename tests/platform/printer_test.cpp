@@ -3,62 +3,23 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/controls.h"
 #include "platform/screen_surface.h"
 #include "platform/window_system.h"
+#include "support/pdf_pages.h"
 #include "support/temp_dir.h"
 
 namespace vantora::host {
 namespace {
 
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    std::array<char, 4096> buffer;
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
-    pclose(pipe);
-  }
-  return out;
-}
+using testing::PdfPageCount;
+using Rendered = testing::RenderedPage<Rgb>;
 
-int PageCount(const std::filesystem::path& pdf) {
-  const std::string info = Output("pdfinfo '" + pdf.string() + "'");
-  const std::size_t at = info.find("Pages:");
-  return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
-}
-
-// The page rendered at 30 dots per inch as a binary PPM: width, height and RGB rows.
-struct Rendered {
-  int width = 0;
-  int height = 0;
-  std::string rgb;
-  Rgb At(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
-    return {static_cast<std::uint8_t>(rgb[i]), static_cast<std::uint8_t>(rgb[i + 1]),
-            static_cast<std::uint8_t>(rgb[i + 2])};
-  }
-};
-
-Rendered Render(const std::filesystem::path& pdf, int page, const std::filesystem::path& folder) {
-  const std::filesystem::path stem = folder / "page";
-  Output("pdftoppm -r 30 -f " + std::to_string(page) + " -l " + std::to_string(page) + " -singlefile '" + pdf.string() +
-         "' '" + stem.string() + "'");
-  std::ifstream in(stem.string() + ".ppm", std::ios::binary);
-  std::string magic;
-  int maxValue = 0;
-  Rendered out;
-  in >> magic >> out.width >> out.height >> maxValue;
-  in.get();
-  out.rgb.assign(std::istreambuf_iterator<char>(in), {});
-  return out;
-}
+// A page at 30 dots per inch.
+Rendered Render(const std::filesystem::path& pdf, int page) { return testing::RenderPdfPage<Rgb>(pdf, page, 30); }
 
 Rgb FromArgb(std::uint32_t p) {
   return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p)};
@@ -111,15 +72,15 @@ TEST_F(PrinterTest, PagesCarryWhatWasDrawnAndTheirTextAsText) {
   DrawSurfaceTextInRect(second, {300, 300, 2000, 600}, "Second page, centred", kTextCentre | kTextWordBreak);
   ASSERT_TRUE(printer->EndDocument());
 
-  EXPECT_EQ(PageCount(Pdf()), 2);
-  const std::string text = Output("pdftotext -layout '" + Pdf().string() + "' -");
+  EXPECT_EQ(PdfPageCount(Pdf()), 2);
+  const std::string text = testing::PdfText(Pdf(), true);
   const std::size_t one = text.find("First page"), two = text.find("Second page, centred");
   ASSERT_NE(one, std::string::npos) << text;
   ASSERT_NE(two, std::string::npos) << text;
   EXPECT_NE(text.find('\f', one), std::string::npos);
   EXPECT_LT(text.find('\f', one), two);
 
-  const Rendered page = Render(Pdf(), 1, folder_.Path());
+  const Rendered page = Render(Pdf(), 1);
   ASSERT_GT(page.width, 0);
   EXPECT_EQ(page.At(45, 45), (Rgb{0, 0, 0}));        // inside the square (30 to 60 at 30 dpi)
   EXPECT_EQ(page.At(20, 20), (Rgb{255, 255, 255}));  // outside it
@@ -143,8 +104,8 @@ TEST_F(PrinterTest, AnEmptyPageIsPrintedBlankAndAnAbortedDocumentLeavesNoFile) {
     EXPECT_EQ(printer->CurrentPage(), 0u);
     EXPECT_TRUE(printer->EndDocument());
   }
-  EXPECT_EQ(PageCount(Pdf()), 1);
-  const Rendered blank = Render(Pdf(), 1, folder_.Path());
+  EXPECT_EQ(PdfPageCount(Pdf()), 1);
+  const Rendered blank = Render(Pdf(), 1);
   ASSERT_GT(blank.width, 0);
   EXPECT_EQ(blank.rgb.find_first_not_of('\xff'), std::string::npos);
 

@@ -2,11 +2,7 @@
 // box, printed into PDF files that poppler's tools read back.
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "dialogs/dialog_engine.h"
 #include "dialogs/dialog_host.h"
@@ -15,6 +11,7 @@
 #include "platform/printer.h"
 #include "platform/screen_surface.h"
 #include "presentation/presentation_dialogs.h"
+#include "support/pdf_pages.h"
 #include "system/print_job.h"
 #include "system/printer_object.h"
 #include "system_fixture.h"
@@ -22,52 +19,12 @@
 namespace vantora {
 namespace {
 
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    std::array<char, 4096> buffer;
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
-    pclose(pipe);
-  }
-  return out;
-}
-
-int PageCount(const std::filesystem::path& pdf) {
-  const std::string info = Output("pdfinfo '" + pdf.string() + "' 2>/dev/null");
-  const std::size_t at = info.find("Pages:");
-  return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
-}
-
-// A page as RGB rows (a Letter page is 85 x 110 at 10 dots per inch).
-struct Rendered {
-  int width = 0;
-  int height = 0;
-  std::string rgb;
-  // The colour, within what the renderer's colour handling moves it.
-  bool Is(int x, int y, Rgb expected) const {
-    const Rgb c = At(x, y);
-    return std::abs(c.red - expected.red) < 8 && std::abs(c.green - expected.green) < 8 &&
-           std::abs(c.blue - expected.blue) < 8;
-  }
-  Rgb At(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
-    return {static_cast<std::uint8_t>(rgb[i]), static_cast<std::uint8_t>(rgb[i + 1]),
-            static_cast<std::uint8_t>(rgb[i + 2])};
-  }
-};
+using testing::PdfPageCount;
+// A Letter page is 85 x 110 at 10 dots per inch.
+using Rendered = testing::RenderedPage<Rgb>;
 
 Rendered Render(const std::filesystem::path& pdf, int page, int dpi = 10) {
-  const std::string stem = pdf.string() + "-page";
-  Output("pdftoppm -r " + std::to_string(dpi) + " -f " + std::to_string(page) + " -l " + std::to_string(page) +
-         " -singlefile '" + pdf.string() + "' '" + stem + "'");
-  std::ifstream in(stem + ".ppm", std::ios::binary);
-  std::string magic;
-  int maxValue = 0;
-  Rendered out;
-  in >> magic >> out.width >> out.height >> maxValue;
-  in.get();
-  out.rgb.assign(std::istreambuf_iterator<char>(in), {});
-  return out;
+  return testing::RenderPdfPage<Rgb>(pdf, page, dpi);
 }
 
 class PrintCommands : public SystemFixture {
@@ -115,8 +72,8 @@ TEST_F(PrintCommands, AScriptComposesPagesInMillimetres) {
   EXPECT_EQ(asked_[1], 0);
   script_.Reset();  // releasing the Printer sends the last page and ends the document
 
-  EXPECT_EQ(PageCount(Pdf()), 2);
-  const std::string text = Output("pdftotext '" + Pdf().string() + "' -");
+  EXPECT_EQ(PdfPageCount(Pdf()), 2);
+  const std::string text = testing::PdfText(Pdf());
   const std::size_t first = text.find("Annual report"), second = text.find("Second sheet");
   ASSERT_NE(first, std::string::npos) << text;
   ASSERT_NE(second, std::string::npos) << text;
@@ -138,7 +95,7 @@ TEST_F(PrintCommands, APageWithNothingOnItIsPrintedEmpty) {
   ASSERT_TRUE(Run("p = new printer dialog\nprinter p page")) << host_.shown;
   EXPECT_EQ(asked_[1], 1);
   script_.Reset();
-  EXPECT_EQ(PageCount(Pdf()), 1);
+  EXPECT_EQ(PdfPageCount(Pdf()), 1);
   const Rendered page = Render(Pdf(), 1);
   ASSERT_GT(page.width, 0);
   EXPECT_EQ(page.rgb.find_first_not_of('\xff'), std::string::npos);
@@ -170,7 +127,7 @@ TEST_F(PrintCommands, PrintWindowScalesTheWindowAsSeenOntoOnePage) {
           "update window\n"
           "print window\n"))
       << host_.shown;
-  EXPECT_EQ(PageCount(Pdf()), 1);
+  EXPECT_EQ(PdfPageCount(Pdf()), 1);
   const Rendered page = Render(Pdf(), 1);
   ASSERT_EQ(page.width, 85);
   // 10 mm is 4 pixels at 10 dpi; the picture then reaches 81 pixels across and (81 - 4) / 2 down.
