@@ -268,32 +268,14 @@ std::int32_t Sprite2DView::Play() {
   } else {
     BuildKeyframeSplines();
   }
-  if (Undisplayed()) return 1;
-  SetPlaying(true);
-  if (ReadFlag(element, "mode") && rate != 0) {
-    if (timerId_ == 0) {
-      TimerService* timers = GetTimerService();
-      if (!timers) {
-        SetPlaying(false);
-        return 1;
-      }
-      timerId_ = timers->AddTimer(ViewTimerCallback(*this, &Sprite2DView::OnFrameTimer), 1000 / rate, frameCounter_);
-    }
-    return 1;
-  }
-  PlaySynchronously(rate);
-  SetPlaying(false);
-  return 1;
+  return StartPlay(rate);
 }
 
 std::int32_t Sprite2DView::PlayAnimation(std::int32_t frame) {
   if (frame >= frameCount_ || Undisplayed()) return 0;
   Element& element = GetElement();
   if (ReadFlag(element, "play_animation")) {
-    // Showing the picture in between ends the animation, and with it the play.
-    if (!animation_) return 0;
-    const Ref<AnimatedBitmap> animation = animation_;
-    return animation->ShowFrame(frame) ? 1 : 0;
+    return ShowAnimationFrame(frame);
   }
   if (const std::int32_t sources = ReadInteger(element, "source_frames"); sources > 1) {
     if (!LoadPicture(sourceFrame_)) return 0;
@@ -311,21 +293,6 @@ std::int32_t Sprite2DView::PlayAnimation(std::int32_t frame) {
   return DrawTransformed();
 }
 
-std::int32_t Sprite2DView::OnFrameTimer(std::int32_t frame) {
-  if (Undisplayed() || timerId_ == 0) return 0;
-  frameCounter_ = frame;
-  if (PlayAnimation(frame) != 0) return 1;
-  if (Undisplayed()) return 0;
-  if (ReadFlag(GetElement(), "repeat")) {
-    PlayAnimation(0);
-    if (TimerService* timers = GetTimerService(); timers && timerId_ != 0) timers->SetTimerCount(timerId_, 1);
-    return 1;
-  }
-  // The play is over before the action runs: it may play the sprite again, or remove it, after which nothing
-  // here touches the view.
-  EndPlay();
-  RunViewAction(*this, "finish_action");
-  return 0;
-}
+void Sprite2DView::PlayFinished() { RunViewAction(*this, "finish_action"); }
 
 }  // namespace vantora

@@ -99,10 +99,8 @@ class Sprite2DView : public FreePictureView {
   void ReadShape() override;
   void WriteShape() override;
 
-  // One background frame: the fire count is the frame number. 0 lets the timer go.
-  std::int32_t OnFrameTimer(std::int32_t frame);
-
  private:
+  void PlayFinished() override;
   void LeaveSeries();
 
   // Centre x, centre y, then x and y of corners 1 to 4.

@@ -190,45 +190,12 @@ std::int32_t Sprite3DView::Play() {
   // Both are read now: Display may start a play without reading them.
   const std::int32_t rate = ReadInteger(element, "frame_rate");
   frameCount_ = ReadInteger(element, "frame_count");
-  if (Undisplayed()) return 1;
-  SetPlaying(true);
-  if (ReadFlag(element, "mode") && rate != 0) {
-    if (timerId_ == 0) {
-      TimerService* timers = GetTimerService();
-      if (!timers) {
-        SetPlaying(false);
-        return 1;
-      }
-      timerId_ = timers->AddTimer(ViewTimerCallback(*this, &Sprite3DView::OnFrameTimer), 1000 / rate, frameCounter_);
-    }
-    return 1;
-  }
-  PlaySynchronously(rate);
-  SetPlaying(false);
-  return 1;
-}
-
-std::int32_t Sprite3DView::OnFrameTimer(std::int32_t frame) {
-  if (Undisplayed() || timerId_ == 0) return 0;
-  frameCounter_ = frame;
-  if (PlayAnimation(frame) != 0) return 1;
-  if (Undisplayed()) return 0;
-  if (ReadFlag(GetElement(), "repeat")) {
-    PlayAnimation(0);
-    if (TimerService* timers = GetTimerService(); timers && timerId_ != 0) timers->SetTimerCount(timerId_, 1);
-    return 1;
-  }
-  EndPlay();
-  return 0;
+  return StartPlay(rate);
 }
 
 std::int32_t Sprite3DView::PlayAnimation(std::int32_t frame) {
   if (ScriptsMustStop() || frame >= frameCount_ || Undisplayed()) return 0;
-  if (ReadFlag(GetElement(), "play_animation")) {
-    if (!animation_) return 0;
-    const Ref<AnimatedBitmap> animation = animation_;
-    return animation->ShowFrame(frame) ? 1 : 0;
-  }
+  if (ReadFlag(GetElement(), "play_animation")) return ShowAnimationFrame(frame);
   for (std::size_t i = 0; i < shape_.size(); ++i) shape_[i] = splines_[i].Evaluate(static_cast<float>(frame));
   RenderScene(false);
   return 1;

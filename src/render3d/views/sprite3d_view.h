@@ -51,9 +51,6 @@ class Sprite3DView : public SpriteViewBase {
   // Positions the object by the shape and renders it (in wire mode when fast); 0 without an object.
   virtual std::int32_t RenderScene(bool fast);
 
-  // One background frame: the fire count is the frame number. 0 lets the timer go.
-  std::int32_t OnFrameTimer(std::int32_t frame);
-
   // Replaces the lights of the scheme by those of "light_scheme" for frame f, and sets the world's ambient.
   void ApplyLightScheme(std::int32_t frame);
   void ApplyMaterial();

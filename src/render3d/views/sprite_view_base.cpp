@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/status_log.h"
+#include "elements/element_reads.h"
+#include "elements/timed/view_calls.h"
 #include "graphics/presentation_windows.h"
 #include "presentation/presentation_pump.h"
 #include "presentation/timer_service.h"
@@ -62,6 +64,48 @@ void SpriteViewBase::PlaySynchronously(std::int32_t rate) {
     ++frameCounter_;
     if (next == 0) break;
   }
+}
+
+std::int32_t SpriteViewBase::StartPlay(std::int32_t rate) {
+  if (Undisplayed()) return 1;
+  SetPlaying(true);
+  if (ReadFlag(GetElement(), "mode") && rate != 0) {
+    if (timerId_ == 0) {
+      TimerService* timers = GetTimerService();
+      if (!timers) {
+        SetPlaying(false);
+        return 1;
+      }
+      timerId_ = timers->AddTimer(ViewTimerCallback(*this, &SpriteViewBase::OnFrameTimer), 1000 / rate, frameCounter_);
+    }
+    return 1;
+  }
+  PlaySynchronously(rate);
+  SetPlaying(false);
+  return 1;
+}
+
+std::int32_t SpriteViewBase::OnFrameTimer(std::int32_t frame) {
+  if (Undisplayed() || timerId_ == 0) return 0;
+  frameCounter_ = frame;
+  if (PlayAnimation(frame) != 0) return 1;
+  if (Undisplayed()) return 0;
+  if (ReadFlag(GetElement(), "repeat")) {
+    PlayAnimation(0);
+    if (TimerService* timers = GetTimerService(); timers && timerId_ != 0) timers->SetTimerCount(timerId_, 1);
+    return 1;
+  }
+  // The play is over before its end is told: what that runs may play the view again, or remove it, after which
+  // nothing here touches the view.
+  EndPlay();
+  PlayFinished();
+  return 0;
+}
+
+std::int32_t SpriteViewBase::ShowAnimationFrame(std::int32_t frame) {
+  if (!animation_) return 0;
+  const Ref<AnimatedBitmap> animation = animation_;
+  return animation->ShowFrame(frame) ? 1 : 0;
 }
 
 std::vector<float> KeyframeKnots(std::int32_t keyframes, std::int32_t frames) {

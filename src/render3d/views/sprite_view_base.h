@@ -59,6 +59,9 @@ class SpriteViewBase : public ElementView {
   virtual std::int32_t PlayAnimation(std::int32_t /*frame*/) { return 0; }
   virtual void BuildKeyframeSplines() {}
 
+  // One background frame: the fire count is the frame number. 0 lets the timer go.
+  std::int32_t OnFrameTimer(std::int32_t frame);
+
   std::int32_t CurrentKeyframe() const { return currentKeyframe_; }
   std::int32_t FrameCounter() const { return frameCounter_; }
   std::int32_t TimerId() const { return timerId_; }
@@ -74,6 +77,14 @@ class SpriteViewBase : public ElementView {
   // Plays the frames from the frame counter on inside this call, paced at the rate (frames a second; 0 or above
   // 100 as fast as they come), until a frame fails, a break is asked for, or the view is stopped or undisplayed.
   void PlaySynchronously(std::int32_t rate);
+  // Plays from the frame counter on at the rate: in background mode ("mode") by a script timer, one frame a
+  // fire; otherwise inside this call. An undisplayed view does not play.
+  std::int32_t StartPlay(std::int32_t rate);
+  // What a background play does once it is over and its timer gone; it may play the view again or remove it.
+  virtual void PlayFinished() {}
+  // Shows frame n of the animation played instead of keyframes: 0 when that cannot be done, as once showing the
+  // picture in between has ended the animation.
+  std::int32_t ShowAnimationFrame(std::int32_t frame);
 
   std::int32_t currentKeyframe_ = -1;
   Ref<AnimatedBitmap> animation_;
