@@ -1,8 +1,5 @@
 #include "elements/element_views.h"
 
-#include <memory>
-#include <string_view>
-
 #include "elements/animation/animated_button_view.h"
 #include "elements/animation/animation_view.h"
 #include "elements/animation/director_view.h"
@@ -37,57 +34,45 @@ namespace vantora {
 
 namespace {
 
-template <typename View>
-std::unique_ptr<ElementView> Make(Element& element) {
-  return std::make_unique<View>(element);
-}
-
-struct ViewType {
-  std::string_view name;
-  std::unique_ptr<ElementView> (*make)(Element& element);
-};
-
 constexpr ViewType kViewTypes[] = {
-    {"Background", Make<BackgroundView>},
-    {"Picture", Make<PictureView>},
-    {"Rectangle", Make<RectangleView>},
-    {"Progress Bar", Make<ProgressBarView>},
-    {"Picture Button", Make<PictureButtonView>},
-    {"Picture+Text Button", Make<PictureTextButtonView>},
-    {"Text", Make<TextView>},
-    {"Text Button", Make<TextButtonView>},
-    {"Hot Area", Make<HotAreaView>},
-    {"Hot Color", Make<HotColorView>},
-    {"Menu Box", Make<MenuBoxView>},
-    {"Picture Slider", Make<PictureSliderView>},
-    {"Edit Box", Make<EditBoxView>},
-    {"List Box", Make<ListBoxView>},
-    {"Combo Box", Make<ComboBoxView>},
-    {"Animation", Make<AnimationView>},
-    {"Director", Make<DirectorView>},
-    {"Animated Button", Make<AnimatedButtonView>},
-    {"Script", Make<ScriptView>},
-    {"Message", Make<MessageView>},
-    {"Child Window", Make<ChildWindowView>},
-    {"Timer", Make<TimerView>},
-    {"Video", Make<VideoView>},
-    {"Animation+Sound", Make<AnimationSoundView>},
-    {"Sound", Make<SoundView>},
-    {"MIDI", Make<MidiView>},
-    {"MOD", Make<ModView>},
-    {"CD Audio", Make<CdAudioView>},
-    {"2D Game Background", Make<GameBackgroundView>},
-    {"2D Game Line", Make<GameLineView>},
-    {"2D Game Rectangle", Make<GameRectangleView>},
-    {"2D Game Sprite", Make<GameSpriteView>},
-    {"2D Game Input", Make<GameInputView>},
-    {"Graph", Make<GraphView>},
+    {"Background", MakeView<BackgroundView>},
+    {"Picture", MakeView<PictureView>},
+    {"Rectangle", MakeView<RectangleView>},
+    {"Progress Bar", MakeView<ProgressBarView>},
+    {"Picture Button", MakeView<PictureButtonView>},
+    {"Picture+Text Button", MakeView<PictureTextButtonView>},
+    {"Text", MakeView<TextView>},
+    {"Text Button", MakeView<TextButtonView>},
+    {"Hot Area", MakeView<HotAreaView>},
+    {"Hot Color", MakeView<HotColorView>},
+    {"Menu Box", MakeView<MenuBoxView>},
+    {"Picture Slider", MakeView<PictureSliderView>},
+    {"Edit Box", MakeView<EditBoxView>},
+    {"List Box", MakeView<ListBoxView>},
+    {"Combo Box", MakeView<ComboBoxView>},
+    {"Animation", MakeView<AnimationView>},
+    {"Director", MakeView<DirectorView>},
+    {"Animated Button", MakeView<AnimatedButtonView>},
+    {"Script", MakeView<ScriptView>},
+    {"Message", MakeView<MessageView>},
+    {"Child Window", MakeView<ChildWindowView>},
+    {"Timer", MakeView<TimerView>},
+    {"Video", MakeView<VideoView>},
+    {"Animation+Sound", MakeView<AnimationSoundView>},
+    {"Sound", MakeView<SoundView>},
+    {"MIDI", MakeView<MidiView>},
+    {"MOD", MakeView<ModView>},
+    {"CD Audio", MakeView<CdAudioView>},
+    {"2D Game Background", MakeView<GameBackgroundView>},
+    {"2D Game Line", MakeView<GameLineView>},
+    {"2D Game Rectangle", MakeView<GameRectangleView>},
+    {"2D Game Sprite", MakeView<GameSpriteView>},
+    {"2D Game Input", MakeView<GameInputView>},
+    {"Graph", MakeView<GraphView>},
 };
 
 }  // namespace
 
-void RegisterElementViews() {
-  for (const ViewType& type : kViewTypes) RegisterViewType(type.name, type.make);
-}
+void RegisterElementViews() { RegisterViewTypes(kViewTypes); }
 
 }  // namespace vantora

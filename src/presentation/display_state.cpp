@@ -243,6 +243,10 @@ void RegisterViewType(std::string_view typeName, ViewMaker maker) {
   RegisteredViews().push_back({std::string(typeName), std::move(maker)});
 }
 
+void RegisterViewTypes(std::span<const ViewType> types) {
+  for (const ViewType& type : types) RegisterViewType(type.name, type.make);
+}
+
 // ---- The record ----------------------------------------------------------------------------------------------
 
 DisplayState::DisplayState() { Reset(); }

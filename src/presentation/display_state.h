@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -47,6 +48,17 @@ enum class ViewCommand : std::int32_t {
 // names, in its order, lives with the display state.
 using ViewMaker = std::function<std::unique_ptr<ElementView>(Element& element)>;
 void RegisterViewType(std::string_view typeName, ViewMaker maker);
+
+// A layer's table of view classes by type name: {"Picture", MakeView<PictureView>}, registered in its order.
+struct ViewType {
+  std::string_view name;
+  std::unique_ptr<ElementView> (*make)(Element& element);
+};
+template <typename View>
+std::unique_ptr<ElementView> MakeView(Element& element) {
+  return std::make_unique<View>(element);
+}
+void RegisterViewTypes(std::span<const ViewType> types);
 
 class DisplayState : public std::enable_shared_from_this<DisplayState> {
  public:
