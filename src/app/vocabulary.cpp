@@ -876,9 +876,6 @@ constexpr auto MakeFallbackFunctions(std::index_sequence<I...>) {
 constexpr auto kFallbackHandlers = MakeFallbackHandlers(std::make_index_sequence<kEntries>{});
 constexpr auto kFallbackFunctions = MakeFallbackFunctions(std::make_index_sequence<kEntries>{});
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsWordChar(char c) { return IsLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
-
 }  // namespace
 
 std::span<const VocabularyEntry> Vocabulary() { return kTable; }
@@ -918,33 +915,6 @@ std::shared_ptr<const LanguageTables> BuildVocabulary(const VocabularySettings& 
     }
   }
   return tables;
-}
-
-std::string StatementName(std::string_view text) {
-  std::string name;
-  int depth = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    const char c = text[i];
-    if (c == '(' || c == '{' || c == '<') ++depth;
-    if ((c == ')' || c == '}' || c == '>') && depth > 0) --depth;
-    if (!IsLetter(c) || i + 1 >= text.size() || !IsWordChar(text[i + 1]) || (i > 0 && IsWordChar(text[i - 1]))) {
-      // Names after a sigil belong to the listing, not to the statement.
-      if (c == '#' || c == '@' || c == '!' || c == '~' || c == '&') {
-        ++i;
-        while (i < text.size() && IsWordChar(text[i])) ++i;
-        continue;
-      }
-      ++i;
-      continue;
-    }
-    const std::size_t start = i;
-    while (i < text.size() && IsWordChar(text[i])) ++i;
-    if (depth == 0) {
-      if (!name.empty()) name += ' ';
-      name.append(text.substr(start, i - start));
-    }
-  }
-  return name.empty() ? std::string(text) : name;  // a statement of sigils alone is named by its form
 }
 
 }  // namespace vantora

@@ -1,5 +1,6 @@
 // The reference listing: what each registration would show a script author, in the table's order, with the
-// section headings and the empty lines between groups. Names after the sigils exist only for it.
+// section headings and the empty lines between groups. Names after the sigils exist only for it. Also the words
+// that name a statement in messages, read off the same templates.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,25 +28,25 @@ std::string FunctionLine(const VocabularyEntry& entry) {
   const std::string name = entry.text;
   const std::string word = std::string("\"") + (entry.word ? entry.word : "string") + "\"";
   switch (entry.type) {
-    case 205:
+    case token::kObjectFunction:
       return " numeric expression: " + name + " <object_handle>";
-    case 210:
+    case token::kNumberFunction:
       return " numeric expression: " + name + " <value>";
-    case 211:
+    case token::kTwoNumberFunction:
       return " numeric expression: " + name + " <xpos>,<ypos>";
-    case 212:
+    case token::kTextFunction:
       return " numeric expression: " + name + " " + word;
-    case 213:
+    case token::kTwoTextFunction:
       return " numeric expression: " + name + " \"string\"; \"string\"";
-    case 214:
+    case token::kNumberValue:
       return " numeric expression: " + name;
-    case 220:
+    case token::kTextOfText:
       return " string expression: " + name + " " + word;
-    case 221:
+    case token::kTextValue:
       return " string expression: " + name;
-    case 222:
+    case token::kTextEdit:
       return " string expression: \"string\" " + name + " <count>";
-    case 223:
+    case token::kTextOfNumber:
       return " string expression: " + name + " <value>";
     default:
       return " " + name;
@@ -165,6 +166,33 @@ std::vector<std::string> WriteReferenceListing() {
     }
   }
   return lines;
+}
+
+std::string StatementName(std::string_view text) {
+  std::string name;
+  int depth = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '(' || c == '{' || c == '<') ++depth;
+    if ((c == ')' || c == '}' || c == '>') && depth > 0) --depth;
+    if (!IsLetter(c) || i + 1 >= text.size() || !IsWordChar(text[i + 1]) || (i > 0 && IsWordChar(text[i - 1]))) {
+      // Names after a sigil belong to the listing, not to the statement.
+      if (c == '#' || c == '@' || c == '!' || c == '~' || c == '&') {
+        ++i;
+        while (i < text.size() && IsWordChar(text[i])) ++i;
+        continue;
+      }
+      ++i;
+      continue;
+    }
+    const std::size_t start = i;
+    while (i < text.size() && IsWordChar(text[i])) ++i;
+    if (depth == 0) {
+      if (!name.empty()) name += ' ';
+      name.append(text.substr(start, i - start));
+    }
+  }
+  return name.empty() ? std::string(text) : name;  // a statement of sigils alone is named by its form
 }
 
 }  // namespace vantora
