@@ -229,14 +229,8 @@ class SequencerDevice : public StreamMciDevice {
 };
 
 std::unique_ptr<MciDevice> MakeSequencerDevice(const MciOpenRequest& request, std::uint32_t& error) {
-  if (request.element.empty()) {
-    error = kMciMissingParameter;
-    return nullptr;
-  }
-  if (CountAudioOutputs() == 0) {
-    error = kMciNoDevice;
-    return nullptr;
-  }
+  error = CheckStreamFileOpen(request);
+  if (error != kMciOk) return nullptr;
   std::ifstream file(request.element, std::ios::binary | std::ios::ate);
   const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
   if (size < 0 || static_cast<std::uintmax_t>(size) > kMaxFileSize) {

@@ -18,6 +18,12 @@ std::optional<std::uint64_t> ParseMciDigits(std::string_view word, std::size_t m
   return value;
 }
 
+std::uint32_t CheckStreamFileOpen(const MciOpenRequest& request) {
+  if (request.element.empty()) return kMciMissingParameter;
+  if (CountAudioOutputs() == 0) return kMciNoDevice;
+  return kMciOk;
+}
+
 std::uint32_t StreamMciDevice::Run(const MciRequest& request, std::string& reply) {
   Update();
   const std::string& verb = request.verb;

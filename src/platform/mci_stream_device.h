@@ -28,6 +28,10 @@ bool IsMciWord(std::string_view word, std::string_view keyword);
 // A number written in digits alone, with at most maxDigits of them.
 std::optional<std::uint64_t> ParseMciDigits(std::string_view word, std::size_t maxDigits);
 
+// What opening a device of a file asks before the file is read: a file named, and a sound device to play it
+// on. kMciOk, or the error.
+std::uint32_t CheckStreamFileOpen(const MciOpenRequest& request);
+
 class StreamMciDevice : public MciDevice {
  public:
   ~StreamMciDevice() override { StopStream(); }

@@ -129,14 +129,8 @@ class WaveAudioDevice : public StreamMciDevice {
 };
 
 std::unique_ptr<MciDevice> MakeWaveAudioDevice(const MciOpenRequest& request, std::uint32_t& error) {
-  if (request.element.empty()) {
-    error = kMciMissingParameter;
-    return nullptr;
-  }
-  if (CountAudioOutputs() == 0) {
-    error = kMciNoDevice;
-    return nullptr;
-  }
+  error = CheckStreamFileOpen(request);
+  if (error != kMciOk) return nullptr;
   std::ifstream file(request.element, std::ios::binary);
   if (!file) {
     error = kMciCannotOpenFile;
