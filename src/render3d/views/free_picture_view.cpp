@@ -257,13 +257,7 @@ std::int32_t Sprite2DView::Play() {
     return 1;
   }
   if (ReadFlag(element, "play_animation")) {
-    DropAnimation();
-    animation_ = CreateAnimationForFile(ReadText(element, "animation_name").View());
-    if (!animation_) {
-      if (!IsRunning()) element.WriteNumberProperty("play_animation", 0);
-      return 0;
-    }
-    animation_->MapAllColorsToSharedSlots(PaletteClient());
+    if (!OpenAnimation()) return 0;
     if (!animation_->Rewind()) return 0;
   } else {
     BuildKeyframeSplines();

@@ -139,13 +139,7 @@ std::int32_t Sprite3DView::Display() {
   const auto keep = KeepAlive();
   Element& element = GetElement();
   if (ReadFlag(element, "play_animation")) {
-    DropAnimation();
-    animation_ = CreateAnimationForFile(ReadText(element, "animation_name").View());
-    if (!animation_) {
-      if (!IsRunning()) element.WriteNumberProperty("play_animation", 0);
-      return 0;
-    }
-    animation_->MapAllColorsToSharedSlots(PaletteClient());
+    if (!OpenAnimation()) return 0;
     if (!ReadFlag(element, "no_undisplay"))
       if (const GraphicsWindow* window = GetCurrentGraphicsWindow())
         animationArea_.Capture(0, 0, window->Width(), window->Height());

@@ -6,6 +6,8 @@
 #include "elements/element_reads.h"
 #include "elements/timed/view_calls.h"
 #include "graphics/presentation_windows.h"
+#include "presentation/element.h"
+#include "presentation/play_state.h"
 #include "presentation/presentation_pump.h"
 #include "presentation/timer_service.h"
 
@@ -36,6 +38,18 @@ void SpriteViewBase::DropAnimation() {
   if (!animation_) return;
   animationArea_.Restore(true);
   animation_.Reset();
+}
+
+bool SpriteViewBase::OpenAnimation() {
+  DropAnimation();
+  Element& element = GetElement();
+  animation_ = CreateAnimationForFile(ReadText(element, "animation_name").View());
+  if (!animation_) {
+    if (!IsRunning()) element.WriteNumberProperty("play_animation", 0);
+    return false;
+  }
+  animation_->MapAllColorsToSharedSlots(PaletteClient());
+  return true;
 }
 
 void SpriteViewBase::PlaySynchronously(std::int32_t rate) {

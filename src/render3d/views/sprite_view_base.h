@@ -72,6 +72,9 @@ class SpriteViewBase : public ElementView {
   virtual bool OffersDrag(SpriteDrag drag) const { return drag != SpriteDrag::kNone; }
   // Forgets the animation, putting back what it covered first.
   void DropAnimation();
+  // Opens the animation of "animation_name" in place of the one before, its colours in shared palette slots.
+  // False when it cannot be opened; outside a play the element then stops asking for one.
+  bool OpenAnimation();
   // Removes the play's timer, forgets its id and clears the playing flag.
   void EndPlay();
   // Plays the frames from the frame counter on inside this call, paced at the rate (frames a second; 0 or above
