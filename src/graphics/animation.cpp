@@ -56,13 +56,47 @@ AnimatedBitmap::~AnimatedBitmap() {
   if (readHandle_ > 0) CloseFile(readHandle_);
 }
 
-std::size_t AnimatedBitmap::ReadDataAt(const std::vector<std::uint8_t>* memory, std::int64_t offset,
-                                       std::span<std::uint8_t> out) {
+bool AnimatedBitmap::OpenDataFile(std::string_view name) {
+  SetName(name);
+  SetOpenedName(name);
+  SetRemapping(false);
+  std::int64_t start = 0, size = 0;
+  const FileHandle file = OpenInputFileWithExtent(name, start, size, true);
+  if (file == kNoFile) return false;
+  readHandle_ = file;
+  inMemory_ = false;
+  dataStart_ = start;
+  dataSize_ = size;
+  return true;
+}
+
+void AnimatedBitmap::OpenDataBytes(std::vector<std::uint8_t> bytes, std::string_view name) {
+  SetName(name);
+  SetOpenedName(name);
+  SetRemapping(false);
+  memory_ = std::move(bytes);
+  inMemory_ = true;
+  dataStart_ = 0;
+  dataSize_ = static_cast<std::int64_t>(memory_.size());
+}
+
+void AnimatedBitmap::ReadDataIntoMemory() {
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::uint8_t> piece(65536);
+  for (std::int32_t n; (n = ReadFileBytes(static_cast<std::int32_t>(piece.size()), piece.data(), readHandle_)) > 0;)
+    bytes.insert(bytes.end(), piece.begin(), piece.begin() + n);
+  memory_ = std::move(bytes);
+  inMemory_ = true;
+  dataStart_ = 0;
+  dataSize_ = static_cast<std::int64_t>(memory_.size());
+}
+
+std::size_t AnimatedBitmap::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
   if (offset < 0 || out.empty()) return 0;
-  if (memory) {
-    if (static_cast<std::uint64_t>(offset) >= memory->size()) return 0;
-    const std::size_t n = std::min(out.size(), memory->size() - static_cast<std::size_t>(offset));
-    std::memcpy(out.data(), memory->data() + offset, n);
+  if (inMemory_) {
+    if (static_cast<std::uint64_t>(offset) >= memory_.size()) return 0;
+    const std::size_t n = std::min(out.size(), memory_.size() - static_cast<std::size_t>(offset));
+    std::memcpy(out.data(), memory_.data() + offset, n);
     return n;
   }
   if (readHandle_ <= 0) return 0;

@@ -70,13 +70,22 @@ class AnimatedBitmap : public Bitmap {
   // Remembers the name for messages, reopening and the cache.
   void SetOpenedName(std::string_view name);
   const std::string& OpenedName() const { return openedName_; }
-  // Reads the animation's data at the offset: from the bytes given when it was opened from memory, else from
-  // its open file, from the data's start on. The bytes read; 0 at or past the end.
-  std::size_t ReadDataAt(const std::vector<std::uint8_t>* memory, std::int64_t offset, std::span<std::uint8_t> out);
+  // The start of opening a file of a format read in place: the name is kept, the pictures are not remapped,
+  // and the data is read from the file (inside an archive, from its member). False when it does not open.
+  bool OpenDataFile(std::string_view name);
+  // The same for data given in memory, which is read from then on.
+  void OpenDataBytes(std::vector<std::uint8_t> bytes, std::string_view name);
+  // Reads the data wholly into memory from the file, which is where it is read from then on.
+  void ReadDataIntoMemory();
+  bool DataInMemory() const { return inMemory_; }
+  // Reads the animation's data at the offset, from the data's start on: the bytes read; 0 at or past the end.
+  std::size_t ReadAt(std::int64_t offset, std::span<std::uint8_t> out);
 
   std::string openedName_;
   std::string cacheKey_;
   FileHandle readHandle_ = 0;
+  std::vector<std::uint8_t> memory_;
+  bool inMemory_ = false;
   std::int32_t version_ = 0;
   std::int64_t dataSize_ = 0;
   std::int64_t dataStart_ = 0;

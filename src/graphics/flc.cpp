@@ -26,33 +26,11 @@ std::uint32_t Le32(const std::uint8_t* p) { return Le16(p) | static_cast<std::ui
 
 FlcAnimation::FlcAnimation() = default;
 
-bool FlcAnimation::Open(std::string_view name) {
-  SetName(name);
-  SetOpenedName(name);
-  SetRemapping(false);
-  std::int64_t start = 0, size = 0;
-  const FileHandle file = OpenInputFileWithExtent(name, start, size, true);
-  if (file == kNoFile) return false;
-  readHandle_ = file;
-  inMemory_ = false;
-  dataStart_ = start;
-  dataSize_ = size;
-  return ReadHeader(name);
-}
+bool FlcAnimation::Open(std::string_view name) { return OpenDataFile(name) && ReadHeader(name); }
 
 bool FlcAnimation::OpenBytes(std::vector<std::uint8_t> bytes, std::string_view name) {
-  SetName(name);
-  SetOpenedName(name);
-  SetRemapping(false);
-  memory_ = std::move(bytes);
-  inMemory_ = true;
-  dataStart_ = 0;
-  dataSize_ = static_cast<std::int64_t>(memory_.size());
+  OpenDataBytes(std::move(bytes), name);
   return ReadHeader(name);
-}
-
-std::size_t FlcAnimation::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
-  return ReadDataAt(inMemory_ ? &memory_ : nullptr, offset, out);
 }
 
 bool FlcAnimation::ReadHeader(std::string_view name) {

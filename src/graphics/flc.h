@@ -72,7 +72,6 @@ class FlcAnimation : public AnimatedBitmap {
   void ReadColorTable();
   void ApplyColorChunk(std::span<const std::uint8_t> body);
   // Reads count bytes at offset of the data; the bytes read.
-  std::size_t ReadAt(std::int64_t offset, std::span<std::uint8_t> out);
   // The frame header at the current record: its size, when it is a record that lies inside the data.
   bool ReadFrameHeader(std::uint32_t& size, std::uint16_t& chunks);
   bool ReadFrame();
@@ -86,8 +85,6 @@ class FlcAnimation : public AnimatedBitmap {
   PixelRect DecodeDelta(Target& target, ByteReader in);
   void DecodeCopy(Target& target, ByteReader in);
 
-  std::vector<std::uint8_t> memory_;
-  bool inMemory_ = false;
   std::int32_t frames_ = 0;
   std::vector<std::uint8_t> record_;
   ImageChunk image_;

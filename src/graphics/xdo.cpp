@@ -89,43 +89,15 @@ void RemapDictionaries(XdoDictionaries& d, std::vector<std::uint8_t>& spans, std
 XdoAnimation::XdoAnimation() = default;
 
 bool XdoAnimation::Open(std::string_view name) {
-  SetName(name);
-  SetOpenedName(name);
-  SetRemapping(false);
-  std::int64_t start = 0, size = 0;
-  const FileHandle file = OpenInputFileWithExtent(name, start, size, true);
-  if (file == kNoFile) return false;
-  readHandle_ = file;
-  inMemory_ = false;
-  dataStart_ = start;
-  dataSize_ = size;
-  if (size < 0) {
-    // A stream that cannot tell its length is read whole, so that every record can be checked against it.
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t piece[65536];
-    for (std::int32_t n; (n = ReadFileBytes(sizeof piece, piece, file)) > 0;)
-      bytes.insert(bytes.end(), piece, piece + n);
-    memory_ = std::move(bytes);
-    inMemory_ = true;
-    dataStart_ = 0;
-    dataSize_ = static_cast<std::int64_t>(memory_.size());
-  }
+  if (!OpenDataFile(name)) return false;
+  // A stream that cannot tell its length is read whole, so that every record can be checked against it.
+  if (dataSize_ < 0) ReadDataIntoMemory();
   return ReadHead(name);
 }
 
 bool XdoAnimation::OpenBytes(std::vector<std::uint8_t> bytes, std::string_view name) {
-  SetName(name);
-  SetOpenedName(name);
-  SetRemapping(false);
-  memory_ = std::move(bytes);
-  inMemory_ = true;
-  dataStart_ = 0;
-  dataSize_ = static_cast<std::int64_t>(memory_.size());
+  OpenDataBytes(std::move(bytes), name);
   return ReadHead(name);
-}
-
-std::size_t XdoAnimation::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
-  return ReadDataAt(inMemory_ ? &memory_ : nullptr, offset, out);
 }
 
 std::optional<XdoAnimation::Record> XdoAnimation::ReadRecordHeader(std::int64_t offset) {

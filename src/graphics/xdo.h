@@ -80,7 +80,6 @@ class XdoAnimation : public AnimatedBitmap {
   };
 
   bool ReadHead(std::string_view name);
-  std::size_t ReadAt(std::int64_t offset, std::span<std::uint8_t> out);
   // The record at the current offset, when it lies wholly inside the data.
   std::optional<Record> ReadRecordHeader(std::int64_t offset);
   void IndexDictionaries();
@@ -89,8 +88,6 @@ class XdoAnimation : public AnimatedBitmap {
   void DrawRow(const RunRow& row, std::size_t entry, std::int64_t low, std::int64_t high, Resume* resume) const;
   void ReleasePicture();
 
-  std::vector<std::uint8_t> memory_;
-  bool inMemory_ = false;
   std::array<std::uint8_t, 18> header_{};
   std::shared_ptr<XdoDictionaries> dictionaries_;
   // The file whose dictionaries and palette a preloaded picture shares.
