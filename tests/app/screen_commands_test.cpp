@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "app/vocabulary.h"
 #include "core/memory.h"
 #include "core/status_log.h"
 #include "graphics/presentation_windows.h"
@@ -13,40 +12,19 @@
 #include "presentation/screen.h"
 #include "script/runtime/script.h"
 #include "script/runtime/symbol_table.h"
+#include "script_run.h"
 #include "support/temp_dir.h"
 
 namespace vantora {
 namespace {
 
-class ShownStatus : public StatusHost {
- public:
-  void ShowStatusBox(std::string_view text) override { shown += std::string(text) + "|"; }
-  void Beep() override {}
-  std::string shown;
-};
-
-class ScreenCommandsTest : public ::testing::Test {
+class ScreenCommandsTest : public ScriptRun {
  protected:
-  ScreenCommandsTest() : platform_("QT_QPA_PLATFORM", "offscreen") {
-    SetPlayerMode(true);
-    GetStatusLog().SetHost(&status_);
-  }
+  ScreenCommandsTest() : platform_("QT_QPA_PLATFORM", "offscreen") {}
   ~ScreenCommandsTest() override {
     script_.Reset();
     ClosePresentationWindow();
     host::ShutdownWindowSystem();
-    GetStatusLog().SetHost(nullptr);
-    GetStatusLog().Reset();
-    SetPlayerMode(false);
-  }
-  bool Run(std::string_view source) {
-    static const std::shared_ptr<const LanguageTables> tables = BuildVocabulary();
-    GetStatusLog().Reset();
-    status_.shown.clear();
-    script_ = Ref<Script>(new Script(tables));
-    if (!script_->CompileText("test.sxt", source)) return false;
-    script_->Run();
-    return GetStatusLog().ErrorCount() == 0;
   }
   float Number(std::string_view name) {
     float value = 0;
@@ -60,8 +38,6 @@ class ScreenCommandsTest : public ::testing::Test {
   }
 
   testing::ScopedEnv platform_;
-  ShownStatus status_;
-  Ref<Script> script_;
 };
 
 TEST_F(ScreenCommandsTest, DefinitionsAreMadeMovedAndTested) {
@@ -75,7 +51,7 @@ TEST_F(ScreenCommandsTest, DefinitionsAreMadeMovedAndTested) {
           "b = element e collision 15,7\n"
           "s = new screen\n"
           "$t = $s.transition_off\n"))
-      << status_.shown;
+      << host_.shown;
   EXPECT_EQ(Number("a"), 1);
   EXPECT_EQ(Number("b"), 0);
   EXPECT_EQ(Text("t"), "Undisplay");
@@ -92,7 +68,7 @@ TEST_F(ScreenCommandsTest, FlagsThroughConditionsAndQueries) {
           "c = code(-5)\n"
           "d = code(0)\n"
           "f = code(1000)\n"))
-      << status_.shown;
+      << host_.shown;
   EXPECT_EQ(Text("every"), "1,5,7,9");
   EXPECT_EQ(Text("some"), "5,7,9");
   EXPECT_EQ(Number("a"), 1);
@@ -101,7 +77,7 @@ TEST_F(ScreenCommandsTest, FlagsThroughConditionsAndQueries) {
   EXPECT_EQ(Number("d"), 1);
   EXPECT_EQ(Number("f"), 0);
   EXPECT_FALSE(Run("set condition \"1,x\""));
-  EXPECT_NE(status_.shown.find("Code syntax"), std::string::npos);
+  EXPECT_NE(host_.shown.find("Code syntax"), std::string::npos);
 }
 
 TEST_F(ScreenCommandsTest, WhatIsMissingIsReportedAlsoAfterThen) {
@@ -120,7 +96,7 @@ TEST_F(ScreenCommandsTest, WhatIsMissingIsReportedAlsoAfterThen) {
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(Run(c.source)) << c.source;
-    EXPECT_NE(status_.shown.find(c.message), std::string::npos) << c.source << ": " << status_.shown;
+    EXPECT_NE(host_.shown.find(c.message), std::string::npos) << c.source << ": " << host_.shown;
   }
   // The queries that never report.
   ASSERT_TRUE(
@@ -145,15 +121,15 @@ TEST_F(ScreenCommandsTest, ScreenLoopsVisitEveryScreenAndTheObjectFormsTakeObjec
           "count = 0\n"
           "$p = property s loop k\n"
           "    count = count + 1\n"))
-      << status_.shown;
+      << host_.shown;
   EXPECT_EQ(Text("names"), "one0two1");
   EXPECT_GT(Number("count"), 0);
   // A variable that holds a screen takes the object form of "undisplay screen" and "control screen", which
   // need the display state; a name is looked up in the project.
   for (const char* line : {"undisplay screen s", "control screen s mode 3"}) {
     EXPECT_FALSE(Run(std::string("open window \"w\" size 64,48 mode 1\ns = new screen\n") + line)) << line;
-    EXPECT_EQ(status_.shown.find("does not resolve"), std::string::npos) << status_.shown;
-    EXPECT_NE(status_.shown.find("Presentation window required"), std::string::npos) << status_.shown;
+    EXPECT_EQ(host_.shown.find("does not resolve"), std::string::npos) << host_.shown;
+    EXPECT_NE(host_.shown.find("Presentation window required"), std::string::npos) << host_.shown;
   }
 }
 
@@ -165,7 +141,7 @@ TEST_F(ScreenCommandsTest, DialogsWithNobodyToAnswerRefuse) {
           "c = dialog \"t\" yesnocancel \"q\"\n"
           "$s = dialog \"t\" string \"typed\"\n"
           "dialog \"t\" ok \"note\"\n"))
-      << status_.shown;
+      << host_.shown;
   EXPECT_EQ(Number("a"), 0);
   EXPECT_EQ(Number("b"), 0);
   EXPECT_EQ(Number("c"), -1);

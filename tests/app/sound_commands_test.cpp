@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "app/media_services.h"
-#include "app/vocabulary.h"
 #include "core/file_access.h"
 #include "core/memory.h"
 #include "core/status_log.h"
@@ -24,33 +23,25 @@
 #include "presentation/actions.h"
 #include "presentation/project.h"
 #include "script/runtime/script.h"
+#include "script_run.h"
 #include "support/temp_dir.h"
 
 namespace vantora {
 namespace {
 
-class RecordingHost : public StatusHost {
- public:
-  void ShowStatusBox(std::string_view text) override { shown += std::string(text) + "|"; }
-  void Beep() override {}
-  std::string shown;
-};
-
 std::string U32(std::size_t v) {
   return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
 }
 
-class SoundCommands : public ::testing::Test {
+class SoundCommands : public ScriptRun {
  protected:
   SoundCommands()
-      : driver_("SDL_AUDIODRIVER", "disk"),
+      : ScriptRun({.waveOutputs = 1}),
+        driver_("SDL_AUDIODRIVER", "disk"),
         file_("SDL_DISKAUDIOFILE", (dir_.Path() / "out.raw").string()),
         display_("DISPLAY", ""),
         wayland_("WAYLAND_DISPLAY", ""),
         platform_("QT_QPA_PLATFORM", "offscreen") {
-    SetPlayerMode(true);
-    GetStatusLog().Reset();
-    GetStatusLog().SetHost(&host_);
     const std::vector<std::uint8_t> fmt = host::WriteWaveFormat({.channels = 1,
                                                                  .samplesPerSecond = 11025,
                                                                  .averageBytesPerSecond = 11025,
@@ -63,24 +54,12 @@ class SoundCommands : public ::testing::Test {
   ~SoundCommands() override {
     script_.Reset();
     StopAllSounds();
-    GetStatusLog().SetHost(nullptr);
-    GetStatusLog().Reset();
-    SetPlayerMode(false);
   }
   // Scripts read a backslash in a string as the start of an escape.
   std::string Dos(const std::string& name) const {
     std::string path = host::ToDosPath((dir_.Path() / name).string());
     std::replace(path.begin(), path.end(), '\\', '/');
     return path;
-  }
-  bool Run(std::string_view source) {
-    static const std::shared_ptr<const LanguageTables> tables = BuildVocabulary({.waveOutputs = 1});
-    GetStatusLog().Reset();
-    host_.shown.clear();
-    script_ = Ref<Script>(new Script(tables));
-    if (!script_->CompileText("test.sxt", source)) return false;
-    script_->Run();
-    return GetStatusLog().ErrorCount() == 0;
   }
 
   testing::TempDir dir_;
@@ -89,8 +68,6 @@ class SoundCommands : public ::testing::Test {
   testing::ScopedEnv display_;
   testing::ScopedEnv wayland_;
   testing::ScopedEnv platform_;
-  RecordingHost host_;
-  Ref<Script> script_;
 };
 
 TEST_F(SoundCommands, ALoadedSoundPlaysAndIsWaitedFor) {

@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/vocabulary.h"
 #include "core/memory.h"
 #include "core/status_log.h"
 #include "graphics/graphics_window.h"
@@ -14,47 +13,22 @@
 #include "platform/screen_surface.h"
 #include "platform/window_system.h"
 #include "script/runtime/script.h"
+#include "script_run.h"
 #include "support/temp_dir.h"
 
 namespace vantora {
 namespace {
 
-class RecordingHost : public StatusHost {
- public:
-  void ShowStatusBox(std::string_view text) override { shown += std::string(text) + "|"; }
-  void Beep() override {}
-  std::string shown;
-};
-
-class WindowCommands : public ::testing::Test {
+class WindowCommands : public ScriptRun {
  protected:
-  WindowCommands() : platform_("QT_QPA_PLATFORM", "offscreen") {
-    SetPlayerMode(true);
-    GetStatusLog().Reset();
-    GetStatusLog().SetHost(&host_);
-  }
+  WindowCommands() : platform_("QT_QPA_PLATFORM", "offscreen") {}
   ~WindowCommands() override {
     script_.Reset();
     ClosePresentationWindow();
     host::ShutdownWindowSystem();
-    GetStatusLog().SetHost(nullptr);
-    GetStatusLog().Reset();
-    SetPlayerMode(false);
-  }
-  // Answers whether the script ran without an error.
-  bool Run(std::string_view source) {
-    static const std::shared_ptr<const LanguageTables> tables = BuildVocabulary();
-    GetStatusLog().Reset();
-    host_.shown.clear();
-    script_ = Ref<Script>(new Script(tables));
-    if (!script_->CompileText("test.sxt", source)) return false;
-    script_->Run();
-    return GetStatusLog().ErrorCount() == 0;
   }
 
   vantora::testing::ScopedEnv platform_;
-  RecordingHost host_;
-  Ref<Script> script_;
 };
 
 constexpr Rgb kBlack{0, 0, 0};
