@@ -13,22 +13,9 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-// Routes events when displayed, as an overlay screen shown from an action does.
-class RouterView : public ElementView {
- public:
-  explicit RouterView(Element& element) : ElementView(element) {}
-  std::int32_t Display() override {
-    testing::ActionJournal().push_back("router");
-    if (DisplayState* display = GetDisplayState()) display->RouteEvent(false);
-    return 1;
-  }
-};
-
 class DirectorViewTest : public testing::TimedTest {
  protected:
-  DirectorViewTest() {
-    RegisterViewType("2D Game Input", [](Element& e) { return std::make_unique<RouterView>(e); });
-  }
+  DirectorViewTest() { RegisterRouter(); }
   Element& AddDirector(const char* count, const char* times, const char* actions) {
     return Add("Director", "director", {{"count", count}, {"times", times}, {"actions", actions}});
   }

@@ -17,24 +17,13 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-// Routes events when displayed, as an overlay screen shown from an action does: every playing view is polled.
-class RouterView : public ElementView {
- public:
-  explicit RouterView(Element& element) : ElementView(element) {}
-  std::int32_t Display() override {
-    testing::ActionJournal().push_back("router");
-    if (DisplayState* display = GetDisplayState()) display->RouteEvent(false);
-    return 1;
-  }
-};
-
 class MediaViewTest : public testing::TimedTest {
  protected:
   MediaViewTest() {
     SetSoundService(&sounds_);
     SetVideoService(&videos_);
     SetMciHost(&mci_);
-    RegisterViewType("2D Game Input", [](Element& e) { return std::make_unique<RouterView>(e); });
+    RegisterRouter();
   }
   ~MediaViewTest() override {
     ClosePresentationWindow();

@@ -49,6 +49,12 @@ class TimedTest : public ElementTest {
     SetTimerHost(nullptr);
   }
 
+  // Makes "2D Game Input" an element that routes events when displayed, as an overlay screen shown from an
+  // action does: every playing view is polled.
+  static void RegisterRouter() {
+    RegisterViewType("2D Game Input", [](Element& e) { return std::make_unique<RouterView>(e); });
+  }
+
   // count 50 ms periods of the script timers.
   static void Fire(std::int32_t count) {
     for (std::int32_t i = 0; i < count; ++i)
@@ -85,6 +91,15 @@ class TimedTest : public ElementTest {
     explicit ProbeView(Element& element) : ElementView(element) {}
     std::int32_t Display() override {
       ActionJournal().push_back("frame " + std::to_string(FrameAt(kProbeX, kProbeY)));
+      return 1;
+    }
+  };
+  class RouterView : public ElementView {
+   public:
+    explicit RouterView(Element& element) : ElementView(element) {}
+    std::int32_t Display() override {
+      ActionJournal().push_back("router");
+      if (DisplayState* display = GetDisplayState()) display->RouteEvent(false);
       return 1;
     }
   };
