@@ -18,6 +18,7 @@
 #include "media/sound_commands.h"
 #include "media/sound_volumes.h"
 #include "platform/host_files.h"
+#include "support/disk_audio.h"
 #include "support/temp_dir.h"
 
 namespace vantora {
@@ -61,15 +62,7 @@ class Sounds : public ::testing::Test {
   // What the device played, as stereo frames from the first sound on; closes the device.
   std::vector<std::int16_t> Played() {
     StopAllSounds();
-    const std::string raw = ReadAll(dir_.Path() / "out.raw");
-    std::vector<std::int16_t> samples(raw.size() / 2);
-    for (std::size_t i = 0; i < samples.size(); ++i)
-      samples[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(raw[2 * i]) |
-                                             (static_cast<std::uint8_t>(raw[2 * i + 1]) << 8));
-    std::size_t first = 0;
-    while (first + 1 < samples.size() && samples[first] == 0 && samples[first + 1] == 0) first += 2;
-    samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(first));
-    return samples;
+    return testing::ReadDiskAudio(dir_.Path() / "out.raw");
   }
 
   testing::TempDir dir_;

@@ -11,6 +11,7 @@
 
 #include "platform/audio_output.h"
 #include "platform/mci.h"
+#include "support/disk_audio.h"
 #include "support/mapped_libraries.h"
 #include "support/temp_dir.h"
 
@@ -42,16 +43,7 @@ class MusicTest : public ::testing::Test {
   // trim is set.
   std::vector<std::int16_t> Played(bool trim = true) {
     CloseAudioOutput();
-    std::ifstream in(dir_.Path() / "out.raw", std::ios::binary);
-    const std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::int16_t> samples(raw.size() / 2);
-    for (std::size_t i = 0; i < samples.size(); ++i)
-      samples[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(raw[2 * i]) |
-                                             (static_cast<std::uint8_t>(raw[2 * i + 1]) << 8));
-    std::size_t first = 0;
-    while (trim && first + 1 < samples.size() && samples[first] == 0 && samples[first + 1] == 0) first += 2;
-    samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(first));
-    return samples;
+    return testing::ReadDiskAudio(dir_.Path() / "out.raw", trim);
   }
 
   testing::TempDir dir_;
