@@ -30,9 +30,29 @@ float Flag(bool value) { return value ? 1.0f : 0.0f; }
 
 }  // namespace
 
+std::int32_t ProcedureView::OnMouseMove(std::int32_t x, std::int32_t y) {
+  Call("cursor_procedure", {Number(x), Number(y)});
+  return 0;
+}
+
+std::int32_t ProcedureView::OnLeftButton(bool down, std::int32_t x, std::int32_t y) {
+  Call("click_procedure", {Number(x), Number(y), Flag(down)});
+  return 0;
+}
+
+std::int32_t ProcedureView::OnRightButton(bool down, std::int32_t x, std::int32_t y) {
+  Call("right_click_procedure", {Number(x), Number(y), Flag(down)});
+  return 0;
+}
+
+std::int32_t ProcedureView::OnDoubleClick(std::int32_t x, std::int32_t y) {
+  Call("double_click_procedure", {Number(x), Number(y)});
+  return 0;
+}
+
 // ---- Script --------------------------------------------------------------------------------------------------
 
-ScriptView::ScriptView(Element& element) : ElementView(element) {
+ScriptView::ScriptView(Element& element) : ProcedureView(element) {
   Script* global = GetCurrentScript();
   if (global) script_ = global->LoadSubScript(element.GetFileName().View());
 }
@@ -58,26 +78,6 @@ std::int32_t ScriptView::Display() {
 
 void ScriptView::Undisplay(bool erase) { Call("undisplay_procedure", {Flag(erase)}); }
 
-std::int32_t ScriptView::OnMouseMove(std::int32_t x, std::int32_t y) {
-  Call("cursor_procedure", {Number(x), Number(y)});
-  return 0;
-}
-
-std::int32_t ScriptView::OnLeftButton(bool down, std::int32_t x, std::int32_t y) {
-  Call("click_procedure", {Number(x), Number(y), Flag(down)});
-  return 0;
-}
-
-std::int32_t ScriptView::OnRightButton(bool down, std::int32_t x, std::int32_t y) {
-  Call("right_click_procedure", {Number(x), Number(y), Flag(down)});
-  return 0;
-}
-
-std::int32_t ScriptView::OnDoubleClick(std::int32_t x, std::int32_t y) {
-  Call("double_click_procedure", {Number(x), Number(y)});
-  return 0;
-}
-
 bool ScriptView::GetObjectProperty(std::string_view name, Object*& out) {
   if (name == "script" && script_) {
     out = script_.Get();
@@ -94,26 +94,6 @@ void MessageView::Call(std::string_view property, std::initializer_list<float> a
   if (!script) return;
   const auto keep = KeepAlive();
   CallElementProcedure(*script, GetElement(), property, arguments);
-}
-
-std::int32_t MessageView::OnMouseMove(std::int32_t x, std::int32_t y) {
-  Call("cursor_procedure", {Number(x), Number(y)});
-  return 0;
-}
-
-std::int32_t MessageView::OnLeftButton(bool down, std::int32_t x, std::int32_t y) {
-  Call("click_procedure", {Number(x), Number(y), Flag(down)});
-  return 0;
-}
-
-std::int32_t MessageView::OnRightButton(bool down, std::int32_t x, std::int32_t y) {
-  Call("right_click_procedure", {Number(x), Number(y), Flag(down)});
-  return 0;
-}
-
-std::int32_t MessageView::OnDoubleClick(std::int32_t x, std::int32_t y) {
-  Call("double_click_procedure", {Number(x), Number(y)});
-  return 0;
 }
 
 std::int32_t MessageView::OnKey(bool down, std::int32_t key, std::int32_t /*unused*/) {
