@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "platform/window_table.h"
 
@@ -223,16 +224,25 @@ std::int32_t PictureStride(PictureFormat format, std::int32_t width) {
 
 std::uint32_t SurfaceValue(Rgb colour) { return ToPixel(colour); }
 
+namespace {
+
+// The distance between the picture's rows, or nothing when its rows do not fit the pixels it holds.
+std::optional<std::int64_t> FittingStride(const PictureView& picture) {
+  const std::int64_t rowBytes = std::int64_t{picture.width} * BytesPerPixel(picture.format);
+  const std::int64_t stride = picture.stride > 0 ? picture.stride : PictureStride(picture.format, picture.width);
+  if (stride < rowBytes || stride * (picture.height - 1) + rowBytes > static_cast<std::int64_t>(picture.pixels.size()))
+    return std::nullopt;
+  return stride;
+}
+
+}  // namespace
+
 bool CopyPictureToSurface(WindowId window, const PictureView& picture, const Rect& source, const Rect& destination) {
   WindowRecord* record = FindUnheld(window);
   if (!record) return false;
   if (picture.width <= 0 || picture.height <= 0) return true;
-  const std::int64_t rowBytes = std::int64_t{picture.width} * BytesPerPixel(picture.format);
-  const std::int64_t stride = picture.stride > 0 ? picture.stride : PictureStride(picture.format, picture.width);
-  if (stride < rowBytes ||
-      stride * (picture.height - 1) + rowBytes > static_cast<std::int64_t>(picture.pixels.size())) {
-    return false;
-  }
+  const std::optional<std::int64_t> stride = FittingStride(picture);
+  if (!stride) return false;
   const Box src = Box::Of(source);
   const Box dst = Box::Of(destination);
   if (src.Empty() || dst.Empty()) return true;
@@ -261,7 +271,7 @@ bool CopyPictureToSurface(WindowId window, const PictureView& picture, const Rec
       if (!direct) FillPalette(palette, picture.colours);
     }
   }
-  const CopyJob job{picture, stride, table, src, dst, record->surface};
+  const CopyJob job{picture, *stride, table, src, dst, record->surface};
   ForEachDrawableRect(*record, [&](const Rect& clip) {
     const Box area = reach.Cut(Box::Of(clip));
     if (area.Empty()) return;
@@ -291,12 +301,8 @@ bool CopyPictureAreasToSurface(WindowId window, const PictureView& picture, std:
   WindowRecord* record = FindUnheld(window);
   if (!record) return false;
   if (picture.width <= 0 || picture.height <= 0) return true;
-  const std::int64_t rowBytes = std::int64_t{picture.width} * BytesPerPixel(picture.format);
-  const std::int64_t stride = picture.stride > 0 ? picture.stride : PictureStride(picture.format, picture.width);
-  if (stride < rowBytes ||
-      stride * (picture.height - 1) + rowBytes > static_cast<std::int64_t>(picture.pixels.size())) {
-    return false;
-  }
+  const std::optional<std::int64_t> stride = FittingStride(picture);
+  if (!stride) return false;
   const Box whole{0, 0, picture.width, picture.height};
   const Box reach = whole.Cut(Box::Of(record->surface.Bounds()));
   Palette palette;  // filled below, for larger copies of 8-bit pictures without their surface pixels only
@@ -313,7 +319,7 @@ bool CopyPictureAreasToSurface(WindowId window, const PictureView& picture, std:
     direct = pixels <= kSmallCopy;
     if (!direct) FillPalette(palette, picture.colours);
   }
-  const CopyJob job{picture, stride, table, whole, whole, record->surface};
+  const CopyJob job{picture, *stride, table, whole, whole, record->surface};
   for (const Rect& area : areas) {
     const Box cut = Box::Of(area).Cut(reach);
     if (cut.Empty()) continue;
