@@ -246,16 +246,20 @@ void GraphicsWindow::CopyToScreen(host::Rect source, host::Point destination) {
   if (cut.Empty()) return;
   destination.x += cut.left - source.left;
   destination.y += cut.top - source.top;
-  const host::PictureView view{.pixels = pixels,
-                               .width = Width(),
-                               .height = Height(),
-                               .format = ScreenFormatOf(Format()),
-                               .colours = screenColours_,
-                               .surfaceColours = screenPixels_,
-                               .topDown = !BottomUp(),
-                               .stride = Stride()};
+  const host::PictureView view = ScreenPicture(pixels);
   host::CopyPictureToSurface(window_, view, cut,
                              host::Rect::FromSize(destination.x, destination.y, cut.Width(), cut.Height()));
+}
+
+host::PictureView GraphicsWindow::ScreenPicture(std::span<const std::uint8_t> pixels) const {
+  return {.pixels = pixels,
+          .width = Width(),
+          .height = Height(),
+          .format = ScreenFormatOf(Format()),
+          .colours = screenColours_,
+          .surfaceColours = screenPixels_,
+          .topDown = !BottomUp(),
+          .stride = Stride()};
 }
 
 void GraphicsWindow::BlitRectToScreen(const host::Rect& rect, bool notify) {
@@ -269,14 +273,7 @@ void GraphicsWindow::BlitRectsToScreen(std::span<const host::Rect> rects) {
   if (window_ == 0) return;
   const std::span<const std::uint8_t> pixels = Pixels();
   if (pixels.empty()) return;
-  const host::PictureView view{.pixels = pixels,
-                               .width = Width(),
-                               .height = Height(),
-                               .format = ScreenFormatOf(Format()),
-                               .colours = screenColours_,
-                               .surfaceColours = screenPixels_,
-                               .topDown = !BottomUp(),
-                               .stride = Stride()};
+  const host::PictureView view = ScreenPicture(pixels);
   // A paint mostly holds one rectangle (one per pixel drawn in REFRESH mode), or a few: widened on the stack.
   if (rects.size() == 1) {
     const host::Rect one = WidenToColumns(rects[0]);

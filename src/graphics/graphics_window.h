@@ -25,6 +25,9 @@ namespace vantora {
 
 class AnimationFrameCache;
 class SpriteManager;
+namespace host {
+struct PictureView;
+}
 
 // What a presentation keeps per top-level window (its display state, sprites, 3D world and frame cache) lives
 // above this layer. A top-level window owns one; its children share it.
@@ -179,6 +182,8 @@ class GraphicsWindow : public Bitmap, public PictureWindow {
   // Copies the source rectangle of the picture onto the destination of the same size, both cut so that no
   // pixel outside the picture is read.
   void CopyToScreen(host::Rect source, host::Point destination);
+  // The window's pixels as the screen takes them, in its format and colours.
+  host::PictureView ScreenPicture(std::span<const std::uint8_t> pixels) const;
 
   host::WindowId window_ = 0;
   // A top-level window has a slot table of its own; a child shares its parent's.
