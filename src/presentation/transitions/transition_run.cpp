@@ -57,6 +57,23 @@ Pieces Subtract(const Edges& a, const Edges& b) {
   return pieces;
 }
 
+// A rectangle moved to a point, cut so that it reads inside the picture and lands inside the screen, which have
+// the same size: what is read and where it lands; nothing when nothing is left.
+struct Move {
+  PixelRect read;
+  Point to;
+};
+std::optional<Move> CutMove(const PixelRect& source, Point to, std::int32_t width, std::int32_t height) {
+  const Edges window{0, 0, width, height};
+  const std::int64_t dx = std::int64_t{to.x} - source.x, dy = std::int64_t{to.y} - source.y;
+  const Edges from = Intersect(ToEdges(source), window);
+  if (from.Empty()) return std::nullopt;
+  const Edges onScreen = Intersect(Shifted(from, dx, dy), window);
+  if (onScreen.Empty()) return std::nullopt;
+  return Move{ToRect(Shifted(onScreen, -dx, -dy)),
+              {static_cast<std::int32_t>(onScreen.left), static_cast<std::int32_t>(onScreen.top)}};
+}
+
 }  // namespace
 
 void TransitionRun::PaintInArea(const PixelRect& area) {
@@ -65,27 +82,11 @@ void TransitionRun::PaintInArea(const PixelRect& area) {
 }
 
 void TransitionRun::PaintMoved(const PixelRect& source, Point to) {
-  const Edges window{0, 0, width_, height_};
-  const std::int64_t dx = std::int64_t{to.x} - source.x, dy = std::int64_t{to.y} - source.y;
-  // The source is cut to the picture and the destination to the screen, which have the same size.
-  const Edges from = Intersect(ToEdges(source), window);
-  if (from.Empty()) return;
-  const Edges onScreen = Intersect(Shifted(from, dx, dy), window);
-  if (onScreen.Empty()) return;
-  const Edges read = Shifted(onScreen, -dx, -dy);
-  canvas_.PaintPicture(ToRect(read),
-                       {static_cast<std::int32_t>(onScreen.left), static_cast<std::int32_t>(onScreen.top)});
+  if (const std::optional<Move> move = CutMove(source, to, width_, height_)) canvas_.PaintPicture(move->read, move->to);
 }
 
 void TransitionRun::CopyScreen(const PixelRect& source, Point to) {
-  const Edges window{0, 0, width_, height_};
-  const std::int64_t dx = std::int64_t{to.x} - source.x, dy = std::int64_t{to.y} - source.y;
-  const Edges from = Intersect(ToEdges(source), window);
-  if (from.Empty()) return;
-  const Edges onScreen = Intersect(Shifted(from, dx, dy), window);
-  if (onScreen.Empty()) return;
-  const Edges read = Shifted(onScreen, -dx, -dy);
-  canvas_.CopyScreen(ToRect(read), {static_cast<std::int32_t>(onScreen.left), static_cast<std::int32_t>(onScreen.top)});
+  if (const std::optional<Move> move = CutMove(source, to, width_, height_)) canvas_.CopyScreen(move->read, move->to);
 }
 
 void TransitionRun::Invalidate(const PixelRect& area) {
