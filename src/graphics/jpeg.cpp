@@ -861,22 +861,6 @@ bool JpegDecoder::Decode(Bitmap& bitmap) {
   return ToRgb(bitmap);
 }
 
-// Ends the busy status however the load ends.
-class BusyStatus {
- public:
-  explicit BusyStatus(std::string_view text) : reporter_(GetProgressReporter()) {
-    if (reporter_) reporter_->ShowStatus(text);
-  }
-  ~BusyStatus() {
-    if (reporter_) reporter_->EndBusyStatus();
-  }
-  BusyStatus(const BusyStatus&) = delete;
-  BusyStatus& operator=(const BusyStatus&) = delete;
-
- private:
-  ProgressReporter* reporter_;
-};
-
 }  // namespace
 
 std::uint8_t JpegRangeLimit(std::int32_t x) { return RangeLimit(W(x)); }
@@ -908,7 +892,7 @@ bool ReadJpeg(Bitmap& bitmap, std::string_view name, std::int32_t frame) {
   }
   const std::optional<WholeFile> file = ReadWholeFile(name);
   if (!file) return false;
-  const BusyStatus busy("Reading JPEG...");
+  const ProgressStatus busy("Reading JPEG...");
   return DecodeJpegBytes(bitmap, file->Bytes());
 }
 

@@ -19,25 +19,6 @@ constexpr std::int32_t kColours = 32768;
 // A counter stops growing once its high word reaches this.
 constexpr std::uint32_t kSaturated = 0xF000;
 
-// The busy status of one operation, ended however the operation ends.
-class BusyStatus {
- public:
-  explicit BusyStatus(std::string_view text) : reporter_(GetProgressReporter()) {
-    if (reporter_) reporter_->ShowStatus(text);
-  }
-  ~BusyStatus() {
-    if (reporter_) reporter_->EndBusyStatus();
-  }
-  BusyStatus(const BusyStatus&) = delete;
-  BusyStatus& operator=(const BusyStatus&) = delete;
-  void Report(std::int32_t done, std::int32_t total) {
-    if (reporter_) reporter_->ReportProgress(done, total);
-  }
-
- private:
-  ProgressReporter* reporter_;
-};
-
 // The window as an operation found it. The progress procedure may close the window (it then lives on without
 // pixels while the operation holds it) or give it another picture; either ends the operation.
 class WindowWatch {
@@ -263,7 +244,7 @@ void PaletteOptimiser::AnalyseColours(std::int32_t x, std::int32_t y, std::int32
   if (!ResizeBlock(row, std::int64_t{area.width} * 3)) return;
   const WindowWatch window(picture);
   const std::shared_ptr<ColourAnalysis> analysis = analysis_;
-  BusyStatus busy("Analysing window...");
+  ProgressStatus busy("Analysing window...");
   for (std::int32_t i = 0; i < area.height; ++i) {
     busy.Report(i, area.height);
     if (!window.Unchanged() || analysis_ != analysis) return;
@@ -292,7 +273,7 @@ void PaletteOptimiser::OptimisePalette() {
   const WindowWatch window(picture);
   const std::shared_ptr<ColourAnalysis> analysis = analysis_;
   const auto gone = [&] { return !window.Unchanged() || analysis_ != analysis; };
-  BusyStatus busy("Optimizing palette...");
+  ProgressStatus busy("Optimizing palette...");
   for (std::int32_t key = 0; key < kColours; ++key)
     if (const std::uint32_t count = analysis->counters[static_cast<std::size_t>(key)])
       entries.push_back({count, static_cast<std::uint16_t>(key)});
@@ -372,7 +353,7 @@ void PaletteOptimiser::Antidither(std::int32_t strength, std::int32_t x, std::in
   std::vector<std::uint8_t> row;
   if (!ResizeBlock(row, std::int64_t{area.width} * 3)) return;
   const WindowWatch window(picture);
-  BusyStatus busy("Antidithering...");
+  ProgressStatus busy("Antidithering...");
   const std::int32_t width = area.width;
   std::uint8_t* const bgr = row.data();
   const auto pixel = [bgr](std::int32_t k) { return Rgb{bgr[3 * k + 2], bgr[3 * k + 1], bgr[3 * k]}; };

@@ -22,4 +22,23 @@ class ProgressReporter {
 ProgressReporter* GetProgressReporter();
 void SetProgressReporter(ProgressReporter* reporter);
 
+// The busy status of one operation, shown from the start and ended however the operation ends.
+class ProgressStatus {
+ public:
+  explicit ProgressStatus(std::string_view text) : reporter_(GetProgressReporter()) {
+    if (reporter_) reporter_->ShowStatus(text);
+  }
+  ~ProgressStatus() {
+    if (reporter_) reporter_->EndBusyStatus();
+  }
+  ProgressStatus(const ProgressStatus&) = delete;
+  ProgressStatus& operator=(const ProgressStatus&) = delete;
+  void Report(std::int32_t done, std::int32_t total) {
+    if (reporter_) reporter_->ReportProgress(done, total);
+  }
+
+ private:
+  ProgressReporter* reporter_;
+};
+
 }  // namespace vantora

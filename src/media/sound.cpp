@@ -30,21 +30,6 @@ std::vector<Ref<Sound>>& StartedSounds() {
   return *sounds;
 }
 
-class BusyStatus {
- public:
-  BusyStatus(std::string_view verb, std::string_view name) : reporter_(GetProgressReporter()) {
-    if (reporter_) reporter_->ShowStatus(std::string(verb) + " " + std::string(name));
-  }
-  ~BusyStatus() {
-    if (reporter_) reporter_->EndBusyStatus();
-  }
-  BusyStatus(const BusyStatus&) = delete;
-  BusyStatus& operator=(const BusyStatus&) = delete;
-
- private:
-  ProgressReporter* reporter_;
-};
-
 // One step of a wait: true when it is broken off.
 bool WaitStep() {
   const std::int64_t deadline = host::MonotonicNanoseconds() + 10'000'000;
@@ -148,7 +133,7 @@ bool Sound::LoadFromFile(std::string_view name) {
   std::int64_t size = 0;
   const FileHandle file = OpenInputFileWithSize(name, size, true);
   if (file == kNoFile) return false;
-  BusyStatus busy("Loading", name);
+  ProgressStatus busy("Loading " + std::string(name));
   // The stream ends with the file or the archive member, so nothing beyond it is read.
   std::vector<std::uint8_t> bytes;
   constexpr std::int32_t kChunk = 1 << 16;
@@ -184,7 +169,7 @@ bool Sound::SaveToFile(std::string_view name) {
   }
   const FileHandle file = CreateOutputFile(name, true);
   if (file == kNoFile) return false;
-  BusyStatus busy("Saving", name);
+  ProgressStatus busy("Saving " + std::string(name));
   const auto put32 = [&](std::uint32_t value) {
     const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
                                    static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
