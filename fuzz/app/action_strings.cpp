@@ -25,6 +25,7 @@
 #include "presentation/presentation_dialogs.h"
 #include "presentation/project.h"
 #include "presentation/resource_cache.h"
+#include "quiet_host.h"
 #include "script/runtime/script.h"
 
 namespace {
@@ -60,11 +61,7 @@ class FuzzFiles : public PreloadSource {
   WholeFile script{std::string(kScript)};
 };
 
-class QuietHost : public StatusHost {
- public:
-  void ShowStatusBox(std::string_view) override {}
-  void Beep() override {}
-};
+using QuietHost = vantora::fuzzing::QuietHost;
 
 // Line breaks would end the property; the rest of the bytes stay as they are.
 std::string OneLine(const std::uint8_t* data, std::size_t size) {

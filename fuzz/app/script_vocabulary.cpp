@@ -9,16 +9,16 @@
 #include "app/vocabulary.h"
 #include "core/memory.h"
 #include "core/status_log.h"
+#include "quiet_host.h"
 #include "script/runtime/script.h"
 
 namespace {
 
 using namespace vantora;
 
-class QuietHost : public StatusHost {
+// A project may run or ignore errors.
+class QuietHost : public fuzzing::QuietHost {
  public:
-  void ShowStatusBox(std::string_view) override {}
-  void Beep() override {}
   bool ProjectIgnoresErrors() const override { return ignore; }
   bool ignore = false;
 };

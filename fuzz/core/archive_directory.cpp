@@ -12,14 +12,9 @@
 #include "core/archive.h"
 #include "core/status_log.h"
 #include "platform/host_files.h"
+#include "quiet_host.h"
 
-namespace {
-class QuietHost : public vantora::StatusHost {
- public:
-  void ShowStatusBox(std::string_view) override {}
-  void Beep() override {}
-};
-}  // namespace
+using vantora::fuzzing::QuietHost;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

@@ -12,6 +12,7 @@
 #include "core/lists.h"
 #include "core/status_log.h"
 #include "core/value_arrays.h"
+#include "quiet_host.h"
 
 namespace {
 
@@ -37,11 +38,7 @@ class BytesStream final : public vantora::FileStream {
   std::int64_t position_ = 0;
 };
 
-class SilentHost : public vantora::StatusHost {
- public:
-  void ShowStatusBox(std::string_view) override {}
-  void Beep() override {}
-};
+using SilentHost = vantora::fuzzing::QuietHost;
 
 template <typename Array>
 void ReadList(vantora::FileHandle in, bool (vantora::PointerList<Array>::*read)(vantora::FileHandle)) {

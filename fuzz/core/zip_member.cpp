@@ -6,14 +6,9 @@
 #include <cstdlib>
 
 #include "core/status_log.h"
+#include "quiet_host.h"
 
-namespace {
-class QuietHost : public vantora::StatusHost {
- public:
-  void ShowStatusBox(std::string_view) override {}
-  void Beep() override {}
-};
-}  // namespace
+using vantora::fuzzing::QuietHost;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static QuietHost host;

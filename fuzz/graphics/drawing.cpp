@@ -8,14 +8,11 @@
 #include "graphics/bitmap.h"
 #include "graphics/geometry.h"
 #include "graphics/texture.h"
+#include "quiet_host.h"
 
 namespace {
 
-class QuietHost : public vantora::StatusHost {
- public:
-  void ShowStatusBox(std::string_view) override {}
-  void Beep() override {}
-};
+using QuietHost = vantora::fuzzing::QuietHost;
 
 // Reads the input as a stream of small numbers and floats; past its end everything reads 0.
 class Input {

@@ -5,14 +5,9 @@
 
 #include "core/status_log.h"
 #include "graphics/jpeg.h"
+#include "quiet_host.h"
 
-namespace {
-class QuietHost : public vantora::StatusHost {
- public:
-  void ShowStatusBox(std::string_view) override {}
-  void Beep() override {}
-};
-}  // namespace
+using vantora::fuzzing::QuietHost;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // A frame header may ask for a picture of a gigabyte from a few bytes, which is allowed; the fuzzer keeps to

@@ -15,14 +15,9 @@
 #include "core/status_log.h"
 #include "graphics/animation.h"
 #include "graphics/bitmap.h"
+#include "quiet_host.h"
 
 namespace vantora::fuzzing {
-
-class QuietHost : public StatusHost {
- public:
-  void ShowStatusBox(std::string_view) override {}
-  void Beep() override {}
-};
 
 class Window : public PictureWindow {
  public:

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/status_log.h"
+#include "quiet_host.h"
 #include "script/runtime/conversions.h"
 #include "script/runtime/functions.h"
 
@@ -14,11 +15,7 @@ namespace {
 
 using namespace vantora;
 
-class QuietHost : public StatusHost {
- public:
-  void ShowStatusBox(std::string_view) override {}
-  void Beep() override {}
-};
+using QuietHost = vantora::fuzzing::QuietHost;
 
 void Check(bool condition) {
   if (!condition) __builtin_trap();
