@@ -140,16 +140,18 @@ std::int32_t AnimatedBitmap::SeekFrame(std::int32_t frame) {
   if (frame == -1) return 0;
   if (currentFrame_ > frame || currentFrame_ < 0) {
     if (currentFrame_ - frame == 1) return 1;
-    // A web stream cannot go back: it is opened again.
-    if (!IsDiskFile(readHandle_)) {
-      CloseFile(readHandle_);
-      readHandle_ = OpenInputFile(openedName_, true);
-      if (readHandle_ == kNoFile) {
-        readHandle_ = 0;
-        return -1;
+    // Data in memory goes back without opening anything again. A web stream cannot go back: it is opened again.
+    if (!inMemory_) {
+      if (!IsDiskFile(readHandle_)) {
+        CloseFile(readHandle_);
+        readHandle_ = OpenInputFile(openedName_, true);
+        if (readHandle_ == kNoFile) {
+          readHandle_ = 0;
+          return -1;
+        }
       }
+      if (SeekFile(readHandle_, dataStart_ + firstRecord_, SeekOrigin::kStart) < 0) return -1;
     }
-    if (SeekFile(readHandle_, dataStart_ + firstRecord_, SeekOrigin::kStart) < 0) return -1;
     currentRecord_ = firstRecord_;
     currentFrame_ = 0;
   }

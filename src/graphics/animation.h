@@ -52,7 +52,7 @@ class AnimatedBitmap : public Bitmap {
   bool SaveFile(std::string_view name) override;
 
   // Positions the reader so that the next record read is the frame: 0 positioned, 1 the frame is the one read
-  // last (nothing to do), -1 failure. For the formats that read records from their stream.
+  // last (nothing to do), -1 failure. For the formats that read records from their stream or their bytes.
   std::int32_t SeekFrame(std::int32_t frame);
 
   // The key of the frame cache: the name as opened, resolved against the project directory.
@@ -77,7 +77,6 @@ class AnimatedBitmap : public Bitmap {
   void OpenDataBytes(std::vector<std::uint8_t> bytes, std::string_view name);
   // Reads the data wholly into memory from the file, which is where it is read from then on.
   void ReadDataIntoMemory();
-  bool DataInMemory() const { return inMemory_; }
   // Reads the animation's data at the offset, from the data's start on: the bytes read; 0 at or past the end.
   std::size_t ReadAt(std::int64_t offset, std::span<std::uint8_t> out);
 

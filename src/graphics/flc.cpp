@@ -294,24 +294,10 @@ bool FlcAnimation::Rewind() {
   return ShowFrame(0);
 }
 
-std::int32_t FlcAnimation::Seek(std::int32_t frame) {
-  // Bytes in memory go back without opening anything again.
-  if (!inMemory_) return SeekFrame(frame);
-  if (frame == -1) return 0;
-  if (currentFrame_ > frame || currentFrame_ < 0) {
-    if (currentFrame_ - frame == 1) return 1;
-    currentRecord_ = firstRecord_;
-    currentFrame_ = 0;
-  }
-  while (currentFrame_ < frame)
-    if (!ReadNextRecord()) return -1;
-  return 0;
-}
-
 bool FlcAnimation::ShowFrame(std::int32_t frame) {
   if (frame >= frames_ || (frame == -1 && currentFrame_ >= frames_)) return false;
   ownPixelsCurrent_ = false;
-  const std::int32_t seek = Seek(frame);
+  const std::int32_t seek = SeekFrame(frame);
   if (seek < 0) return false;
   if (seek == 1) return true;
   if (!ReadFrame()) return false;

@@ -71,12 +71,9 @@ class FlcAnimation : public AnimatedBitmap {
   bool ReadHeader(std::string_view name);
   void ReadColorTable();
   void ApplyColorChunk(std::span<const std::uint8_t> body);
-  // Reads count bytes at offset of the data; the bytes read.
   // The frame header at the current record: its size, when it is a record that lies inside the data.
   bool ReadFrameHeader(std::uint32_t& size, std::uint16_t& chunks);
   bool ReadFrame();
-  // SeekFrame, also for bytes in memory.
-  std::int32_t Seek(std::int32_t frame);
   // Decodes the picture chunk of the frame read last into the target; the area it changed, in animation
   // coordinates.
   PixelRect Decode(Target& target);

@@ -232,19 +232,6 @@ bool XdoAnimation::ReadNextRecord() {
   return false;
 }
 
-std::int32_t XdoAnimation::Seek(std::int32_t frame) {
-  if (!inMemory_) return SeekFrame(frame);
-  if (frame == -1) return 0;
-  if (currentFrame_ > frame || currentFrame_ < 0) {
-    if (currentFrame_ - frame == 1) return 1;
-    currentRecord_ = firstRecord_;
-    currentFrame_ = 0;
-  }
-  while (currentFrame_ < frame)
-    if (!ReadNextRecord()) return -1;
-  return 0;
-}
-
 bool XdoAnimation::LoadFile(std::string_view name, std::int32_t frame) {
   SetName(name);
   return Open(name) && DecodeFrame(frame);
@@ -275,7 +262,7 @@ bool XdoAnimation::DecodeFrame(std::int32_t frame) {
 }
 
 bool XdoAnimation::ShowFrame(std::int32_t frame) {
-  const std::int32_t seek = Seek(frame);
+  const std::int32_t seek = SeekFrame(frame);
   if (seek < 0) return false;
   if (seek == 1) return true;
   if (!ReadFrameRecord()) return false;

@@ -84,7 +84,6 @@ class XdoAnimation : public AnimatedBitmap {
   std::optional<Record> ReadRecordHeader(std::int64_t offset);
   void IndexDictionaries();
   bool ReadFrameRecord();
-  std::int32_t Seek(std::int32_t frame);
   void DrawRow(const RunRow& row, std::size_t entry, std::int64_t low, std::int64_t high, Resume* resume) const;
   void ReleasePicture();
 
