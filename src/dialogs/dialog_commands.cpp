@@ -22,6 +22,19 @@ class FocusKeeper {
   host::WindowId focus_;
 };
 
+// Puts the question of the caption and text, and the answer (a number) into the variable once the box is gone
+// and the focus is back.
+template <typename Answer>
+void AskAndAssign(Script& script, Answer (*ask)(std::string_view caption, std::string_view text)) {
+  const ArgumentFrame& frame = script.Frame();
+  Answer answer;
+  {
+    FocusKeeper focus;
+    answer = ask(frame.strings[0], frame.strings[1]);
+  }
+  script.Table().AssignNumber(frame.variables[0], static_cast<float>(answer));
+}
+
 }  // namespace
 
 void CmdDialogOk(Script& script) {
@@ -30,35 +43,11 @@ void CmdDialogOk(Script& script) {
   ShowWarning(frame.strings[0], frame.strings[1]);
 }
 
-void CmdDialogOkCancel(Script& script) {
-  const ArgumentFrame& frame = script.Frame();
-  bool answer;
-  {
-    FocusKeeper focus;
-    answer = AskOkCancel(frame.strings[0], frame.strings[1]);
-  }
-  script.Table().AssignNumber(frame.variables[0], answer ? 1.0f : 0.0f);
-}
+void CmdDialogOkCancel(Script& script) { AskAndAssign(script, AskOkCancel); }
 
-void CmdDialogYesNo(Script& script) {
-  const ArgumentFrame& frame = script.Frame();
-  bool answer;
-  {
-    FocusKeeper focus;
-    answer = AskYesNo(frame.strings[0], frame.strings[1]);
-  }
-  script.Table().AssignNumber(frame.variables[0], answer ? 1.0f : 0.0f);
-}
+void CmdDialogYesNo(Script& script) { AskAndAssign(script, AskYesNo); }
 
-void CmdDialogYesNoCancel(Script& script) {
-  const ArgumentFrame& frame = script.Frame();
-  std::int32_t answer;
-  {
-    FocusKeeper focus;
-    answer = AskYesNoCancel(frame.strings[0], frame.strings[1]);
-  }
-  script.Table().AssignNumber(frame.variables[0], static_cast<float>(answer));
-}
+void CmdDialogYesNoCancel(Script& script) { AskAndAssign(script, AskYesNoCancel); }
 
 void CmdDialogString(Script& script) {
   const ArgumentFrame& frame = script.Frame();
