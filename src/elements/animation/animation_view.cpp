@@ -110,20 +110,26 @@ std::int32_t AnimationView::Play() {
   return period != 0 ? PlayPaced(period, skip, cues) : PlayUnpaced(cues);
 }
 
+std::optional<std::int32_t> AnimationView::EndAtCue(std::int32_t frame) {
+  switch (TestCueFrame(*this, frame)) {
+    case CueResult::kGoOn:
+      return std::nullopt;
+    case CueResult::kLeaving:
+      SetPlaying(false);
+      return 1;
+    case CueResult::kFailed:
+      return 0;
+  }
+  return std::nullopt;
+}
+
 std::int32_t AnimationView::PlayPaced(std::int32_t period, bool skip, bool cues) {
   TimerService* timers = GetTimerService();
   std::uint32_t reference = GetTicks() + 1;
   while (reference != 0) {
     if (!animation_->ShowFrame(frame_) || PumpAndCheckBreak() != 0 || Undisplayed()) break;
-    if (cues) switch (TestCueFrame(*this, frame_)) {
-        case CueResult::kGoOn:
-          break;
-        case CueResult::kLeaving:
-          SetPlaying(false);
-          return 1;
-        case CueResult::kFailed:
-          return 0;
-      }
+    if (cues)
+      if (const std::optional<std::int32_t> end = EndAtCue(frame_)) return *end;
     if (Undisplayed()) break;
     const PaceStep step = NextPaceStep(reference, GetTicks(), period, skip);
     if (step.wait > 0 && timers) timers->WaitTicks(static_cast<std::uint16_t>(step.wait), false);
@@ -138,15 +144,8 @@ std::int32_t AnimationView::PlayUnpaced(bool cues) {
   for (;;) {
     const std::int32_t frame = frame_++;
     if (!animation_->ShowFrame(frame) || PumpAndCheckBreak() != 0 || Undisplayed()) break;
-    if (cues) switch (TestCueFrame(*this, frame_)) {
-        case CueResult::kGoOn:
-          break;
-        case CueResult::kLeaving:
-          SetPlaying(false);
-          return 1;
-        case CueResult::kFailed:
-          return 0;
-      }
+    if (cues)
+      if (const std::optional<std::int32_t> end = EndAtCue(frame_)) return *end;
     if (Undisplayed()) break;
   }
   SetPlaying(false);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "graphics/animation.h"
 #include "presentation/element_view.h"
@@ -35,6 +36,8 @@ class AnimationView : public ElementView {
  private:
   std::int32_t PlayPaced(std::int32_t period, bool skip, bool cues);
   std::int32_t PlayUnpaced(bool cues);
+  // The cue at the frame: nothing while the play goes on, else what the play answers as it ends there.
+  std::optional<std::int32_t> EndAtCue(std::int32_t frame);
 
   Ref<AnimatedBitmap> animation_;
   std::int32_t timerId_ = 0;
