@@ -25,6 +25,30 @@ class RecordingStatusHost : public StatusHost {
   std::vector<std::string> boxes;
 };
 
+// A web stream over fixed bytes; the real one reads a socket. A sized one tells its length and goes forward
+// only, as a download with a size header; an unsized one tells neither and cannot seek.
+class WebBytesStream : public FileStream {
+ public:
+  WebBytesStream(std::string bytes, bool sized) : bytes_(std::move(bytes)), sized_(sized) {}
+  Kind GetKind() const override { return Kind::kWeb; }
+  std::int64_t Read(void* buffer, std::int64_t count) override {
+    count = std::min<std::int64_t>(count, static_cast<std::int64_t>(bytes_.size()) - position_);
+    std::copy_n(bytes_.data() + position_, count, static_cast<char*>(buffer));
+    position_ += count;
+    return count;
+  }
+  std::int64_t Seek(std::int64_t offset, SeekOrigin) override {
+    return !sized_ || offset < position_ ? -1 : position_ = offset;
+  }
+  std::int64_t Tell() const override { return position_; }
+  std::int64_t Size() const override { return sized_ ? static_cast<std::int64_t>(bytes_.size()) : -1; }
+
+ private:
+  std::string bytes_;
+  bool sized_;
+  std::int64_t position_ = 0;
+};
+
 // Members found by bare name in any case, served from an archive file on disk.
 class FakeArchive : public ArchiveSource {
  public:

@@ -25,26 +25,6 @@ std::string Pattern(std::size_t size) {
   return bytes;
 }
 
-// A web stream over fixed bytes; the real one reads a socket.
-class FakeWebStream : public FileStream {
- public:
-  explicit FakeWebStream(std::string bytes) : bytes_(std::move(bytes)) {}
-  Kind GetKind() const override { return Kind::kWeb; }
-  std::int64_t Read(void* buffer, std::int64_t count) override {
-    count = std::min<std::int64_t>(count, static_cast<std::int64_t>(bytes_.size()) - position_);
-    std::copy_n(bytes_.data() + position_, count, static_cast<char*>(buffer));
-    position_ += count;
-    return count;
-  }
-  std::int64_t Seek(std::int64_t offset, SeekOrigin) override { return offset < position_ ? -1 : position_ = offset; }
-  std::int64_t Tell() const override { return position_; }
-  std::int64_t Size() const override { return static_cast<std::int64_t>(bytes_.size()); }
-
- private:
-  std::string bytes_;
-  std::int64_t position_ = 0;
-};
-
 class FakeWeb : public WebSource {
  public:
   std::string cachedArchive;  // the disk copy that an "http:" archive is fetched to
@@ -57,7 +37,7 @@ class FakeWeb : public WebSource {
   std::unique_ptr<FileStream> OpenStream(std::string_view url) override {
     asked.emplace_back(url);
     if (url.ends_with(".vta")) return OpenDiskStream(cachedArchive);
-    return std::make_unique<FakeWebStream>("streamed " + std::string(url));
+    return std::make_unique<testing::WebBytesStream>("streamed " + std::string(url), true);
   }
   bool Exists(std::string_view) override { return true; }
   std::int64_t Size(std::string_view) override { return 1234; }

@@ -20,31 +20,13 @@ std::string Stored(std::int32_t length, const std::string& bytes) {
   return record + bytes;
 }
 
-// A web stream that cannot tell its length, as a download without a size header.
-class UnsizedStream : public FileStream {
- public:
-  explicit UnsizedStream(std::string bytes) : bytes_(std::move(bytes)) {}
-  Kind GetKind() const override { return Kind::kWeb; }
-  std::int64_t Read(void* buffer, std::int64_t count) override {
-    count = std::min<std::int64_t>(count, static_cast<std::int64_t>(bytes_.size()) - position_);
-    std::copy_n(bytes_.data() + position_, count, static_cast<char*>(buffer));
-    position_ += count;
-    return count;
-  }
-  std::int64_t Seek(std::int64_t, SeekOrigin) override { return -1; }
-  std::int64_t Tell() const override { return position_; }
-  std::int64_t Size() const override { return -1; }
-
- private:
-  std::string bytes_;
-  std::int64_t position_ = 0;
-};
-
 class UnsizedWeb : public WebSource {
  public:
   std::string bytes;
   std::optional<WholeFile> Download(std::string_view) override { return std::nullopt; }
-  std::unique_ptr<FileStream> OpenStream(std::string_view) override { return std::make_unique<UnsizedStream>(bytes); }
+  std::unique_ptr<FileStream> OpenStream(std::string_view) override {
+    return std::make_unique<testing::WebBytesStream>(bytes, false);
+  }
   bool Exists(std::string_view) override { return true; }
   std::int64_t Size(std::string_view) override { return -1; }
   std::optional<WholeFile> FtpDownload(std::string_view) override { return std::nullopt; }
