@@ -55,18 +55,18 @@ class ScriptRun : public ::testing::Test {
     return GetStatusLog().ErrorCount() == 0;
   }
 
-  ShownStatus host_;
-  Ref<Script> script_;
-
- private:
   // Built once for each kind of run, as the program builds them once.
-  static std::shared_ptr<const LanguageTables> Tables(const VocabularySettings& settings) {
+  static std::shared_ptr<const LanguageTables> Tables(const VocabularySettings& settings = {}) {
     static std::map<std::tuple<std::int32_t, std::int32_t, bool>, std::shared_ptr<const LanguageTables>> built;
     auto& tables = built[{settings.midiOutputs, settings.waveOutputs, settings.disarmed}];
     if (!tables) tables = BuildVocabulary(settings);
     return tables;
   }
 
+  ShownStatus host_;
+  Ref<Script> script_;
+
+ private:
   std::shared_ptr<const LanguageTables> tables_;
 };
 

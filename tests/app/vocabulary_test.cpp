@@ -15,6 +15,7 @@
 #include "core/status_log.h"
 #include "platform/host_files.h"
 #include "script/runtime/script.h"
+#include "script_run.h"
 #include "support/temp_dir.h"
 
 namespace vantora {
@@ -22,45 +23,8 @@ namespace {
 
 using Kind = VocabularyEntry::Kind;
 
-class RecordingHost : public StatusHost {
- public:
-  void ShowStatusBox(std::string_view text) override { shown += std::string(text) + "|"; }
-  void Beep() override {}
-  std::string shown;
-};
-
-class VocabularyTest : public ::testing::Test {
- protected:
-  VocabularyTest() {
-    SetPlayerMode(true);  // as every run from the command line
-    GetStatusLog().Reset();
-    GetStatusLog().SetHost(&host_);
-  }
-  ~VocabularyTest() override {
-    script_.Reset();
-    GetStatusLog().SetHost(nullptr);
-    GetStatusLog().Reset();
-    SetPlayerMode(false);
-  }
-  static const std::shared_ptr<const LanguageTables>& Tables() {
-    static const std::shared_ptr<const LanguageTables> tables = BuildVocabulary();
-    return tables;
-  }
-  bool Compile(std::string_view source) {
-    GetStatusLog().Reset();
-    host_.shown.clear();
-    script_ = Ref<Script>(new Script(Tables()));
-    return script_->CompileText("test.sxt", source);
-  }
-  bool Run(std::string_view source) {
-    if (!Compile(source)) return false;
-    script_->Run();
-    return GetStatusLog().ErrorCount() == 0;
-  }
-
-  RecordingHost host_;
-  Ref<Script> script_;
-};
+// Every run as from the command line.
+class VocabularyTest : public ScriptRun {};
 
 // ---- The table against the language's own counts ----
 
