@@ -24,6 +24,7 @@
 #include "script/runtime/language.h"
 #include "script/runtime/script.h"
 #include "script/statements/statements.h"
+#include "support/pdf_pages.h"
 #include "support/status_capture.h"
 
 namespace vantora {
@@ -297,10 +298,7 @@ TEST_F(HypertextTest, PrintsThroughThePrintJobIntoAFile) {
   view->Print(-1);
   host::SetPrintTargetDriver({});
   ASSERT_TRUE(std::filesystem::exists(pdf));
-  if (std::system("command -v pdfinfo >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdfinfo is not installed";
-  const std::string info = (dir_.Path() / "info.txt").string();
-  ASSERT_EQ(std::system(("pdfinfo " + pdf.string() + " > " + info).c_str()), 0);
-  EXPECT_NE(dir_.Read("info.txt").find("Pages:           3"), std::string::npos) << dir_.Read("info.txt");
+  EXPECT_EQ(testing::PdfPageCount(pdf), 3);
 }
 
 TEST_F(HypertextTest, TheCacheFileGivesThePagesAndIsWrittenWhenPagesWereAdded) {

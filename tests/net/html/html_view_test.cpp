@@ -20,6 +20,7 @@
 #include "platform/scroll_bar.h"
 #include "platform/window_messages.h"
 #include "presentation/display_state.h"
+#include "support/pdf_pages.h"
 
 namespace vantora::testing {
 namespace {
@@ -269,36 +270,20 @@ TEST(HtmlAnimation, FramesGiveWayWhenTheirDelayHasPassed) {
   EXPECT_EQ(still.frame, 0u);
 }
 
-std::string PdfText(const std::string& pdf) {
-  const std::string txt = pdf + ".txt";
-  const std::string command = "pdftotext -layout '" + pdf + "' '" + txt + "'";
-  if (std::system(command.c_str()) != 0) return {};
-  std::ifstream in(txt);
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
 TEST_F(HtmlViewTest, PrintedLinesKeepHalfAnInchFromBothEdgesOfThePaper) {
   const std::string pdf = (dir_.Path() / "wide.pdf").string();
   host::SetPrintTargetDriver([pdf](bool) { return host::PrintTarget{.pdfFile = pdf, .paper = "A4"}; });
   std::string words;
   for (int i = 0; i < 400; ++i) words += "MW ";
   Show("<P>" + words, "1").Print();
-  // The page in grey at 20 dots per inch: the ink lies between half an inch from each edge, and reaches near both.
-  const std::string stem = pdf + "-page";
-  ASSERT_EQ(std::system(("pdftoppm -r 20 -gray -singlefile '" + pdf + "' '" + stem + "'").c_str()), 0);
-  std::ifstream in(stem + ".pgm", std::ios::binary);
-  std::string magic;
-  int width = 0, height = 0, maxValue = 0;
-  in >> magic >> width >> height >> maxValue;
-  in.get();
-  const std::string grey((std::istreambuf_iterator<char>(in)), {});
-  ASSERT_EQ(grey.size(), static_cast<std::size_t>(width) * height);
+  // The page at 20 dots per inch: the ink lies between half an inch from each edge, and reaches near both.
+  const testing::PdfRaster page = testing::RenderPdfRaster(pdf, 1, 20);
+  const int width = page.width;
+  ASSERT_EQ(page.rgb.size(), static_cast<std::size_t>(width) * page.height * 3);
   int first = width, last = -1;
-  for (int y = 0; y < height; ++y)
+  for (int y = 0; y < page.height; ++y)
     for (int x = 0; x < width; ++x)
-      if (static_cast<unsigned char>(grey[static_cast<std::size_t>(y) * width + x]) < 128) {
+      if (static_cast<unsigned char>(page.rgb[(static_cast<std::size_t>(y) * width + x) * 3]) < 128) {
         first = std::min(first, x);
         last = std::max(last, x);
       }
@@ -318,7 +303,7 @@ TEST_F(HtmlViewTest, PrintingBreaksPagesWhereThePageAsksAndShowsTheScreenAgain) 
   std::vector<std::int32_t> before;
   for (const HtmlRun& run : view.Document().runs) before.push_back(run.y);
   view.Print();
-  const std::string text = PdfText(pdf);
+  const std::string text = testing::PdfText(pdf, true);
   ASSERT_FALSE(text.empty());
   std::vector<std::string> pages;
   std::size_t start = 0;
