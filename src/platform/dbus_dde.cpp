@@ -70,7 +70,7 @@ DdeStatus Transact(const std::string& busName, const char* method, const QList<Q
   const std::int64_t deadline = MonotonicNanoseconds() + (static_cast<std::int64_t>(timeout) + 2000) * 1'000'000;
   while (!pending.isFinished()) {
     if (step) {
-      step();
+      if (!step()) return DdeStatus::kTimedOut;
     } else {
       while (const std::optional<Message> queued = PeekHostMessage()) {
         if (queued->message == kWmQuit) {

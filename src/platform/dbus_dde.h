@@ -4,7 +4,8 @@
 // cross as Windows-1252; docs/dde.md describes the interface for whoever writes a peer.
 //
 // Waiting for an answer runs the caller's loop step (by default: dispatching what is queued) and sleeps on the
-// window layer's one wait, so windows and timers go on while a transaction is under way.
+// window layer's one wait, so windows and timers go on while a transaction is under way. The step may end the
+// wait early, which counts as a time-out; the answer, should it still come, is dropped.
 #pragma once
 
 #include <cstdint>
@@ -31,8 +32,8 @@ enum class DdeStatus {
   kServerDied,    // the peer left the bus, or the bus went away, during the transaction
 };
 
-// One step of the caller's loop, run while a transaction waits for its answer.
-using DdeWaitStep = std::function<void()>;
+// One step of the caller's loop, run while a transaction waits for its answer; false ends the wait.
+using DdeWaitStep = std::function<bool()>;
 
 // The bus name of a service: letters in upper case (DDE names ignore case), digits kept (except first), every
 // other byte as "_" and two hexadecimal digits. Empty for an empty service.

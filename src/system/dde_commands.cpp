@@ -4,6 +4,8 @@
 
 #include "core/status_log.h"
 #include "dialogs/web_action_question.h"
+#include "platform/window_messages.h"
+#include "platform/window_system.h"
 #include "presentation/presentation_pump.h"
 #include "script/runtime/script.h"
 
@@ -18,8 +20,14 @@ constexpr std::int32_t kProgramManagerTimeout = 1000;
 // Replies came back in a 256-byte buffer; projects see the limit.
 constexpr std::size_t kReplyLimit = 255;
 
-// The presentation goes on while a peer is awaited: its windows, timers and keys.
-void PumpStep() { PumpMessages(); }
+// The presentation goes on while a peer is awaited: its windows, timers and keys. The wait ends as soon as
+// scripts must stop (an error, an abort, the window closed), or when the program is asked to quit: that
+// message stays queued for the loop that ends the program.
+bool PumpStep() {
+  if (host::PeekHostMessage({.first = host::kWmQuit, .last = host::kWmQuit}, host::PeekMode::kKeep)) return false;
+  PumpMessages();
+  return !ScriptsMustStop();
+}
 
 std::optional<host::DdeConversation> Connect(std::string_view service, std::string_view topic) {
   std::optional<host::DdeConversation> conversation = host::DdeConversation::Connect(service, topic);

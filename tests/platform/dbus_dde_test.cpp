@@ -53,6 +53,11 @@ TEST_F(DdeOnBus, RefusalsBusyPeersAndSilenceAreTold) {
   SetHostTimer(0, 0, 20, [&fired](WindowId, std::uint32_t) { ++fired; });
   EXPECT_EQ(conversation->Execute("hang", 300), DdeStatus::kTimedOut);
   EXPECT_GE(fired, 3);
+  // The caller's step may end the wait, which then counts as a time-out; the peer's silence is not waited out.
+  int steps = 0;
+  EXPECT_EQ(conversation->Request("hang", data, 600'000, [&steps] { return ++steps < 3; }), DdeStatus::kTimedOut);
+  EXPECT_EQ(steps, 3);
+  EXPECT_EQ(data, "");
   ShutdownWindowSystem();
 }
 

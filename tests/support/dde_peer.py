@@ -3,7 +3,8 @@
 
 Execute and Poke calls are appended to the log file as "service|method|topic|item|data". The command "refuse"
 is answered as not processed, "busy" as busy, and "hang" not at all. A poke stores the data under its item;
-a request for "long" answers 300 bytes, a request for any stored item its data, and anything else is refused.
+a request for "long" answers 300 bytes, one for "hang" never, one for any stored item its data, and anything
+else is refused.
 Once the names are owned, the peer prints its process id and the bus address on one line.
 """
 import os
@@ -58,13 +59,17 @@ class Peer(dbus.service.Object):
         self.record("Poke", topic, item, bytes(data))
         self.items[str(item)] = bytes(data)
 
-    @dbus.service.method(INTERFACE, in_signature="ss", out_signature="ay", byte_arrays=True)
-    def Request(self, topic, item):
+    @dbus.service.method(INTERFACE, in_signature="ss", out_signature="ay", byte_arrays=True,
+                         async_callbacks=("ok", "fail"))
+    def Request(self, topic, item, ok, fail):
         if item == "long":
-            return dbus.ByteArray(b"x" * 300)
-        if str(item) in self.items:
-            return dbus.ByteArray(self.items[str(item)])
-        raise NotProcessed("no such item")
+            ok(dbus.ByteArray(b"x" * 300))
+        elif item == "hang":
+            self.hanging.append(ok)
+        elif str(item) in self.items:
+            ok(dbus.ByteArray(self.items[str(item)]))
+        else:
+            fail(NotProcessed("no such item"))
 
 
 def main():

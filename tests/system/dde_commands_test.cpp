@@ -2,8 +2,13 @@
 #include "system/dde_commands.h"
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 
 #include "core/file_access.h"
+#include "graphics/graphics_window.h"
+#include "platform/window_messages.h"
+#include "platform/window_system.h"
 #include "support/dde_peer.h"
 #include "system_fixture.h"
 
@@ -53,6 +58,54 @@ TEST_F(DdeCommands, FailuresAreReportedErrorsAndARequestThenGivesTheEmptyText) {
     EXPECT_EQ(Number("after"), 0) << c.line;
     if (std::string(c.line).find("$v") != std::string::npos) {
       EXPECT_EQ(Text("v"), "") << c.line;
+    }
+  }
+}
+
+TEST_F(DdeCommands, AWaitForAPeerThatNeverAnswersEndsAsATimeOutWhenScriptsMustStop) {
+  ASSERT_TRUE(peer_.Running());
+  struct Case {
+    const char* why;
+    std::function<void(host::WindowId)> stop;
+  };
+  const Case cases[] = {
+      {"an abort", [](host::WindowId) { RequestAbort(); }},
+      {"the window closed",
+       [](host::WindowId window) { host::PostHostMessage(host::ParentWindow(window), host::kWmClose, 0, 0); }},
+      {"a quit", [](host::WindowId) { host::PostQuitMessage(0); }},
+  };
+  struct Line {
+    const char* line;
+    const char* shown;
+  };
+  const Line lines[] = {
+      {"dde \"TESTSRV\";\"t\" execute \"hang\"", "DDE execute acknowledge time out"},
+      {"$v = \"old\"\n$v = dde \"TESTSRV\";\"t\";\"hang\"", "DDE data acknowledge time out"},
+  };
+  for (const Case& c : cases) {
+    for (const Line& l : lines) {
+      ASSERT_TRUE(Run("open window \"w\" size 64,48 mode 3")) << host_.shown;
+      const host::WindowId window = CurrentGraphicsWindowHandle();
+      ASSERT_NE(window, 0u);
+      host::SetHostTimer(window, 77, 30, [&c](host::WindowId at, std::uint32_t) {
+        host::KillHostTimer(at, 77);
+        c.stop(at);
+      });
+      Compile(std::string(l.line) + "\nafter = 1");
+      const auto start = std::chrono::steady_clock::now();
+      script_->Run();
+      // Well before the peer's 10 seconds were up.
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.why << ": " << l.line;
+      EXPECT_NE(host_.shown.find(l.shown), std::string::npos) << c.why << ": " << host_.shown;
+      EXPECT_EQ(Number("after"), 0) << c.why;
+      if (std::string(l.line).starts_with("$v")) {
+        EXPECT_EQ(Text("v"), "") << c.why;
+      }
+      // A quit stays for the loop that ends the program.
+      if (std::string(c.why) == "a quit") {
+        EXPECT_TRUE(host::PeekHostMessage({.first = host::kWmQuit, .last = host::kWmQuit})) << l.line;
+      }
+      ClosePresentationWindow();
     }
   }
 }
