@@ -35,8 +35,13 @@ class Display {
     for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);
     if (screens.rem > 0) root_ = screens.data->root;
   }
+  // A round trip before the connection closes: the server drops requests it has not read yet from a client
+  // that hung up, and on a busy machine the keys just sent would be among them.
   ~Display() {
-    if (connection_ != nullptr) xcb_disconnect(connection_);
+    if (connection_ == nullptr) return;
+    if (xcb_connection_has_error(connection_) == 0)
+      std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    xcb_disconnect(connection_);
   }
   Display(const Display&) = delete;
   Display& operator=(const Display&) = delete;
@@ -212,7 +217,6 @@ bool ActivateProcessWindow(ProcessId process) {
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));
   }
-  const auto sync = Take(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
   return true;
 }
 
@@ -239,7 +243,6 @@ bool SendVirtualKeysToFocusedProcess(const std::vector<ProcessId>& processes, st
     SendKey(display, focus->focus, key->first, key->second, XCB_KEY_PRESS);
     SendKey(display, focus->focus, key->first, key->second, XCB_KEY_RELEASE);
   }
-  xcb_flush(connection);
   return true;
 }
 

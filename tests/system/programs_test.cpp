@@ -153,14 +153,12 @@ bool OnPath(const char* program) {
 }
 
 bool AwaitFile(const std::filesystem::path& path) {
-  for (int i = 0; i < 500 && !std::filesystem::exists(path); ++i)
+  for (int i = 0; i < 3000 && !std::filesystem::exists(path); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   return std::filesystem::exists(path);
 }
 
-// Not run by default: on a heavily loaded machine the keys were once seen not to arrive after the program had
-// the focus, and the cause is not found yet. Run it with --gtest_also_run_disabled_tests.
-TEST_F(Programs, DISABLED_AStartedProgramIsBroughtToTheFrontAndGetsTheKeysSent) {
+TEST_F(Programs, AStartedProgramIsBroughtToTheFrontAndGetsTheKeysSent) {
   if (!OnPath("Xvfb") || !OnPath("python3")) GTEST_SKIP() << "Xvfb or python3 is not installed";
   testing::OwnXvfb xvfb(320, 240);
   if (xvfb.Display().empty()) GTEST_SKIP() << "Xvfb did not start";
@@ -173,7 +171,7 @@ TEST_F(Programs, DISABLED_AStartedProgramIsBroughtToTheFrontAndGetsTheKeysSent) 
   ASSERT_TRUE(AwaitFile(folder_.Path() / "keys"));
   // Bytes are virtual keys: a letter is its unshifted key, lower case is the keypad, a byte with no key is left out.
   ASSERT_TRUE(Run("sendkeys \"Ab1\\t\x07Z\"")) << host_.shown;
-  for (int i = 0; i < 500 && !folder_.Read("keys").ends_with("z\n"); ++i)
+  for (int i = 0; i < 3000 && !folder_.Read("keys").ends_with("z\n"); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(folder_.Read("keys"), "focus\na\nKP_2\n1\nTab\nz\n");
   TerminateProgram("python3");
