@@ -1,6 +1,9 @@
 #include "platform/file_dialog.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QStringList>
 #include <utility>
 
@@ -40,10 +43,74 @@ std::string CaselessPatterns(std::string_view patterns) {
   return out;
 }
 
+// "&Directory:" as "Directory:"; "&&" stands for one "&".
+std::string WithoutMnemonic(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size()) ++i;
+    out += text[i];
+  }
+  return out;
+}
+
+// A question or warning over the dialog, answered under the program's loop like the dialog itself.
+QMessageBox::StandardButton AskOver(QWidget* dialog, QMessageBox::Icon icon, const QString& text,
+                                    QMessageBox::StandardButtons buttons) {
+  QMessageBox box(icon, dialog->windowTitle(), text, buttons, dialog);
+  box.setWindowModality(Qt::WindowModal);
+  bool done = false;
+  QObject::connect(&box, &QMessageBox::finished, [&done] {
+    done = true;
+    WakeUp();
+  });
+  box.show();
+  // A quit answers it as closed.
+  if (!RunModalLoop(0, [&done] { return done; })) return QMessageBox::NoButton;
+  QAbstractButton* clicked = box.clickedButton();
+  return clicked ? box.standardButton(clicked) : QMessageBox::NoButton;
+}
+
+// The toolkit's dialog, checking the name typed as the program's dialogs did: a file to open must exist, and
+// the folder of a name to save under; a name that exists is replaced only when the user says so. The toolkit
+// would check some of it with boxes of its own, which stop the program's loop while they are open.
+class CheckedFileDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+  void accept() override {
+    const QStringList files = selectedFiles();
+    if (files.isEmpty()) return;
+    for (const QString& file : files) {
+      const QFileInfo info(file);
+      // A folder typed is opened, as the toolkit does.
+      if (info.isDir()) return QFileDialog::accept();
+      if (fileMode() == ExistingFile || fileMode() == ExistingFiles) {
+        if (!info.exists())
+          return Warn(tr("%1\nFile not found.\nPlease verify the correct file name was given.").arg(info.fileName()));
+      } else if (fileMode() == Directory) {
+        return Warn(
+            tr("%1\nDirectory not found.\nPlease verify the correct directory name was given.").arg(info.fileName()));
+      } else if (!QFileInfo(info.absolutePath()).isDir()) {
+        return Warn(tr("%1\nDirectory not found.\nPlease verify the correct directory name was given.")
+                        .arg(QDir::toNativeSeparators(info.absolutePath())));
+      } else if (info.exists()) {
+        const QString question = tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName());
+        if (AskOver(this, QMessageBox::Warning, question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+          QDialog::accept();
+        return;
+      }
+    }
+    QFileDialog::accept();
+  }
+
+ private:
+  void Warn(const QString& text) { AskOver(this, QMessageBox::Warning, text, QMessageBox::Ok); }
+};
+
 std::optional<std::vector<std::string>> RunToolkitDialog(const FileDialogRequest& request) {
   if (!DisplayAvailable() || !windows::StartToolkit() || !DisplayAvailable()) return std::nullopt;
   auto* parent = static_cast<QWidget*>(windows::ToolkitFrameOf(request.owner));
-  auto* dialog = new QFileDialog(parent, ToQt(request.title));
+  auto* dialog = new CheckedFileDialog(parent, ToQt(request.title));
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   // The filter shows its own text; the patterns that follow it in brackets only filter.
   dialog->setOption(QFileDialog::HideNameFilterDetails);
@@ -63,6 +130,9 @@ std::optional<std::vector<std::string>> RunToolkitDialog(const FileDialogRequest
     case FileDialogKind::kDirectory:
       dialog->setFileMode(QFileDialog::Directory);
       dialog->setOption(QFileDialog::ShowDirsOnly);
+      // A directory has no types to choose from.
+      for (const char* name : {"fileTypeCombo", "fileTypeLabel"})
+        if (auto* widget = dialog->findChild<QWidget*>(QString::fromLatin1(name))) widget->hide();
       break;
   }
   if (request.kind != FileDialogKind::kDirectory) {
@@ -70,6 +140,17 @@ std::optional<std::vector<std::string>> RunToolkitDialog(const FileDialogRequest
     for (const FileDialogFilter& filter : request.filters)
       filters << ToQt(filter.text + " (" + CaselessPatterns(filter.patterns) + ")");
     if (!filters.isEmpty()) dialog->setNameFilters(filters);
+  }
+  const std::pair<QFileDialog::DialogLabel, const std::string*> labels[] = {
+      {QFileDialog::LookIn, &request.labels.lookIn},     {QFileDialog::FileName, &request.labels.fileName},
+      {QFileDialog::FileType, &request.labels.fileType}, {QFileDialog::Accept, &request.labels.accept},
+      {QFileDialog::Reject, &request.labels.reject},
+  };
+  for (const auto& [label, text] : labels) {
+    if (text->empty()) continue;
+    // The toolkit underlines a marked letter on the name's label and the buttons; elsewhere it would show the mark.
+    const bool marks = label != QFileDialog::LookIn && label != QFileDialog::FileType;
+    dialog->setLabelText(label, marks ? ToQt(*text) : ToQt(WithoutMnemonic(*text)));
   }
   if (!request.fileName.empty()) dialog->selectFile(ToQt(request.fileName));
   dialog->setWindowModality(Qt::ApplicationModal);

@@ -19,6 +19,15 @@ struct FileDialogFilter {
   std::string patterns;  // "*.exe" or "*.vtx;*.vdx"; case is ignored
 };
 
+// Texts of the dialog's own; an empty one leaves the toolkit's.
+struct FileDialogLabels {
+  std::string lookIn;    // above the folders
+  std::string fileName;  // before the name typed
+  std::string fileType;  // before the filters
+  std::string accept;
+  std::string reject;
+};
+
 struct FileDialogRequest {
   FileDialogKind kind = FileDialogKind::kOpen;
   WindowId owner = 0;
@@ -26,6 +35,7 @@ struct FileDialogRequest {
   std::string directory;  // DOS form; empty for the working directory
   std::string fileName;   // the name the dialog starts with
   std::vector<FileDialogFilter> filters;
+  FileDialogLabels labels;
 };
 
 // The names chosen (one, or several for kOpenMultiple), absolute and in DOS form; nothing when cancelled.

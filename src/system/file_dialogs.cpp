@@ -17,6 +17,15 @@ namespace vantora {
 
 namespace {
 
+// The labels of the dialogs laid out for several files and for a directory; the plain open and save dialogs
+// keep the toolkit's own.
+const host::FileDialogLabels kMultiFileLabels{.lookIn = "&Directory:",
+                                              .fileName = "File &Name(s):",
+                                              .fileType = "List Files of &Type:",
+                                              .accept = "OK",
+                                              .reject = "Cancel"};
+const host::FileDialogLabels kDirectoryLabels{.fileName = "&Directory:", .accept = "OK", .reject = "Cancel"};
+
 // A row of "load multiple" holds a path and its closing NUL.
 constexpr std::size_t kMultiFileRow = 256;
 
@@ -205,8 +214,10 @@ std::optional<std::string> SaveFileDialog(std::string_view title, std::optional<
 
 bool OpenMultiFileDialog(std::vector<std::string>& result, std::string_view title,
                          std::optional<std::string_view> category, std::optional<std::string_view> defaultName) {
-  host::FileDialogRequest request{
-      .kind = host::FileDialogKind::kOpenMultiple, .owner = Owner(), .title = std::string(title)};
+  host::FileDialogRequest request{.kind = host::FileDialogKind::kOpenMultiple,
+                                  .owner = Owner(),
+                                  .title = std::string(title),
+                                  .labels = kMultiFileLabels};
   if (const std::string* remembered = GetFileDialogMemory().Find(GetFileDialogMemory().open, OptionalText(category)))
     request.directory = SplitPath(*remembered).directory;
   else if (defaultName)
@@ -226,8 +237,10 @@ bool OpenMultiFileDialog(std::vector<std::string>& result, std::string_view titl
 
 std::optional<std::string> ChooseDirectoryDialog(std::string_view title,
                                                  std::optional<std::string_view> initialDirectory) {
-  host::FileDialogRequest request{
-      .kind = host::FileDialogKind::kDirectory, .owner = Owner(), .title = std::string(title)};
+  host::FileDialogRequest request{.kind = host::FileDialogKind::kDirectory,
+                                  .owner = Owner(),
+                                  .title = std::string(title),
+                                  .labels = kDirectoryLabels};
   if (initialDirectory && !initialDirectory->empty()) request.directory = ResolveProjectPath(*initialDirectory);
   const auto chosen = host::RunFileDialog(request);
   if (!chosen || chosen->empty()) return std::nullopt;
