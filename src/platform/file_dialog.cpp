@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QMessageBox>
 #include <QStringList>
 #include <utility>
@@ -78,6 +79,7 @@ class CheckedFileDialog : public QFileDialog {
   using QFileDialog::QFileDialog;
 
   void accept() override {
+    found_.clear();
     const QStringList files = selectedFiles();
     if (files.isEmpty()) return;
     for (const QString& file : files) {
@@ -85,9 +87,10 @@ class CheckedFileDialog : public QFileDialog {
       // A folder typed is opened, as the toolkit does.
       if (info.isDir()) return QFileDialog::accept();
       if (fileMode() == ExistingFile || fileMode() == ExistingFiles) {
-        if (!info.exists())
+        if (!info.exists() && !FoundIgnoringCase(info))
           return Warn(tr("%1\nFile not found.\nPlease verify the correct file name was given.").arg(info.fileName()));
       } else if (fileMode() == Directory) {
+        if (FoundIgnoringCase(info)) continue;
         return Warn(
             tr("%1\nDirectory not found.\nPlease verify the correct directory name was given.").arg(info.fileName()));
       } else if (!QFileInfo(info.absolutePath()).isDir()) {
@@ -100,11 +103,34 @@ class CheckedFileDialog : public QFileDialog {
         return;
       }
     }
+    if (!found_.isEmpty()) {
+      // Names typed in another case than the files have, which the toolkit would not find.
+      QDialog::accept();
+      return;
+    }
     QFileDialog::accept();
   }
 
+  // The names chosen, each as spelt on the disk.
+  QStringList Chosen() const {
+    QStringList chosen;
+    for (const QString& file : selectedFiles()) chosen << found_.value(file, file);
+    return chosen;
+  }
+
  private:
+  // Projects name their files and folders in any case, and so does a user who types one.
+  bool FoundIgnoringCase(const QFileInfo& info) {
+    const std::optional<std::string> found = ToHostPath(ToDosPath(info.absoluteFilePath().toStdString()));
+    const QFileInfo entry(QString::fromStdString(found.value_or("")));
+    if (!found || (fileMode() == Directory ? !entry.isDir() : !entry.isFile())) return false;
+    found_.insert(info.filePath(), QString::fromStdString(*found));
+    return true;
+  }
+
   void Warn(const QString& text) { AskOver(this, QMessageBox::Warning, text, QMessageBox::Ok); }
+
+  QHash<QString, QString> found_;
 };
 
 std::optional<std::vector<std::string>> RunToolkitDialog(const FileDialogRequest& request) {
@@ -168,7 +194,7 @@ std::optional<std::vector<std::string>> RunToolkitDialog(const FileDialogRequest
   std::optional<std::vector<std::string>> chosen;
   if (accepted) {
     std::vector<std::string> names;
-    for (const QString& file : dialog->selectedFiles()) names.push_back(ToDosPath(file.toStdString()));
+    for (const QString& file : dialog->Chosen()) names.push_back(ToDosPath(file.toStdString()));
     if (!names.empty()) chosen = std::move(names);
   }
   dialog->disconnect();

@@ -84,10 +84,10 @@ TEST_F(XvfbFileDialogs, TheChosenNameComesBackInLowerCaseAndTheCurrentDirectoryF
     std::string directory;  // current afterwards
   };
   const std::vector<Case> cases = {
-      // A default name "*.bmp" offers only its own filter.
+      // A default name "*.bmp" offers only its own filter. Names typed are found ignoring case.
       {"$r = dialog \"Choose a picture\" load \"*.bmp\"",
        "Choose a picture",
-       {"type --delay 20 'Pics/Photo.BMP'", "key Return"},
+       {"type --delay 20 'Pics/PHOTO.bmp'", "key Return"},
        Lower(Dos("Pics/Photo.BMP")),
        Dos("Pics")},
       // The save dialog starts with the default name, and a new name is lower-cased.
@@ -98,7 +98,7 @@ TEST_F(XvfbFileDialogs, TheChosenNameComesBackInLowerCaseAndTheCurrentDirectoryF
        Dos("Albums")},
       {"$r = dialog \"Pick a folder\" directory \"" + Literal("") + "\"",
        "Pick a folder",
-       {"type --delay 20 'Pics'", "key Return"},
+       {"type --delay 20 'pics'", "key Return"},
        Lower(Dos("Pics")),
        Dos("Pics")},
   };
