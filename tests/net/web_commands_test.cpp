@@ -1,9 +1,11 @@
 // The internet commands as scripts run them: replies into variables, the question a web project must ask before
 // it posts or writes a downloaded file, destinations that cannot be served, the browser, the hypertext reader's
 // link areas, and the progress dialog whose Cancel ends a long wait.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,9 +104,16 @@ TEST_F(WebCommands, TheBrowserGetsTheAddressAsOneArgumentForItsSchemesOnly) {
       Run("netscape url \"http://h/a b;echo x\"\nnetscape url \"javascript:alert(1)\"\n"
           "netscape url \"mailto:ann@h\"\nnetscape activate\nnetscape exit\n"))
       << host_.shown;
-  for (int i = 0; i < 100 && folder_.Read("opened.txt").size() < 30; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(folder_.Read("opened.txt"), "1|http://h/a b;echo x\n1|mailto:ann@h\n");
+  // Each address goes to a program of its own, so the two lines come in either order.
+  const auto lines = [&] {
+    std::vector<std::string> found;
+    std::istringstream in(folder_.Read("opened.txt"));
+    for (std::string line; std::getline(in, line);) found.push_back(line);
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  for (int i = 0; i < 1000 && lines().size() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(lines(), (std::vector<std::string>{"1|http://h/a b;echo x", "1|mailto:ann@h"}));
 }
 
 TEST_F(WebCommands, ARunningBrowserGetsTheAddressOverDdeInstead) {
