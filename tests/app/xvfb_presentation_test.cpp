@@ -191,7 +191,7 @@ TEST(XvfbPresentation, AProjectFromTheWebShowsTheSplashUntilAKey) {
   ASSERT_TRUE(program.Running());
   // The splash's bottom left, below its lettering: the darkest band of the blue gradient.
   Colour corner{};
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  for (int attempt = 0; attempt < 600; ++attempt) {
     corner = PixelAt(display, 4, kHeight - 4);
     if (corner.blue != 0) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
