@@ -11,32 +11,20 @@
 #include "script/objects/arrays.h"
 #include "script/runtime/conversions.h"
 #include "script/runtime/functions.h"
+#include "script/runtime/operators.h"
 #include "script/runtime/script.h"
 #include "script/runtime/script_files.h"
 #include "script/runtime/terms.h"
 
 namespace vantora {
 
-namespace {
-
-void ReportNamed(std::string_view text, Script& script, std::int32_t slot) {
+void ReportNamedSymbol(std::string_view text, Script& script, std::int32_t slot) {
   BeginError(text);
   const auto& names = *script.Table().Names();
   AppendAndShow(slot >= 0 && slot < names.Size() ? std::string_view(names.At(slot)) : std::string_view());
 }
 
-inline float Checked(double value) { return NarrowResult(value); }
-
-std::int16_t Word(float value) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(TruncateToLow32(value))); }
-
-float RoundToDigits(float a, float b, bool up) {
-  if (!(a > 0.0f)) return 0.0f;
-  const double scale = std::pow(10.0, std::floor(double{b} - 1.0)) / std::pow(10.0, std::floor(std::log10(double{a})));
-  const double scaled = double{a} * scale;
-  return Checked((up ? std::ceil(scaled) : std::floor(scaled)) / scale);
-}
-
-bool ReadVariableSlow(Script& script, std::int32_t slot, bool tolerate, float& out) {
+bool ReadNumberOperandSlow(Script& script, std::int32_t slot, bool tolerate, float& out) {
   const SymbolTable::Entry* entry = script.Table().Resolve(slot);
   if (entry && entry->kind == SymbolKind::kNumber) {
     out = entry->number;
@@ -46,9 +34,11 @@ bool ReadVariableSlow(Script& script, std::int32_t slot, bool tolerate, float& o
     out = 0.0f;
     return true;
   }
-  ReportNamed("Term does not resolve to a number: ", script, slot);
+  ReportNamedSymbol("Term does not resolve to a number: ", script, slot);
   return false;
 }
+
+namespace {
 
 bool EvaluateIndices(Script& script, const std::vector<NumberExpr>& expressions, std::vector<std::int32_t>& out,
                      bool tolerate) {
@@ -57,110 +47,6 @@ bool EvaluateIndices(Script& script, const std::vector<NumberExpr>& expressions,
     float value;
     if (!expression.Evaluate(script, value, tolerate)) return false;
     out.push_back(TruncateToLow32(value));
-  }
-  return true;
-}
-
-}  // namespace
-
-namespace {
-
-// Applies one function or operator to the register a (and b); false when it reported and the scripts must stop.
-[[gnu::always_inline]] inline bool Apply(const NumberExpr::Op& op, float& a, float b) {
-  switch (op.code) {
-    case OpCode::kNegate:
-      a = -a;
-      break;
-    case OpCode::kNot:
-      a = a == 0.0f ? 1.0f : 0.0f;
-      break;
-    case OpCode::kFunction:
-      a = Checked(op.function ? op.function(a) : 0.0);
-      if (ScriptsMustStop()) return false;
-      break;
-    case OpCode::kPower:
-      if (b < 0.0f || (a < 0.0f && b < 1.0f)) {
-        ReportError("Negative power");
-        a = 0.0f;
-        if (ScriptsMustStop()) return false;
-      } else {
-        a = Checked(std::pow(double{a}, double{b}));
-      }
-      break;
-    case OpCode::kRoundUp:
-      a = RoundToDigits(a, b, true);
-      break;
-    case OpCode::kRoundDown:
-      a = RoundToDigits(a, b, false);
-      break;
-    case OpCode::kMultiply:
-      a = Checked(a * b);
-      break;
-    case OpCode::kDivide:
-      if (b == 0.0f) {
-        ReportError("Divide by zero");  // the result is the left operand
-        if (ScriptsMustStop()) return false;
-      } else {
-        a = Checked(a / b);
-      }
-      break;
-    case OpCode::kRemainder:
-      if (b == 0.0f) {
-        a = 0.0f;
-      } else if (std::fabs(a) < 16777216.0f && std::fabs(b) < 16777216.0f &&
-                 static_cast<float>(static_cast<std::int32_t>(a)) == a &&
-                 static_cast<float>(static_cast<std::int32_t>(b)) == b) {
-        // Whole operands: the quotient of two such numbers is never rounded across a whole number, so
-        // this is the exact remainder, with the sign of a.
-        const double quotient = static_cast<double>(static_cast<std::int64_t>(double{a} / double{b}));
-        a = static_cast<float>(double{a} - double{b} * quotient);
-      } else {
-        a = static_cast<float>(std::fmod(double{a}, double{b}));
-      }
-      break;
-    case OpCode::kAdd:
-      a = Checked(a + b);
-      break;
-    case OpCode::kSubtract:
-      a = Checked(a - b);
-      break;
-    case OpCode::kShiftLeft:
-      a = static_cast<float>(
-          static_cast<std::int16_t>(static_cast<std::uint16_t>(Word(a) << (TruncateToLow32(b) & 31))));
-      break;
-    case OpCode::kShiftRight:
-      a = static_cast<float>(static_cast<std::int16_t>(Word(a) >> (TruncateToLow32(b) & 31)));
-      break;
-    case OpCode::kBitAnd:
-      a = static_cast<float>(static_cast<std::int16_t>(Word(a) & Word(b)));
-      break;
-    case OpCode::kBitOr:
-      a = static_cast<float>(static_cast<std::int16_t>(Word(a) | Word(b)));
-      break;
-    case OpCode::kEqual:
-      a = a == b ? 1.0f : 0.0f;
-      break;
-    case OpCode::kNotEqual:
-      a = a != b ? 1.0f : 0.0f;
-      break;
-    case OpCode::kLess:
-      a = a < b ? 1.0f : 0.0f;
-      break;
-    case OpCode::kGreater:
-      a = a > b ? 1.0f : 0.0f;
-      break;
-    case OpCode::kLessEqual:
-      a = a <= b ? 1.0f : 0.0f;
-      break;
-    case OpCode::kGreaterEqual:
-      a = a >= b ? 1.0f : 0.0f;
-      break;
-    case OpCode::kAnd:
-      a = a != 0.0f && b != 0.0f ? 1.0f : 0.0f;
-      break;
-    case OpCode::kOr:
-      a = a != 0.0f || b != 0.0f ? 1.0f : 0.0f;
-      break;
   }
   return true;
 }
@@ -218,13 +104,13 @@ namespace {
 // Reads a plain variable operand; false after reporting.
 [[gnu::always_inline]] inline bool ReadOperand(SymbolTable& table, Script& script, std::int32_t slot, bool tolerate,
                                                float& out) {
-  return table.PeekNumber(slot, out) || ReadVariableSlow(script, slot, tolerate, out);
+  return table.PeekNumber(slot, out) || ReadNumberOperandSlow(script, slot, tolerate, out);
 }
 
 // Runs the operators over registers whose operands are loaded.
 [[gnu::always_inline]] inline bool RunOps(const std::vector<NumberExpr::Op>& ops, float* reg) {
   for (const NumberExpr::Op& op : ops) {
-    if (!Apply(op, reg[op.a], op.immediate ? op.value : reg[op.b])) return false;
+    if (!ApplyOperator(op, reg[op.a], op.immediate ? op.value : reg[op.b])) return false;
   }
   return true;
 }
@@ -246,7 +132,7 @@ bool NumberExpr::EvaluateGeneral(Script& script, float* reg, bool tolerate) cons
       case LoadKind::kIncrement:
       case LoadKind::kDecrement: {
         if (table->ResolveKind(load.slot) != SymbolKind::kNumber) {
-          if (!ReadVariableSlow(script, load.slot, tolerate, reg[i])) return false;
+          if (!ReadNumberOperandSlow(script, load.slot, tolerate, reg[i])) return false;
           break;
         }
         table->AddToNumber(load.slot, load.kind == LoadKind::kIncrement ? 1.0f : -1.0f, reg[i]);
@@ -294,7 +180,7 @@ bool NumberExpr::Evaluate(Script& script, float& out, bool tolerate) const {
   // "i < 10", "n % 3"
   float a;
   if (!ReadOperand(script.Table(), script, loads[0].slot, tolerate, a)) return false;
-  if (!Apply(ops[0], a, ops[0].value)) return false;
+  if (!ApplyOperator(ops[0], a, ops[0].value)) return false;
   out = a;
   return true;
 }
@@ -305,7 +191,7 @@ bool NumberExpr::Evaluate(Script& script, float& out, bool tolerate) const {
   if (!ReadOperand(table, script, loads[0].slot, tolerate, a) ||
       !ReadOperand(table, script, loads[1].slot, tolerate, b))
     return false;
-  if (!Apply(ops[0], a, b)) return false;
+  if (!ApplyOperator(ops[0], a, b)) return false;
   out = a;
   return true;
 }
@@ -331,7 +217,7 @@ bool NumberExpr::Evaluate(Script& script, float& out, bool tolerate) const {
   } else if (!ReadOperand(script.Table(), script, loads[1].slot, tolerate, b)) {
     return false;
   }
-  if (!Apply(ops[0], a, b)) return false;
+  if (!ApplyOperator(ops[0], a, b)) return false;
   out = a;
   return true;
 }
@@ -496,7 +382,7 @@ bool VariableTerm::Evaluate(Script& script, bool tolerate, float& out) const {
     if (suffix == Suffix::kProperty) {
       ReportError("Numbers do not have extensions");
     } else {
-      ReportNamed("Symbol is a number not an object: ", script, slot);
+      ReportNamedSymbol("Symbol is a number not an object: ", script, slot);
     }
     return false;
   }
@@ -505,7 +391,7 @@ bool VariableTerm::Evaluate(Script& script, bool tolerate, float& out) const {
       out = 0.0f;
       return true;
     }
-    ReportNamed("Term does not resolve to a number: ", script, slot);
+    ReportNamedSymbol("Term does not resolve to a number: ", script, slot);
     return false;
   }
   Ref<Object> object = entry->object;
@@ -624,7 +510,7 @@ bool FunctionTerm::Evaluate(Script& script, bool tolerate, float& out) const {
       if (handlers.value) result = handlers.value();
       break;
   }
-  out = Checked(result);
+  out = NarrowResult(result);
   return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "core/string.h"
@@ -111,6 +112,12 @@ struct NumberExpr {
   bool EvaluateTerm(Script& script, float& out, bool tolerate) const;
   bool EvaluateAny(Script& script, float& out, bool tolerate) const;
 };
+
+// A number operand that is not an own number variable (linked, undefined or of another kind), read as the
+// evaluator does: 0 for an undefined one when tolerated, else "Term does not resolve to a number: ".
+bool ReadNumberOperandSlow(Script& script, std::int32_t slot, bool tolerate, float& out);
+// Reports the text followed by the slot's name.
+void ReportNamedSymbol(std::string_view text, Script& script, std::int32_t slot);
 
 // The name of a variable: a slot written in the line, or "{" string expression "}" found at run time.
 struct VariableReference {

@@ -8,6 +8,7 @@
 #include "script/compiler/compiler.h"
 #include "script/objects/arrays.h"
 #include "script/runtime/script_files.h"
+#include "script/statements/direct_code.h"
 
 namespace vantora {
 
@@ -22,6 +23,7 @@ MessagePump* messagePump = nullptr;
 std::int16_t breakMode = 0;
 void (*startHook)() = nullptr;
 bool startHookEnabled = false;
+bool registerCodeEnabled = true;
 
 void CallStartHook() {
   if (startHook) startHook();
@@ -90,6 +92,12 @@ void SetStepLimit(std::int64_t steps) {
   stepLimit = steps;
   stepsLeft = steps;
 }
+
+bool IsStepLimitSet() { return stepLimit != 0; }
+
+void EnableRegisterCode(bool enabled) { registerCodeEnabled = enabled; }
+bool RegisterCodeMayRun() { return registerCodeEnabled && breakMode == 0 && !GetStatusLog().IsDebugMode(); }
+bool IsBreakModeOn() { return breakMode != 0; }
 
 bool CountStep() {
   if (stepLimit == 0 || --stepsLeft > 0) return true;
@@ -192,6 +200,7 @@ bool Script::Compile(std::string_view fileName, std::string_view source) {
     for (SymbolTable* included : std::vector<SymbolTable*>(table_->IncludedTables()))
       table_->LinkIncludedTable(*included);
     ok = !ScriptsMustStop();
+    if (ok) CompileRegisterCode(*language_, *program_);
   }
   cache_->compiling.pop_back();
   compiling_ = false;
@@ -302,7 +311,12 @@ void Script::RunLines() {
       PumpInBreakMode();
       if (stepLimit != 0 && !CountStep()) break;
     }
-    if (line.direct) [[likely]] {
+    // Register code runs the loop or procedure body the line heads, as far as it models it.
+    const RegisterExit exit = line.region ? RunRegisterCode(*this, *line.region) : RegisterExit::kDeclined;
+    if (exit == RegisterExit::kStop) break;
+    if (exit == RegisterExit::kAfterLine) {
+      // The current line has run.
+    } else if (line.direct) [[likely]] {
       const bool run = line.direct(*this, line);
       if (!interrupted_.empty()) [[unlikely]]
         RestoreInterruptedFrames();

@@ -21,6 +21,7 @@
 #include "script/runtime/argument_frame.h"
 #include "script/runtime/expressions.h"
 #include "script/runtime/language.h"
+#include "script/runtime/register_code.h"
 #include "script/runtime/symbol_table.h"
 
 namespace vantora {
@@ -39,6 +40,8 @@ struct CompiledLine {
   // Direct code for the commonest statements: binds, runs and leaves the frame as the handler would;
   // false when an argument could not be had (the handler was not run).
   bool (*direct)(Script&, const CompiledLine&) = nullptr;
+  // The register code of the loop or procedure body this line heads, when it has some.
+  const RegisterCode* region = nullptr;
 };
 
 // What a compiled file holds that its instances share.
@@ -48,6 +51,7 @@ struct CompiledProgram {
   std::vector<String> propertyWords;
   std::vector<std::int32_t> caseLines;
   std::vector<std::int32_t> defaultLines;
+  std::vector<std::unique_ptr<RegisterCode>> regions;
   std::int32_t AddLiteral(std::string_view text);
   std::int32_t AddPropertyWord(std::string_view word);
 
@@ -197,6 +201,7 @@ class Script : public Object {
   std::int32_t CurrentLine() const { return currentLine_; }
   void SetCurrentLine(std::int32_t line) { currentLine_ = line; }
   void SetStep(std::int32_t step) { step_ = step; }
+  std::int32_t Step() const { return step_; }
   const CompiledLine& Current() const { return LineAt(currentLine_); }
 
   // Blocks: loops, case bodies and procedures opened by the current line. A loop that keeps state opens
@@ -207,6 +212,12 @@ class Script : public Object {
   void EndBlock();
   void LoopToBlockStart() { currentLine_ = blocks_.back().startLine; }
   bool HasOpenBlock() const;
+  std::size_t BlockDepth() const { return blocks_.size(); }
+  // The innermost block of this run context is the procedure defined on that line.
+  bool InnermostBlockIsProcedureAt(std::int32_t line) const {
+    return blocks_.size() > blockBase_ && blocks_.back().type == BlockType::kProcedure &&
+           blocks_.back().startLine == line;
+  }
   std::int32_t InnermostBlockEnd() const { return blocks_.back().endLine; }
   std::int32_t InnermostBlockStart() const { return blocks_.back().startLine; }
   void SetInnermostBlockStart(std::int32_t line) { blocks_.back().startLine = line; }
@@ -376,6 +387,14 @@ void DestroyGlobalScript();
 void SetStepLimit(std::int64_t steps);
 // Counts one step; false (after the abort) when the limit is reached.
 bool CountStep();
+
+bool IsStepLimitSet();
+// Register code starts unless every line must pass the executor's own checks: in break mode or in debug mode.
+// Once it runs, only a change to break mode (which pumps before every line) hands the run back.
+bool RegisterCodeMayRun();
+bool IsBreakModeOn();
+// Lets tests run the same lines both ways.
+void EnableRegisterCode(bool enabled);
 
 // Nested procedure runs, program-wide, are limited so that scripts cannot overflow the stack.
 inline constexpr std::int32_t kMaxCallDepth = 2000;

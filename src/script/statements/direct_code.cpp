@@ -10,9 +10,7 @@
 
 namespace vantora {
 
-namespace {
-
-bool AssignOne(Script& script, const CompiledLine& line) {
+bool DirectAssignNumber(Script& script, const CompiledLine& line) {
   const BindPlan::Step& variable = line.plan.steps[0];
   float value;
   if (!line.plan.steps[1].number.Evaluate(script, value)) return false;
@@ -23,7 +21,7 @@ bool AssignOne(Script& script, const CompiledLine& line) {
 
 // "@[]<[]> = #" with a few indices and one number: the indices and the number are evaluated in their order,
 // then the element is written, as the binding and CmdAssignArrayNumbers would.
-bool AssignElement(Script& script, const CompiledLine& line) {
+bool DirectAssignElement(Script& script, const CompiledLine& line) {
   const auto& steps = line.plan.steps;
   const std::size_t count = steps.size() - 2;
   std::array<std::int32_t, Script::kPendingIndices> indices;
@@ -43,6 +41,8 @@ bool AssignElement(Script& script, const CompiledLine& line) {
   object->SetNumberElement(bound, value);
   return true;
 }
+
+namespace {
 
 // The condition, and the nested instruction when the line has one.
 struct Condition {
@@ -66,7 +66,9 @@ void TakeBranch(Script& script, const CompiledLine& line, const Condition& condi
   script.SetElsePending(line.indentation, false);
 }
 
-bool If(Script& script, const CompiledLine& line) {
+}  // namespace
+
+bool DirectIf(Script& script, const CompiledLine& line) {
   Condition condition;
   if (!BindCondition(script, line, condition)) return false;
   if (condition.value != 0.0f) {
@@ -78,7 +80,7 @@ bool If(Script& script, const CompiledLine& line) {
   return true;
 }
 
-bool ElseIf(Script& script, const CompiledLine& line) {
+bool DirectElseIf(Script& script, const CompiledLine& line) {
   Condition condition;
   if (!BindCondition(script, line, condition)) return false;
   if (script.IsElsePending(line.indentation) && condition.value != 0.0f) {
@@ -89,7 +91,7 @@ bool ElseIf(Script& script, const CompiledLine& line) {
   return true;
 }
 
-bool Else(Script& script, const CompiledLine& line) {
+bool DirectElse(Script& script, const CompiledLine& line) {
   Condition condition{0.0f};
   if (!line.plan.steps.empty()) {
     condition.nestedCommand = line.plan.steps[0].value;
@@ -104,7 +106,7 @@ bool Else(Script& script, const CompiledLine& line) {
   return true;
 }
 
-bool While(Script& script, const CompiledLine& line) {
+bool DirectWhile(Script& script, const CompiledLine& line) {
   float value;
   if (!line.plan.steps[0].number.Evaluate(script, value)) return false;
   script.LeaveFrame(-1, &value, -1, nullptr);
@@ -122,14 +124,12 @@ bool While(Script& script, const CompiledLine& line) {
   return true;
 }
 
-bool Evaluate(Script& script, const CompiledLine& line) {
+bool DirectEvaluate(Script& script, const CompiledLine& line) {
   float value;
   if (!line.plan.steps[0].number.Evaluate(script, value)) return false;
   script.LeaveFrame(-1, &value, -1, nullptr);
   return true;
 }
-
-}  // namespace
 
 void DeferBindings(const LanguageTables& language, const Command& command, BindPlan& plan) {
   const bool callOrReturn =
@@ -162,19 +162,20 @@ DirectCode DirectCodeFor(const Command& command, const BindPlan& plan) {
   if (command.handler == CmdReturn) return DirectReturn;
   if (command.handler == CmdAssignNumbers && steps.size() == 2 && is(0, element::kVariable) &&
       !steps[0].variable.name && is(1, element::kNumber))
-    return AssignOne;
+    return DirectAssignNumber;
   if (command.handler == CmdAssignArrayNumbers && steps.size() >= 3 && steps.size() - 2 <= Script::kPendingIndices &&
       is(0, element::kVariable) && !steps[0].variable.name && is(steps.size() - 1, element::kNumber)) {
     bool indices = true;
     for (std::size_t i = 1; i + 1 < steps.size(); ++i) indices = indices && is(i, element::kIndex);
-    if (indices) return AssignElement;
+    if (indices) return DirectAssignElement;
   }
   const bool nestedOnly = steps.size() == 1 || (steps.size() == 2 && is(1, element::kNested));
-  if (command.handler == CmdIf && is(0, element::kNumber) && nestedOnly) return If;
-  if (command.handler == CmdElseIf && is(0, element::kNumber) && nestedOnly) return ElseIf;
-  if (command.handler == CmdElse && (steps.empty() || (steps.size() == 1 && is(0, element::kNested)))) return Else;
-  if (command.handler == CmdWhile && steps.size() == 1 && is(0, element::kNumber)) return While;
-  if (!command.handler && !command.compileStep && steps.size() == 1 && is(0, element::kNumber)) return Evaluate;
+  if (command.handler == CmdIf && is(0, element::kNumber) && nestedOnly) return DirectIf;
+  if (command.handler == CmdElseIf && is(0, element::kNumber) && nestedOnly) return DirectElseIf;
+  if (command.handler == CmdElse && (steps.empty() || (steps.size() == 1 && is(0, element::kNested))))
+    return DirectElse;
+  if (command.handler == CmdWhile && steps.size() == 1 && is(0, element::kNumber)) return DirectWhile;
+  if (!command.handler && !command.compileStep && steps.size() == 1 && is(0, element::kNumber)) return DirectEvaluate;
   return nullptr;
 }
 

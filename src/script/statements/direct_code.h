@@ -9,6 +9,7 @@ struct Command;
 class LanguageTables;
 struct BindPlan;
 struct CompiledLine;
+struct CompiledProgram;
 class Script;
 
 using DirectCode = bool (*)(Script&, const CompiledLine&);
@@ -20,9 +21,22 @@ bool DirectLocalProcedureEntry(Script& script, const CompiledLine& line);
 bool DirectCall(Script& script, const CompiledLine& line);
 bool DirectReturn(Script& script, const CompiledLine& line);
 
+// The lines of one number assigned to one variable or to an element, if, else if, else, while and a line
+// that only evaluates a number.
+bool DirectAssignNumber(Script& script, const CompiledLine& line);
+bool DirectAssignElement(Script& script, const CompiledLine& line);
+bool DirectIf(Script& script, const CompiledLine& line);
+bool DirectElseIf(Script& script, const CompiledLine& line);
+bool DirectElse(Script& script, const CompiledLine& line);
+bool DirectWhile(Script& script, const CompiledLine& line);
+bool DirectEvaluate(Script& script, const CompiledLine& line);
+
 // Marks the plans of calls and returns that bind deferred (BindPlan::deferred), nested instructions
 // included.
 void DeferBindings(const LanguageTables& language, const Command& command, BindPlan& plan);
+
+// Compiles the loops and procedure bodies of the program that register code can run (runtime/register_code.h).
+void CompileRegisterCode(const LanguageTables& language, CompiledProgram& program);
 
 // The direct code for a line of that command with that plan, or null when it runs the general way.
 DirectCode DirectCodeFor(const Command& command, const BindPlan& plan);

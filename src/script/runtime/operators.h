@@ -1,0 +1,130 @@
+// The functions and operators of number expressions, shared by the expression evaluator and the register
+// code: each result is rounded to a 32-bit float, and an infinite or invalid one reports.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "core/number.h"
+#include "core/status_log.h"
+#include "script/runtime/expressions.h"
+#include "script/runtime/functions.h"
+
+namespace vantora {
+
+namespace operators {
+
+inline std::int16_t Word(float value) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(TruncateToLow32(value)));
+}
+
+inline float RoundToDigits(float a, float b, bool up) {
+  if (!(a > 0.0f)) return 0.0f;
+  const double scale = std::pow(10.0, std::floor(double{b} - 1.0)) / std::pow(10.0, std::floor(std::log10(double{a})));
+  const double scaled = double{a} * scale;
+  return NarrowResult((up ? std::ceil(scaled) : std::floor(scaled)) / scale);
+}
+
+}  // namespace operators
+
+// Applies one function or operator to the register a (and b); false when it reported and the scripts must stop.
+[[gnu::always_inline]] inline bool ApplyOperator(const NumberExpr::Op& op, float& a, float b) {
+  switch (op.code) {
+    case OpCode::kNegate:
+      a = -a;
+      break;
+    case OpCode::kNot:
+      a = a == 0.0f ? 1.0f : 0.0f;
+      break;
+    case OpCode::kFunction:
+      a = NarrowResult(op.function ? op.function(a) : 0.0);
+      if (ScriptsMustStop()) return false;
+      break;
+    case OpCode::kPower:
+      if (b < 0.0f || (a < 0.0f && b < 1.0f)) {
+        ReportError("Negative power");
+        a = 0.0f;
+        if (ScriptsMustStop()) return false;
+      } else {
+        a = NarrowResult(std::pow(double{a}, double{b}));
+      }
+      break;
+    case OpCode::kRoundUp:
+      a = operators::RoundToDigits(a, b, true);
+      break;
+    case OpCode::kRoundDown:
+      a = operators::RoundToDigits(a, b, false);
+      break;
+    case OpCode::kMultiply:
+      a = NarrowResult(a * b);
+      break;
+    case OpCode::kDivide:
+      if (b == 0.0f) {
+        ReportError("Divide by zero");  // the result is the left operand
+        if (ScriptsMustStop()) return false;
+      } else {
+        a = NarrowResult(a / b);
+      }
+      break;
+    case OpCode::kRemainder:
+      if (b == 0.0f) {
+        a = 0.0f;
+      } else if (std::fabs(a) < 16777216.0f && std::fabs(b) < 16777216.0f &&
+                 static_cast<float>(static_cast<std::int32_t>(a)) == a &&
+                 static_cast<float>(static_cast<std::int32_t>(b)) == b) {
+        // Whole operands: the quotient of two such numbers is never rounded across a whole number, so
+        // this is the exact remainder, with the sign of a.
+        const double quotient = static_cast<double>(static_cast<std::int64_t>(double{a} / double{b}));
+        a = static_cast<float>(double{a} - double{b} * quotient);
+      } else {
+        a = static_cast<float>(std::fmod(double{a}, double{b}));
+      }
+      break;
+    case OpCode::kAdd:
+      a = NarrowResult(a + b);
+      break;
+    case OpCode::kSubtract:
+      a = NarrowResult(a - b);
+      break;
+    case OpCode::kShiftLeft:
+      a = static_cast<float>(
+          static_cast<std::int16_t>(static_cast<std::uint16_t>(operators::Word(a) << (TruncateToLow32(b) & 31))));
+      break;
+    case OpCode::kShiftRight:
+      a = static_cast<float>(static_cast<std::int16_t>(operators::Word(a) >> (TruncateToLow32(b) & 31)));
+      break;
+    case OpCode::kBitAnd:
+      a = static_cast<float>(static_cast<std::int16_t>(operators::Word(a) & operators::Word(b)));
+      break;
+    case OpCode::kBitOr:
+      a = static_cast<float>(static_cast<std::int16_t>(operators::Word(a) | operators::Word(b)));
+      break;
+    case OpCode::kEqual:
+      a = a == b ? 1.0f : 0.0f;
+      break;
+    case OpCode::kNotEqual:
+      a = a != b ? 1.0f : 0.0f;
+      break;
+    case OpCode::kLess:
+      a = a < b ? 1.0f : 0.0f;
+      break;
+    case OpCode::kGreater:
+      a = a > b ? 1.0f : 0.0f;
+      break;
+    case OpCode::kLessEqual:
+      a = a <= b ? 1.0f : 0.0f;
+      break;
+    case OpCode::kGreaterEqual:
+      a = a >= b ? 1.0f : 0.0f;
+      break;
+    case OpCode::kAnd:
+      a = a != 0.0f && b != 0.0f ? 1.0f : 0.0f;
+      break;
+    case OpCode::kOr:
+      a = a != 0.0f || b != 0.0f ? 1.0f : 0.0f;
+      break;
+  }
+  return true;
+}
+
+}  // namespace vantora

@@ -1,0 +1,99 @@
+// Register code: a loop, or a procedure body, whose lines all belong to a common subset is compiled once
+// into one flat list of instructions on float registers and variable slots, run by a tight loop instead of
+// line by line. It does what the line-by-line executor would, in the same order: the same reads, operators,
+// rounding and messages, the frame each line leaves, the pending else levels, and the same blocks on the
+// script's block stack, so that at the start or end of any line it can hand the run back to the executor.
+// Slots are looked up in whatever table the script has installed when the instruction runs; nothing is kept
+// in a register from one line to the next.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "script/runtime/expressions.h"
+
+namespace vantora {
+
+class Script;
+struct CompiledLine;
+
+enum class RegisterOp : std::uint8_t {
+  // Line boundaries and jumps.
+  kLine,  // a line starts: the current line, the message line, one counted step; target: where a failure goes
+  kJump,
+  kExit,      // hands the run back after the line `slot` ran (its block ends, then the next line)
+  kPopBlock,  // the innermost block ends
+  // Operands and operators of number expressions.
+  kConstant,
+  kLoad,
+  kIncrement,  // value: +1 or -1
+  kTerm,
+  kExpression,    // a whole number expression the flat form does not take
+  kElementCheck,  // the variable of an element read holds an object (reported before its indices are read)
+  kElementRead,
+  kOperator,
+  kAdd,
+  kSubtract,
+  kMultiply,
+  kRemainder,
+  kEqual,
+  kLess,
+  kGreater,
+  kGreaterEqual,
+  // Statements of the subset.
+  kAssign,
+  kAssignElement,
+  kIf,
+  kElseIf,
+  kElse,
+  kEvaluate,
+  kWhile,
+  kForEnter,
+  kForStep,
+  kBreak,
+  kContinue,
+  // Any other line, the way the executor runs it.
+  kDirect,
+  kGeneral,
+};
+
+struct RegisterInstruction {
+  RegisterOp op = RegisterOp::kJump;
+  std::uint8_t count = 0;  // element indices; kDirect, kGeneral: the loops of the code open at the line
+  bool immediate = false;  // an operator's right operand is `value`
+  bool nested = false;     // kIf, kElseIf, kElse: a break or continue behind "then" follows; kBreak: it is one
+  bool pops = false;       // kBreak: leaves a loop, whose block ends
+  bool preload = false;    // an operator: first reads variable `slot` into register r[1], as a kLoad would
+  bool empty = false;      // kIf, kElseIf, kElse: behind "then" stands an instruction that only binds nothing
+  std::int32_t slot = 0;   // a variable; the line of kLine, kExit and the statements
+  // A jump; kLine: where a failure goes; kIf, kElseIf, kElse, kWhile: where the false branch goes;
+  // kForStep: the next pass; kBreak, kContinue: the end of the loop; kDirect, kGeneral: the end of the block.
+  std::int32_t target = 0;
+  std::array<std::uint16_t, 4> r{};  // registers: operands, indices
+  std::uint16_t result = 0;
+  float value = 0.0f;
+  const NumberExpr* expression = nullptr;
+  const Term* term = nullptr;
+  const NumberExpr::Op* operation = nullptr;
+  const CompiledLine* line = nullptr;
+  void (*handler)(Script&) = nullptr;  // kWhile: the end handler of the loop's block
+};
+
+struct RegisterCode {
+  static constexpr std::size_t kRegisters = 48;
+  std::vector<RegisterInstruction> code;
+  std::int32_t head = 0;   // the loop or definition line the code starts at
+  bool procedure = false;  // the body of a procedure: run only when its own block is the innermost
+};
+
+// How the run goes on after register code.
+enum class RegisterExit : std::uint8_t {
+  kDeclined,   // nothing ran: the head line runs the usual way
+  kStop,       // the run ends, as after a line that made the scripts stop
+  kAfterLine,  // the current line has run: the blocks ending there end, then the next line by the step
+};
+
+RegisterExit RunRegisterCode(Script& script, const RegisterCode& code);
+
+}  // namespace vantora

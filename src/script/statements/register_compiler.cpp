@@ -1,0 +1,418 @@
+// Compiles loops and procedure bodies into register code (runtime/register_code.h). A block is compiled
+// when every line in it is one the code can run: the lines it models get instructions of their own, any
+// other line runs through its direct code or its handler, and statements that open blocks of their own
+// kinds (switch, list loops, definitions) keep the block out. Only the outermost such block is compiled,
+// so every line is compiled at most once.
+#include <vector>
+
+#include "script/runtime/script.h"
+#include "script/runtime/terms.h"
+#include "script/statements/direct_code.h"
+#include "script/statements/statements.h"
+
+namespace vantora {
+
+namespace {
+
+using Op = RegisterOp;
+using Instruction = RegisterInstruction;
+
+bool IsFor(const CompiledLine& line) {
+  return line.handlers->handler == CmdFor && !line.direct && line.handlers->argumentStep == EvaluateArgumentsStep &&
+         !line.handlers->precondition;
+}
+
+bool IsWhile(const CompiledLine& line) { return line.direct == DirectWhile; }
+
+bool IsDefinition(const CompiledLine& line) {
+  return line.handlers->handler == CmdProcedureEntry || line.handlers->handler == CmdLocalProcedureEntry;
+}
+
+bool HasBody(const CompiledLine& line, std::int32_t at) { return line.blockEndLine > at; }
+
+// A line the code can hold inside a block.
+bool CanHold(const CompiledLine& line, std::int32_t at) {
+  const Command& command = *line.handlers;
+  if (command.compileStep) return false;
+  const Handler handler = command.handler;
+  if (handler == CmdSwitchNumber || handler == CmdSwitchString || handler == CmdListLoop) return false;
+  if (handler == CmdFor) return IsFor(line) && HasBody(line, at);
+  if (handler == CmdWhile) return IsWhile(line) && HasBody(line, at);
+  return true;
+}
+
+// A "break" or "continue" that binds nothing, as a line or behind "then".
+bool IsLoopExit(const LanguageTables& language, std::int32_t command, const BindPlan* plan) {
+  const Command& c = language.CommandAt(command);
+  return (c.handler == CmdBreak || c.handler == CmdContinue) && !c.precondition &&
+         c.argumentStep == EvaluateArgumentsStep && (!plan || plan->steps.empty());
+}
+
+class RegionCompiler {
+ public:
+  RegionCompiler(const LanguageTables& language, const std::vector<CompiledLine>& lines, std::int32_t head,
+                 std::int32_t end, RegisterCode& out)
+      : language_(language), lines_(lines), head_(head), end_(end), out_(out) {
+    const auto size = static_cast<std::size_t>(end - head + 1);
+    start_.assign(size, 0);
+    chain_.resize(size);
+  }
+
+  void Compile() {
+    out_.head = head_;
+    out_.procedure = IsDefinition(lines_[static_cast<std::size_t>(head_)]);
+    for (std::int32_t at = head_; at <= end_; ++at) CompileLine(at);
+    for (const Patch& patch : patches_) out_.code[patch.at].target = Resolve(patch.label, patch.value, patch.from);
+  }
+
+  // False when a line needs more registers than the code has; the whole block then runs the usual way.
+  bool ok() const { return ok_; }
+
+ private:
+  enum class Label { kStart, kChain, kAfterLoop, kLoopEnd, kExit };
+  struct Patch {
+    std::size_t at;
+    Label label;
+    std::int32_t value;
+    std::int32_t from;  // kChain: the line the jump leaves from
+  };
+  // The end of a line: the loops that end there, innermost first, each with where its end handler stands.
+  struct Chain {
+    std::vector<std::pair<std::int32_t, std::int32_t>> loops;  // head line, position
+    std::int32_t tail = 0;
+  };
+  struct Loop {
+    std::int32_t head, end;
+    bool isWhile;
+    std::int32_t index;
+    std::int32_t element = 0, after = 0;
+  };
+
+  const CompiledLine& Line(std::int32_t at) const { return lines_[static_cast<std::size_t>(at)]; }
+  std::int32_t Here() const { return static_cast<std::int32_t>(out_.code.size()); }
+
+  void Emit(Instruction in) { out_.code.push_back(in); }
+  void Emit(Instruction in, Label label, std::int32_t value) {
+    patches_.push_back({out_.code.size(), label, value, currentLine_});
+    out_.code.push_back(in);
+  }
+
+  std::int32_t Resolve(Label label, std::int32_t value, std::int32_t from) const {
+    switch (label) {
+      case Label::kStart:
+        return value > end_ ? exit_ : start_[static_cast<std::size_t>(value - head_)];
+      case Label::kChain: {
+        // Only the loops open at the line jumped from end: those that begin inside its block are not.
+        const Chain& chain = chain_[static_cast<std::size_t>(value - head_)];
+        for (const auto& [loopHead, position] : chain.loops)
+          if (loopHead < from) return position;
+        return chain.tail;
+      }
+      case Label::kAfterLoop:
+        return loops_[static_cast<std::size_t>(value)].after;
+      case Label::kLoopEnd:
+        return loops_[static_cast<std::size_t>(value)].element;
+      case Label::kExit:
+        return exit_;
+    }
+    return 0;
+  }
+
+  std::uint16_t Allocate(std::size_t count) {
+    if (next_ + count > RegisterCode::kRegisters) {
+      ok_ = false;
+      return 0;
+    }
+    const auto first = static_cast<std::uint16_t>(next_);
+    next_ += count;
+    return first;
+  }
+
+  // An element read whose indices read no term: its reads can be flat.
+  static const VariableTerm* FlatElement(const Term* term) {
+    const auto* variable = dynamic_cast<const VariableTerm*>(term);
+    if (!variable || variable->suffix != VariableTerm::Suffix::kElement || variable->arguments.size() > 4 ||
+        variable->arguments.empty())
+      return nullptr;
+    for (const NumberExpr& index : variable->arguments)
+      for (const NumberExpr::Load& load : index.loads)
+        if (load.kind == NumberExpr::LoadKind::kTerm) return nullptr;
+    return variable;
+  }
+
+  // Emits the expression: its operands left to right, then its operators, as the evaluator runs it. Gives
+  // the register of the result.
+  std::uint16_t Number(const NumberExpr& expression) {
+    const auto& loads = expression.loads;
+    if (loads.empty()) {
+      const std::uint16_t r = Allocate(1);
+      Emit({.op = Op::kConstant, .result = r});
+      return r;
+    }
+    if (loads.size() > NumberExpr::kInlineRegisters || next_ + loads.size() > RegisterCode::kRegisters) {
+      const std::uint16_t r = Allocate(1);
+      Emit({.op = Op::kExpression, .result = r, .expression = &expression});
+      return r;
+    }
+    const std::uint16_t base = Allocate(loads.size());
+    for (const auto& [at, value] : expression.constants)
+      Emit({.op = Op::kConstant, .result = static_cast<std::uint16_t>(base + at), .value = value});
+    for (const std::uint16_t i : expression.reads) {
+      const NumberExpr::Load& load = loads[i];
+      const auto r = static_cast<std::uint16_t>(base + i);
+      switch (load.kind) {
+        case NumberExpr::LoadKind::kConstant:
+          break;
+        case NumberExpr::LoadKind::kVariable:
+          Emit({.op = Op::kLoad, .slot = load.slot, .result = r});
+          break;
+        case NumberExpr::LoadKind::kIncrement:
+        case NumberExpr::LoadKind::kDecrement:
+          Emit({.op = Op::kIncrement,
+                .slot = load.slot,
+                .result = r,
+                .value = load.kind == NumberExpr::LoadKind::kIncrement ? 1.0f : -1.0f});
+          break;
+        case NumberExpr::LoadKind::kTerm:
+          if (const VariableTerm* element = FlatElement(load.term.get())) {
+            // The variable is tested before its indices are read, as the term does.
+            Emit({.op = Op::kElementCheck, .slot = element->slot});
+            Instruction read{.op = Op::kElementRead, .slot = element->slot, .result = r};
+            read.count = static_cast<std::uint8_t>(element->arguments.size());
+            for (std::size_t k = 0; k < element->arguments.size(); ++k) read.r[k] = Number(element->arguments[k]);
+            Emit(read);
+          } else {
+            Emit({.op = Op::kTerm, .result = r, .term = load.term.get()});
+          }
+          break;
+      }
+    }
+    for (const NumberExpr::Op& op : expression.ops) {
+      Instruction in{.op = Op::kOperator, .result = static_cast<std::uint16_t>(base + op.a), .operation = &op};
+      switch (op.code) {
+        case OpCode::kNegate:
+        case OpCode::kNot:
+        case OpCode::kFunction:
+          in.immediate = true;  // one operand
+          break;
+        default:
+          in.immediate = op.immediate;
+          in.value = op.value;
+          in.r[0] = static_cast<std::uint16_t>(base + op.b);
+          break;
+      }
+      switch (op.code) {
+        case OpCode::kAdd:
+          in.op = Op::kAdd;
+          break;
+        case OpCode::kSubtract:
+          in.op = Op::kSubtract;
+          break;
+        case OpCode::kMultiply:
+          in.op = Op::kMultiply;
+          break;
+        case OpCode::kRemainder:
+          in.op = Op::kRemainder;
+          break;
+        case OpCode::kEqual:
+          in.op = Op::kEqual;
+          break;
+        case OpCode::kLess:
+          in.op = Op::kLess;
+          break;
+        case OpCode::kGreater:
+          in.op = Op::kGreater;
+          break;
+        case OpCode::kGreaterEqual:
+          in.op = Op::kGreaterEqual;
+          break;
+        default:
+          break;
+      }
+      // The first operator comes straight after the last read: a plain read may be its first step.
+      if (&op == &expression.ops.front() && !out_.code.empty() && out_.code.back().op == Op::kLoad &&
+          Here() > lineStart_) {
+        const Instruction load = out_.code.back();
+        out_.code.pop_back();
+        in.preload = true;
+        in.slot = load.slot;
+        in.r[1] = load.result;
+      }
+      Emit(in);
+    }
+    return static_cast<std::uint16_t>(base + expression.result);
+  }
+
+  // The innermost loop of the code open at the current line, or -1.
+  std::int32_t InnermostLoop() const { return open_.empty() ? -1 : open_.back(); }
+
+  void CompileLine(std::int32_t at) {
+    const CompiledLine& line = Line(at);
+    const auto& steps = line.plan.steps;
+    start_[static_cast<std::size_t>(at - head_)] = Here();
+    lineStart_ = Here() + 1;
+    currentLine_ = at;
+    next_ = 0;
+    const bool opensLoop = IsFor(line) || IsWhile(line);
+    std::int32_t loop = -1;
+    if (opensLoop) {
+      loop = static_cast<std::int32_t>(loops_.size());
+      loops_.push_back({at, line.blockEndLine, IsWhile(line), loop});
+    }
+    // A failure skips the line's block; a loop that did not open is skipped with its block.
+    if (opensLoop) {
+      Emit({.op = Op::kLine, .slot = at}, Label::kAfterLoop, loop);
+    } else {
+      Emit({.op = Op::kLine, .slot = at}, Label::kChain, line.blockEndLine);
+    }
+    const Command& command = *line.handlers;
+    const auto open = static_cast<std::uint8_t>(open_.size());
+    if (line.direct == DirectAssignNumber) {
+      Instruction in{.op = Op::kAssign, .slot = steps[0].variable.slot};
+      in.result = Number(steps[1].number);
+      Emit(in);
+    } else if (line.direct == DirectAssignElement) {
+      Instruction in{.op = Op::kAssignElement, .slot = steps[0].variable.slot};
+      in.count = static_cast<std::uint8_t>(steps.size() - 2);
+      for (std::size_t i = 0; i + 2 < steps.size(); ++i) in.r[i] = Number(steps[i + 1].number);
+      in.result = Number(steps.back().number);
+      Emit(in);
+    } else if (line.direct == DirectEvaluate) {
+      Instruction in{.op = Op::kEvaluate, .slot = at};
+      in.result = Number(steps[0].number);
+      Emit(in);
+    } else if ((line.direct == DirectIf || line.direct == DirectElseIf || line.direct == DirectElse) &&
+               NestedIsModelled(line)) {
+      const bool isElse = line.direct == DirectElse;
+      Instruction in{.op = line.direct == DirectIf       ? Op::kIf
+                           : line.direct == DirectElseIf ? Op::kElseIf
+                                                         : Op::kElse,
+                     .slot = at,
+                     .line = &line};
+      const bool hasNested = isElse ? !steps.empty() : steps.size() == 2;
+      in.empty = hasNested && IsEmptyInstruction(language_.CommandAt(steps.back().value), *steps.back().nested);
+      in.nested = hasNested && !in.empty;
+      if (!isElse) in.result = Number(steps[0].number);
+      Emit(in, Label::kChain, line.blockEndLine);
+      if (in.nested) {
+        const BindPlan::Step& nested = steps.back();
+        LoopExit(at, language_.CommandAt(nested.value).handler == CmdBreak, true);
+      }
+    } else if (IsLoopExit(language_, line.command, &line.plan)) {
+      LoopExit(at, command.handler == CmdBreak, false);
+    } else if (opensLoop && IsWhile(line)) {
+      Instruction in{.op = Op::kWhile, .slot = at, .line = &line, .handler = WhileLoopEnd};
+      in.result = Number(steps[0].number);
+      Emit(in, Label::kAfterLoop, loop);
+    } else if (opensLoop) {
+      // A for line: its loop opens, or its range is empty and its block is skipped.
+      Emit({.op = Op::kForEnter, .count = open, .slot = at, .line = &line}, Label::kAfterLoop, loop);
+    } else if (line.direct) {
+      Emit({.op = Op::kDirect, .count = open, .slot = at, .line = &line}, Label::kChain, line.blockEndLine);
+    } else if (command.precondition || command.argumentStep || command.handler) {
+      Emit({.op = Op::kGeneral, .count = open, .slot = at, .line = &line}, Label::kChain, line.blockEndLine);
+    }
+    if (opensLoop) open_.push_back(loop);
+    // The end of the line: the loops that end here end, innermost first.
+    Chain& chain = chain_[static_cast<std::size_t>(at - head_)];
+    while (!open_.empty() && loops_[static_cast<std::size_t>(open_.back())].end == at) {
+      Loop& ending = loops_[static_cast<std::size_t>(open_.back())];
+      open_.pop_back();
+      ending.element = Here();
+      chain.loops.emplace_back(ending.head, Here());
+      if (line.blockEnd) {
+        if (ending.isWhile) {
+          // The while line runs again, as the end of its block makes it.
+          Emit({.op = Op::kPopBlock});
+          Emit({.op = Op::kJump}, Label::kStart, ending.head);
+        } else {
+          Emit({.op = Op::kForStep}, Label::kStart, ending.head + 1);
+        }
+      }
+      ending.after = Here();
+    }
+    chain.tail = Here();
+    if (at == end_) {
+      exit_ = Here();
+      Emit({.op = Op::kExit, .slot = end_});
+    }
+  }
+
+  // An if line's nested instruction is none, or a break or continue the code models.
+  bool NestedIsModelled(const CompiledLine& line) const {
+    const auto& steps = line.plan.steps;
+    const bool isElse = line.direct == DirectElse;
+    const std::size_t plain = isElse ? 0 : 1;
+    if (steps.size() == plain) return true;
+    const BindPlan::Step& nested = steps.back();
+    return IsLoopExit(language_, nested.value, nested.nested.get()) ||
+           IsEmptyInstruction(language_.CommandAt(nested.value), *nested.nested);
+  }
+
+  // What an else line without a nested instruction holds: one that binds nothing and does nothing.
+  static bool IsEmptyInstruction(const Command& command, const BindPlan& plan) {
+    return !command.precondition && !command.handler && plan.steps.empty();
+  }
+
+  // "break" or "continue": of the innermost loop of the code, else of the procedure, whose end is the end
+  // of the code.
+  void LoopExit(std::int32_t at, bool isBreak, bool nested) {
+    const std::int32_t loop = InnermostLoop();
+    Instruction in{.op = isBreak ? Op::kBreak : Op::kContinue, .slot = at, .line = &Line(at)};
+    in.nested = nested;
+    in.pops = isBreak && loop >= 0;
+    if (loop < 0) {
+      Emit(in, Label::kExit, 0);
+    } else {
+      Emit(in, isBreak ? Label::kAfterLoop : Label::kLoopEnd, loop);
+    }
+  }
+
+  const LanguageTables& language_;
+  const std::vector<CompiledLine>& lines_;
+  std::int32_t head_, end_;
+  RegisterCode& out_;
+  std::vector<std::int32_t> start_;
+  std::vector<Chain> chain_;
+  std::int32_t currentLine_ = 0;
+  std::int32_t lineStart_ = 0;  // the first instruction after the current line's kLine
+  std::vector<Loop> loops_;
+  std::vector<std::int32_t> open_;
+  std::vector<Patch> patches_;
+  std::int32_t exit_ = 0;
+  std::size_t next_ = 0;
+  bool ok_ = true;
+};
+
+}  // namespace
+
+void CompileRegisterCode(const LanguageTables& language, CompiledProgram& program) {
+  auto& lines = program.lines;
+  const auto count = static_cast<std::int32_t>(lines.size());
+  // firstHeld[i]: the first line at or after i that no block of register code can hold.
+  std::vector<std::int32_t> firstUnheld(static_cast<std::size_t>(count) + 1, count);
+  for (std::int32_t i = count; i-- > 0;)
+    firstUnheld[static_cast<std::size_t>(i)] =
+        CanHold(lines[static_cast<std::size_t>(i)], i) ? firstUnheld[static_cast<std::size_t>(i) + 1] : i;
+  for (std::int32_t at = 0; at < count;) {
+    CompiledLine& line = lines[static_cast<std::size_t>(at)];
+    const std::int32_t end = line.blockEndLine;
+    const bool head = HasBody(line, at) && (IsFor(line) || IsWhile(line) || IsDefinition(line));
+    if (!head || firstUnheld[static_cast<std::size_t>(at) + 1] <= end) {
+      ++at;
+      continue;
+    }
+    auto code = std::make_unique<RegisterCode>();
+    RegionCompiler compiler(language, lines, at, end, *code);
+    compiler.Compile();
+    if (compiler.ok()) {
+      line.region = code.get();
+      program.regions.push_back(std::move(code));
+      at = end + 1;
+    } else {
+      ++at;
+    }
+  }
+}
+
+}  // namespace vantora

@@ -1,0 +1,119 @@
+// Loops and procedure bodies compiled to register code do what the line-by-line executor does: every case
+// runs both ways, and the variables, the messages and where the run stopped must be the same.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "script/runtime/functions.h"
+#include "script_fixture.h"
+
+namespace vantora::testing {
+namespace {
+
+struct Case {
+  const char* name;
+  const char* source;
+  std::vector<const char*> variables;
+  bool lenient = false;
+  std::int64_t stepLimit = 0;
+};
+
+const Case kCases[] = {
+    {"draws right group first",
+     "s = 0\nfor i = 1 to 5\n\td = (rnd 9) - (rnd 9) * 2\n\ts = s * 3 + d\n",
+     {"s", "d", "i"}},
+    {"operands read before operators",
+     "n = 3\nt = 0\nfor i = 1 to 4\n\tt = t + (n + n++) * 2 - n--\n\ta = n + n++\n",
+     {"n", "t", "a"}},
+    {"operand error before divide by zero", "x = 0\nfor i = 1 to 3\n\tx = x + 1\n\ty = q / 0\n", {"x", "y", "i"}},
+    {"errors go on in lenient mode",
+     "a = new float[3]\nf = 0\nfor i = 1 to 3\n\ty = 7 / 0\n\tif q > 1\n\t\tf = f + 100\n\tf = f + y\n"
+     "\tz = a[i + 2]\n\ta[i] = i\n\tf = f + a[i - 1]\n\tm = 1e30 * 1e30\n",
+     {"y", "f", "i", "z", "m"},
+     true},
+    {"fractional steps",
+     "c = 0\nfor t = 0 to 1 step 0.1\n\tc++\nfor u = 1 to 0 step -0.25\n\tc = c + u\n",
+     {"c", "t", "u"}},
+    {"body assigns the loop variable",
+     "s = 0\nfor i = 1 to 10\n\ti = i + 2\n\ts = s + i\nj = 0\nfor k = 1 to 3\n\tfor m = 1 to 3\n"
+     "\t\tj = j * 2 + m + k\n",
+     {"s", "i", "j", "k", "m"}},
+    {"plain procedure on the caller's table",
+     "v = 1\nr = call loc: 3\ns = call plain\nreturn\nlocal loc: n\n\tv = 10\n\tt = 0\n\tfor i = 1 to n\n"
+     "\t\tw = call plain\n\t\tt = t + w\n\t\tv++\n\treturn t\nplain:\n\tfor k = 1 to 2\n\t\tu = v * k\n\treturn u\n",
+     {"r", "s", "v", "u", "k"}},
+    {"else after other statements and across passes",
+     "a = 0\nb = 0\nc = 0\nfor i = 1 to 4\n\tif i % 2 == 0\n\t\ta = a + i\n\tb = b + 1\n\telse\n\t\tc = c + i\n"
+     "\tif i > 2 then break\nk = 0\nz = 0\nwhile k < 10\n\tk++\n\tif k % 3 == 0 then continue\n"
+     "\tz = z + k\n\tif z > 20\n\t\tbreak\n\telse if z > 5\n\t\tz = z + 1\n",
+     {"a", "b", "c", "i", "k", "z"}},
+    {"recursion from inside a loop",
+     "r = call f: 4\nreturn\nlocal f: n\n\ts = 0\n\tfor i = 1 to n\n\t\tif n > 1\n\t\t\tt = call f: n - 1\n"
+     "\t\t\ts = s + t\n\t\telse\n\t\t\ts = s + 1\n\treturn s\n",
+     {"r"}},
+    {"the last line of a loop leaves the results",
+     "a = call f\nreturn\nf:\n\tfor i = 1 to 3\n\t\tr = call g: i\ng: n\n\treturn n * 10\n",
+     {"a", "r", "i"}},
+    {"loops ending on one line, empty ranges",
+     "t = 0\nfor i = 1 to 3\n\tfor j = i to 2\n\t\tt = t + j\n\tk = i\n\twhile k > 0\n\t\tk = k - 2\n"
+     "\t\tt = t + k\n\t\tif t > 100 then return\n",
+     {"t", "i", "j", "k"}},
+    {"fields, texts and nested instructions",
+     "acc = new struct\nacc.v = 0\n$s = \"\"\nfor i = 1 to 5\n\tacc.v = (acc.v + i) % 7\n\t$s = $s, i\n"
+     "\tif i == 2 then x = acc.v\n\tif i == 4 then return\nw = 1\n",
+     {"x", "i", "w"}},
+    {"free changes a variable's kind",
+     "n = 1\nfor i = 1 to 3\n\tn = n + i\n\tif i == 2\n\t\tfree n\n\t\tn = new struct\n\tn = n + 1\n",
+     {"i"}},
+    {"a step limit counts the same lines",
+     "n = 0\nwhile 1\n\tn++\n\tfor i = 1 to 3\n\t\tm = i\n",
+     {"n", "m"},
+     false,
+     1000},
+};
+
+struct Outcome {
+  std::string values;
+  std::string shown;
+  std::int32_t errors = 0;
+  bool compiled = false;  // some line has register code
+};
+
+Outcome RunOnce(const Case& c, bool registerCode) {
+  EnableRegisterCode(registerCode);
+  GetRandomSequence().Seed(7);
+  SetStepLimit(c.stepLimit);
+  Outcome outcome;
+  {
+    ScriptTest test;
+    std::optional<LenientMode> lenient;
+    if (c.lenient) lenient.emplace();
+    if (test.Compile(c.source)) test.Get().Run();
+    for (std::int32_t i = 0; i < test.Get().LineCount(); ++i)
+      outcome.compiled |= test.Get().LineAt(i).region != nullptr;
+    for (const char* name : c.variables)
+      outcome.values += std::string(name) + "=" + std::to_string(test.Number(name)) + " ";
+    outcome.shown = test.Shown();
+    outcome.errors = GetStatusLog().ErrorCount();
+  }
+  SetStepLimit(0);
+  EnableRegisterCode(true);
+  return outcome;
+}
+
+TEST(RegisterCodeTest, RunsAsTheExecutorDoes) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const Outcome lines = RunOnce(c, false);
+    const Outcome code = RunOnce(c, true);
+    EXPECT_TRUE(code.compiled);
+    EXPECT_EQ(code.values, lines.values);
+    EXPECT_EQ(code.shown, lines.shown);
+    EXPECT_EQ(code.errors, lines.errors);
+  }
+}
+
+}  // namespace
+}  // namespace vantora::testing
