@@ -64,6 +64,12 @@ const Case kCases[] = {
      "acc = new struct\nacc.v = 0\n$s = \"\"\nfor i = 1 to 5\n\tacc.v = (acc.v + i) % 7\n\t$s = $s, i\n"
      "\tif i == 2 then x = acc.v\n\tif i == 4 then return\nw = 1\n",
      {"x", "i", "w"}},
+    {"returns behind then, failed bindings of calls and returns",
+     "r = 0\nfor k = 1 to 3\n\tv = call f: k\n\tr = r * 10 + v\n\tx = call f: q\n\tt = call g: k\nreturn\nf: n\n"
+     "\tfor i = 1 to 3\n\t\tif n > i then return n * i\n\treturn 0\ng: n\n\tif n > 1 then return q + 1\n"
+     "\telse if n > 0 then return 5\n\treturn 7\n",
+     {"r", "x", "t", "k"},
+     true},
     {"free changes a variable's kind",
      "n = 1\nfor i = 1 to 3\n\tn = n + i\n\tif i == 2\n\t\tfree n\n\t\tn = new struct\n\tn = n + 1\n",
      {"i"}},

@@ -104,6 +104,10 @@ RegisterExit RunRegisterCode(Script& script, const RegisterCode& code) {
   // The head line has started already, its step counted.
   const RegisterInstruction* pc = start + 1;
   std::int32_t failure = start->target;
+  // A deferred binding in progress: its plan and the numbers so far, left with the script however it ends.
+  const BindPlan* binding = nullptr;
+  Script::DeferredNumbers numbers;
+  std::size_t bound = 0;
   for (;;) {
     const RegisterInstruction& in = *pc++;
     switch (in.op) {
@@ -273,6 +277,41 @@ RegisterExit RunRegisterCode(Script& script, const RegisterCode& code) {
         if (ForStep(script)) pc = start + in.target;
         break;
 
+      case Op::kArguments:
+        binding = in.plan;
+        bound = 0;
+        break;
+      case Op::kArgument:
+        numbers[bound++] = reg[in.result];
+        break;
+      case Op::kCall:
+      case Op::kReturn: {
+        // As the deferred binding and then the call or return would.
+        script.LeaveNumbers(*in.plan, numbers, bound);
+        binding = nullptr;
+        if (in.op == Op::kReturn) {
+          script.SetCurrentLine(-1);
+          if (in.nested) script.SetElsePending(in.line->indentation, false);
+          script.RestoreInterruptedFrames();
+          return RegisterExit::kStop;  // the run of the procedure ends
+        }
+        script.RestoreInterruptedFrames();
+        if (log.ScriptsMustStop()) return RegisterExit::kStop;
+        in.call(script, *in.plan);
+        if (!LineDone(script, log)) return RegisterExit::kStop;
+        if (script.CurrentLine() != in.slot || script.Step() != 1 || script.BlockDepth() != depth + in.count ||
+            IsBreakModeOn())
+          return RegisterExit::kAfterLine;
+        break;
+      }
+      case Op::kFailTo:
+        failure = in.target;
+        break;
+      case Op::kNestedFailed:
+        script.SetElsePending(in.line->indentation, false);
+        if (!LineDone(script, log)) return RegisterExit::kStop;
+        pc = start + in.target;
+        break;
       case Op::kDirect:
       case Op::kGeneral:
       case Op::kForEnter: {
@@ -317,6 +356,10 @@ RegisterExit RunRegisterCode(Script& script, const RegisterCode& code) {
     continue;
   failed:
     // An operand could not be had: the line and its block are skipped, as after a failed binding.
+    if (binding) {
+      script.LeaveNumbers(*binding, numbers, bound);
+      binding = nullptr;
+    }
     script.RestoreInterruptedFrames();
     if (log.ScriptsMustStop()) return RegisterExit::kStop;
     pc = start + failure;

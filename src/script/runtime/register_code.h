@@ -53,6 +53,12 @@ enum class RegisterOp : std::uint8_t {
   kForStep,
   kBreak,
   kContinue,
+  kArguments,  // a deferred binding starts: the numbers of a call or return
+  kArgument,   // the next number of it
+  kCall,
+  kReturn,
+  kFailTo,        // a failure from here on goes to target
+  kNestedFailed,  // the binding of the instruction behind "then" failed: the branch was still taken
   // Any other line, the way the executor runs it.
   kDirect,
   kGeneral,
@@ -77,7 +83,9 @@ struct RegisterInstruction {
   const Term* term = nullptr;
   const NumberExpr::Op* operation = nullptr;
   const CompiledLine* line = nullptr;
-  void (*handler)(Script&) = nullptr;  // kWhile: the end handler of the loop's block
+  void (*handler)(Script&) = nullptr;                // kWhile: the end handler of the loop's block
+  const BindPlan* plan = nullptr;                    // kArguments: the deferred binding
+  void (*call)(Script&, const BindPlan&) = nullptr;  // kCall: runs the call once its numbers are left
 };
 
 struct RegisterCode {

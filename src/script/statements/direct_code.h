@@ -20,6 +20,8 @@ bool DirectProcedureEntry(Script& script, const CompiledLine& line);
 bool DirectLocalProcedureEntry(Script& script, const CompiledLine& line);
 bool DirectCall(Script& script, const CompiledLine& line);
 bool DirectReturn(Script& script, const CompiledLine& line);
+// What a call of an own procedure bound deferred does once its numbers are left with the script.
+void RunDeferredCall(Script& script, const BindPlan& plan);
 
 // The lines of one number assigned to one variable or to an element, if, else if, else, while and a line
 // that only evaluates a number.

@@ -237,6 +237,8 @@ bool DirectLocalProcedureEntry(Script& script, const CompiledLine& line) {
   return true;
 }
 
+void RunDeferredCall(Script& script, const BindPlan& plan) { CallDeferred(script, plan, CallKind::kOwn); }
+
 bool DirectCall(Script& script, const CompiledLine& line) {
   if (!line.plan.Bind(script)) return false;
   // As between the binding and the handler of any line.

@@ -296,8 +296,25 @@ class RegionCompiler {
       Emit(in, Label::kChain, line.blockEndLine);
       if (in.nested) {
         const BindPlan::Step& nested = steps.back();
-        LoopExit(at, language_.CommandAt(nested.value).handler == CmdBreak, true);
+        const Handler handler = language_.CommandAt(nested.value).handler;
+        if (handler == CmdReturn) {
+          // A failed binding of the return still counts as the branch taken.
+          const std::size_t failTo = out_.code.size();
+          Emit({.op = Op::kFailTo});
+          Deferred(*nested.nested);
+          Emit({.op = Op::kReturn, .nested = true, .slot = at, .line = &line, .plan = nested.nested.get()});
+          out_.code[failTo].target = Here();
+          Emit({.op = Op::kNestedFailed, .slot = at, .line = &line}, Label::kChain, at);
+        } else {
+          LoopExit(at, handler == CmdBreak, true);
+        }
       }
+    } else if (line.direct == DirectCall && line.plan.deferred) {
+      Deferred(line.plan);
+      Emit({.op = Op::kCall, .count = open, .slot = at, .line = &line, .plan = &line.plan, .call = RunDeferredCall});
+    } else if (line.direct == DirectReturn && line.plan.deferred) {
+      Deferred(line.plan);
+      Emit({.op = Op::kReturn, .slot = at, .line = &line, .plan = &line.plan});
     } else if (IsLoopExit(language_, line.command, &line.plan)) {
       LoopExit(at, command.handler == CmdBreak, false);
     } else if (opensLoop && IsWhile(line)) {
@@ -338,6 +355,19 @@ class RegionCompiler {
     }
   }
 
+  // The numbers of a deferred binding, in the order the binding evaluates them.
+  void Deferred(const BindPlan& plan) {
+    Emit({.op = Op::kArguments, .plan = &plan});
+    for (const BindPlan::Step& step : plan.steps) {
+      if (step.code != element::kArguments) continue;
+      for (const ArgumentItem& item : step.arguments) {
+        Instruction argument{.op = Op::kArgument};
+        argument.result = Number(item.number);
+        Emit(argument);
+      }
+    }
+  }
+
   // An if line's nested instruction is none, or a break or continue the code models.
   bool NestedIsModelled(const CompiledLine& line) const {
     const auto& steps = line.plan.steps;
@@ -345,8 +375,10 @@ class RegionCompiler {
     const std::size_t plain = isElse ? 0 : 1;
     if (steps.size() == plain) return true;
     const BindPlan::Step& nested = steps.back();
-    return IsLoopExit(language_, nested.value, nested.nested.get()) ||
-           IsEmptyInstruction(language_.CommandAt(nested.value), *nested.nested);
+    const Command& command = language_.CommandAt(nested.value);
+    const bool deferredReturn = command.handler == CmdReturn && !command.precondition && nested.nested->deferred;
+    return deferredReturn || IsLoopExit(language_, nested.value, nested.nested.get()) ||
+           IsEmptyInstruction(command, *nested.nested);
   }
 
   // What an else line without a nested instruction holds: one that binds nothing and does nothing.
