@@ -42,13 +42,11 @@ Object* ElementObject(Script& script, std::int32_t slot) {
   return entry->object.Get();
 }
 
-bool ReadElement(Script& script, const RegisterInstruction& in, const float* reg, float& out) {
-  Object* object = ElementObject(script, in.slot);
-  if (!object) return false;
+// The read of an element whose variable was tested (and its object held) before the indices were read.
+bool ReadElement(const RegisterInstruction& in, const float* reg, Ref<Object> object, float& out) {
   std::int32_t indices[4];
   for (std::size_t i = 0; i < in.count; ++i) indices[i] = TruncateToLow32(reg[in.r[i]]);
   if (const Array* array = object->AsArray(); array && array->PeekNumberElement(indices, in.count, out)) return true;
-  Ref<Object> keep(object);
   return object->GetNumberElement(IndexList(indices, in.count), out);
 }
 
@@ -58,10 +56,13 @@ void WriteElement(Script& script, const RegisterInstruction& in, const float* re
   const float value = reg[in.result];
   const std::span<const std::int32_t> bound(indices, in.count);
   script.LeaveElementFrame(in.slot, bound, value);
+  const SymbolTable::Entry* entry = script.Table().Resolve(in.slot);
+  if (entry && entry->kind == SymbolKind::kObject && entry->object) {
+    // An array's own element needs no reference: writing it runs nothing.
+    if (Array* array = entry->object->AsArray(); array && array->PokeNumberElement(indices, in.count, value)) return;
+  }
   Ref<Object> object = script.Table().GetObject(in.slot);
-  if (!object) return;
-  if (Array* array = object->AsArray(); array && array->PokeNumberElement(indices, in.count, value)) return;
-  object->SetNumberElement(bound, value);
+  if (object) object->SetNumberElement(bound, value);
 }
 
 // One step of a for loop's variables, as the loop's end does it; false when the loop has ended.
@@ -108,6 +109,8 @@ RegisterExit RunRegisterCode(Script& script, const RegisterCode& code) {
   const BindPlan* binding = nullptr;
   Script::DeferredNumbers numbers;
   std::size_t bound = 0;
+  // The object of an element read, held from the test of its variable until its indices are read.
+  Ref<Object> element;
   for (;;) {
     const RegisterInstruction& in = *pc++;
     switch (in.op) {
@@ -148,11 +151,14 @@ RegisterExit RunRegisterCode(Script& script, const RegisterCode& code) {
       case Op::kExpression:
         if (!in.expression->Evaluate(script, reg[in.result])) goto failed;
         break;
-      case Op::kElementCheck:
-        if (!ElementObject(script, in.slot)) goto failed;
+      case Op::kElementCheck: {
+        Object* object = ElementObject(script, in.slot);
+        if (!object) goto failed;
+        element = Ref<Object>(object);
         break;
+      }
       case Op::kElementRead:
-        if (!ReadElement(script, in, reg, reg[in.result])) goto failed;
+        if (!ReadElement(in, reg, std::move(element), reg[in.result])) goto failed;
         break;
       case Op::kOperator:
         if (in.preload && !ReadNumber(script, in.slot, reg[in.r[1]])) goto failed;
@@ -352,10 +358,13 @@ RegisterExit RunRegisterCode(Script& script, const RegisterCode& code) {
         }
         return RegisterExit::kAfterLine;
       }
+      default:
+        __builtin_unreachable();  // the compiler emits only the operations above
     }
     continue;
   failed:
     // An operand could not be had: the line and its block are skipped, as after a failed binding.
+    element.Reset();
     if (binding) {
       script.LeaveNumbers(*binding, numbers, bound);
       binding = nullptr;

@@ -40,7 +40,8 @@ inline constexpr std::int32_t kSlotX = 1, kSlotY = 2, kSlotZ = 3;
 
 class SymbolTable {
  public:
-  struct Entry {
+  // 64 bytes, so that finding a slot and testing it against the count of entries are shifts.
+  struct alignas(64) Entry {
     SymbolKind kind = SymbolKind::kUndefined;
     float number = 0.0f;
     Ref<Object> object;
