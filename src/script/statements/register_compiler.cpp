@@ -3,6 +3,7 @@
 // other line runs through its direct code or its handler, and statements that open blocks of their own
 // kinds (switch, list loops, definitions) keep the block out. Only the outermost such block is compiled,
 // so every line is compiled at most once.
+#include <algorithm>
 #include <vector>
 
 #include "script/runtime/script.h"
@@ -103,10 +104,11 @@ class RegionCompiler {
         return value > end_ ? exit_ : start_[static_cast<std::size_t>(value - head_)];
       case Label::kChain: {
         // Only the loops open at the line jumped from end: those that begin inside its block are not.
+        // The loops stand innermost first, so their heads fall.
         const Chain& chain = chain_[static_cast<std::size_t>(value - head_)];
-        for (const auto& [loopHead, position] : chain.loops)
-          if (loopHead < from) return position;
-        return chain.tail;
+        const auto open = std::partition_point(chain.loops.begin(), chain.loops.end(),
+                                               [from](const auto& loop) { return loop.first >= from; });
+        return open == chain.loops.end() ? chain.tail : open->second;
       }
       case Label::kAfterLoop:
         return loops_[static_cast<std::size_t>(value)].after;
