@@ -1,5 +1,6 @@
 #include "script/runtime/register_code.h"
 
+#include <iterator>
 #include <span>
 
 #include "core/number.h"
@@ -94,6 +95,9 @@ void BindNested(Script& script, const CompiledLine& line) {
 
 }  // namespace
 
+// Labels as values are a GNU extension, which both compilers of the program have.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
 RegisterExit RunRegisterCode(Script& script, const RegisterCode& code) {
   if (!RegisterCodeMayRun() || (code.procedure && !script.InnermostBlockIsProcedureAt(code.head)))
     return RegisterExit::kDeclined;
@@ -111,268 +115,275 @@ RegisterExit RunRegisterCode(Script& script, const RegisterCode& code) {
   std::size_t bound = 0;
   // The object of an element read, held from the test of its variable until its indices are read.
   Ref<Object> element;
-  for (;;) {
-    const RegisterInstruction& in = *pc++;
-    switch (in.op) {
-      case Op::kLine:
-        script.SetCurrentLine(in.slot);
-        log.SetLine(in.slot);
-        failure = in.target;
-        if (counting && !CountStep()) return RegisterExit::kStop;
-        break;
-      case Op::kJump:
-        pc = start + in.target;
-        break;
-      case Op::kExit:
-        script.SetCurrentLine(in.slot);
-        return RegisterExit::kAfterLine;
-      case Op::kPopBlock:
-        script.PopBlock();
-        break;
+  // Threaded dispatch: every operation jumps straight to the next one's code.
+  static const void* const kOperations[] = {
+      &&op_kLine,         &&op_kJump,         &&op_kExit,       &&op_kPopBlock,      &&op_kConstant,    &&op_kLoad,
+      &&op_kIncrement,    &&op_kTerm,         &&op_kExpression, &&op_kElementCheck,  &&op_kElementRead, &&op_kOperator,
+      &&op_kAdd,          &&op_kSubtract,     &&op_kMultiply,   &&op_kRemainder,     &&op_kEqual,       &&op_kLess,
+      &&op_kGreater,      &&op_kGreaterEqual, &&op_kAssign,     &&op_kAssignElement, &&op_kIf,          &&op_kElseIf,
+      &&op_kElse,         &&op_kEvaluate,     &&op_kWhile,      &&op_kForEnter,      &&op_kForStep,     &&op_kBreak,
+      &&op_kContinue,     &&op_kArguments,    &&op_kArgument,   &&op_kCall,          &&op_kReturn,      &&op_kFailTo,
+      &&op_kNestedFailed, &&op_kDirect,       &&op_kGeneral};
+  static_assert(std::size(kOperations) == static_cast<std::size_t>(Op::kGeneral) + 1);
+  const RegisterInstruction* ip;
+#define NEXT                                             \
+  do {                                                   \
+    ip = pc++;                                           \
+    goto* kOperations[static_cast<std::size_t>(ip->op)]; \
+  } while (false)
+  NEXT;
+  {
+  op_kLine:
+    script.SetCurrentLine(ip->slot);
+    log.SetLine(ip->slot);
+    failure = ip->target;
+    if (counting && !CountStep()) return RegisterExit::kStop;
+    NEXT;
+  op_kJump:
+    pc = start + ip->target;
+    NEXT;
+  op_kExit:
+    script.SetCurrentLine(ip->slot);
+    return RegisterExit::kAfterLine;
+  op_kPopBlock:
+    script.PopBlock();
+    NEXT;
 
-      case Op::kConstant:
-        reg[in.result] = in.value;
-        break;
-      case Op::kLoad:
-        if (!ReadNumber(script, in.slot, reg[in.result])) goto failed;
-        break;
-      case Op::kIncrement: {
-        SymbolTable& table = script.Table();
-        if (table.ResolveKind(in.slot) != SymbolKind::kNumber) {
-          if (!ReadNumberOperandSlow(script, in.slot, false, reg[in.result])) goto failed;
-          break;
-        }
-        table.AddToNumber(in.slot, in.value, reg[in.result]);
-        break;
-      }
-      case Op::kTerm:
-        if (!in.term->Evaluate(script, false, reg[in.result])) goto failed;
-        break;
-      case Op::kExpression:
-        if (!in.expression->Evaluate(script, reg[in.result])) goto failed;
-        break;
-      case Op::kElementCheck: {
-        Object* object = ElementObject(script, in.slot);
-        if (!object) goto failed;
-        element = Ref<Object>(object);
-        break;
-      }
-      case Op::kElementRead:
-        if (!ReadElement(in, reg, std::move(element), reg[in.result])) goto failed;
-        break;
-      case Op::kOperator:
-        if (in.preload && !ReadNumber(script, in.slot, reg[in.r[1]])) goto failed;
-        if (!ApplyOperator(*in.operation, reg[in.result], in.immediate ? in.value : reg[in.r[0]])) goto failed;
-        break;
-      // The commonest operators, as ApplyOperator does them.
-      case Op::kAdd:
-        if (in.preload && !ReadNumber(script, in.slot, reg[in.r[1]])) goto failed;
-        reg[in.result] = NarrowResult(reg[in.result] + (in.immediate ? in.value : reg[in.r[0]]));
-        break;
-      case Op::kSubtract:
-        if (in.preload && !ReadNumber(script, in.slot, reg[in.r[1]])) goto failed;
-        reg[in.result] = NarrowResult(reg[in.result] - (in.immediate ? in.value : reg[in.r[0]]));
-        break;
-      case Op::kMultiply:
-        if (in.preload && !ReadNumber(script, in.slot, reg[in.r[1]])) goto failed;
-        reg[in.result] = NarrowResult(reg[in.result] * (in.immediate ? in.value : reg[in.r[0]]));
-        break;
-      case Op::kRemainder:
-      case Op::kEqual:
-      case Op::kLess:
-      case Op::kGreater:
-      case Op::kGreaterEqual: {
-        if (in.preload && !ReadNumber(script, in.slot, reg[in.r[1]])) goto failed;
-        const float b = in.immediate ? in.value : reg[in.r[0]];
-        float& a = reg[in.result];
-        switch (in.op) {
-          case Op::kEqual:
-            a = a == b ? 1.0f : 0.0f;
-            break;
-          case Op::kLess:
-            a = a < b ? 1.0f : 0.0f;
-            break;
-          case Op::kGreater:
-            a = a > b ? 1.0f : 0.0f;
-            break;
-          case Op::kGreaterEqual:
-            a = a >= b ? 1.0f : 0.0f;
-            break;
-          default:
-            ApplyOperator(*in.operation, a, b);  // the remainder never reports
-            break;
-        }
-        break;
-      }
-
-      case Op::kAssign: {
-        const float value = reg[in.result];
-        script.LeaveFrame(in.slot, &value, -1, nullptr);
-        script.Table().AssignNumber(in.slot, value);
-        if (!LineDone(script, log)) return RegisterExit::kStop;
-        break;
-      }
-      case Op::kAssignElement:
-        WriteElement(script, in, reg);
-        if (!LineDone(script, log)) return RegisterExit::kStop;
-        break;
-      case Op::kEvaluate: {
-        const float value = reg[in.result];
-        script.LeaveFrame(-1, &value, -1, nullptr);
-        if (!LineDone(script, log)) return RegisterExit::kStop;
-        break;
-      }
-      case Op::kIf:
-      case Op::kElseIf:
-      case Op::kElse: {
-        // The frame the line leaves, then the branch; a "break" or "continue" behind "then" is the next
-        // instruction, run only when the branch is taken.
-        const CompiledLine& line = *in.line;
-        const bool nested = in.nested;
-        const BindPlan* nestedPlan = nested || in.empty ? line.plan.steps.back().nested.get() : nullptr;
-        const std::int32_t nestedCommand = nested || in.empty ? line.plan.steps.back().value : -1;
-        bool taken;
-        if (in.op == Op::kElse) {
-          script.LeaveFrame(-1, nullptr, nestedCommand, nestedPlan);
-          taken = script.IsElsePending(line.indentation);
-        } else {
-          const float value = reg[in.result];
-          script.LeaveFrame(-1, &value, nestedCommand, nestedPlan);
-          taken = in.op == Op::kIf ? value != 0.0f : script.IsElsePending(line.indentation) && value != 0.0f;
-          if (in.op == Op::kIf && !taken) script.SetElsePending(line.indentation, true);
-        }
-        if (taken) {
-          if (nested) break;  // the nested instruction clears the pending level itself
-          if (in.empty) nestedPlan->Bind(script);
-          script.SetElsePending(line.indentation, false);
-          if (!LineDone(script, log)) return RegisterExit::kStop;
-          break;
-        }
-        if (!LineDone(script, log)) return RegisterExit::kStop;
-        pc = start + in.target;
-        break;
-      }
-      case Op::kBreak:
-      case Op::kContinue: {
-        // Behind "then" (the line is an if line) or a line of its own.
-        const CompiledLine& line = *in.line;
-        if (in.nested) {
-          BindNested(script, line);
-        } else {
-          line.plan.Bind(script);
-        }
-        if (in.pops) script.PopBlock();
-        if (in.nested) script.SetElsePending(line.indentation, false);
-        if (!LineDone(script, log)) return RegisterExit::kStop;
-        pc = start + in.target;
-        break;
-      }
-      case Op::kWhile: {
-        const float value = reg[in.result];
-        script.LeaveFrame(-1, &value, -1, nullptr);
-        if (value != 0.0f) {
-          script.PushBlock(Script::BlockType::kLoop, in.handler, true);
-          if (!LineDone(script, log)) return RegisterExit::kStop;
-          break;
-        }
-        if (!LineDone(script, log)) return RegisterExit::kStop;
-        pc = start + in.target;
-        break;
-      }
-      case Op::kForStep:
-        if (ForStep(script)) pc = start + in.target;
-        break;
-
-      case Op::kArguments:
-        binding = in.plan;
-        bound = 0;
-        break;
-      case Op::kArgument:
-        numbers[bound++] = reg[in.result];
-        break;
-      case Op::kCall:
-      case Op::kReturn: {
-        // As the deferred binding and then the call or return would.
-        script.LeaveNumbers(*in.plan, numbers, bound);
-        binding = nullptr;
-        if (in.op == Op::kReturn) {
-          script.SetCurrentLine(-1);
-          if (in.nested) script.SetElsePending(in.line->indentation, false);
-          script.RestoreInterruptedFrames();
-          return RegisterExit::kStop;  // the run of the procedure ends
-        }
-        script.RestoreInterruptedFrames();
-        if (log.ScriptsMustStop()) return RegisterExit::kStop;
-        in.call(script, *in.plan);
-        if (!LineDone(script, log)) return RegisterExit::kStop;
-        if (script.CurrentLine() != in.slot || script.Step() != 1 || script.BlockDepth() != depth + in.count ||
-            IsBreakModeOn())
-          return RegisterExit::kAfterLine;
-        break;
-      }
-      case Op::kFailTo:
-        failure = in.target;
-        break;
-      case Op::kNestedFailed:
-        script.SetElsePending(in.line->indentation, false);
-        if (!LineDone(script, log)) return RegisterExit::kStop;
-        pc = start + in.target;
-        break;
-      case Op::kDirect:
-      case Op::kGeneral:
-      case Op::kForEnter: {
-        // As the executor runs the line; the code goes on only when the line stayed within what it models.
-        const CompiledLine& line = *in.line;
-        bool run = true;
-        if (in.op == Op::kDirect) {
-          run = line.direct(script, line);
-          script.RestoreInterruptedFrames();
-          if (log.ScriptsMustStop()) return RegisterExit::kStop;
-        } else {
-          const Command& command = *line.handlers;
-          if (command.precondition && !command.precondition()) return RegisterExit::kStop;
-          if (command.argumentStep) {
-            run = command.argumentStep(script);
-            script.RestoreInterruptedFrames();
-            if (log.ScriptsMustStop()) return RegisterExit::kStop;
-          }
-          if (run && command.handler) {
-            command.handler(script);
-            script.RestoreInterruptedFrames();
-            if (log.ScriptsMustStop()) return RegisterExit::kStop;
-          }
-        }
-        if (!run) {
-          pc = start + failure;
-          break;
-        }
-        // The line ran, or it moved to the end of its block; for a for line, with its loop opened or not.
-        const std::int32_t now = script.CurrentLine();
-        const std::size_t opened = in.op == Op::kForEnter && now == in.slot ? 1 : 0;
-        if (script.Step() != 1 || script.BlockDepth() != depth + in.count + opened || IsBreakModeOn())
-          return RegisterExit::kAfterLine;
-        if (now == in.slot) break;
-        if (now == line.blockEndLine) {
-          pc = start + in.target;
-          break;
-        }
-        return RegisterExit::kAfterLine;
-      }
-      default:
-        __builtin_unreachable();  // the compiler emits only the operations above
+  op_kConstant:
+    reg[ip->result] = ip->value;
+    NEXT;
+  op_kLoad:
+    if (!ReadNumber(script, ip->slot, reg[ip->result])) goto failed;
+    NEXT;
+  op_kIncrement : {
+    SymbolTable& table = script.Table();
+    if (table.ResolveKind(ip->slot) != SymbolKind::kNumber) {
+      if (!ReadNumberOperandSlow(script, ip->slot, false, reg[ip->result])) goto failed;
+      NEXT;
     }
-    continue;
-  failed:
-    // An operand could not be had: the line and its block are skipped, as after a failed binding.
-    element.Reset();
-    if (binding) {
-      script.LeaveNumbers(*binding, numbers, bound);
-      binding = nullptr;
+    table.AddToNumber(ip->slot, ip->value, reg[ip->result]);
+    NEXT;
+  }
+  op_kTerm:
+    if (!ip->term->Evaluate(script, false, reg[ip->result])) goto failed;
+    NEXT;
+  op_kExpression:
+    if (!ip->expression->Evaluate(script, reg[ip->result])) goto failed;
+    NEXT;
+  op_kElementCheck : {
+    Object* object = ElementObject(script, ip->slot);
+    if (!object) goto failed;
+    element = Ref<Object>(object);
+    NEXT;
+  }
+  op_kElementRead:
+    if (!ReadElement(*ip, reg, std::move(element), reg[ip->result])) goto failed;
+    NEXT;
+  op_kOperator:
+    if (ip->preload && !ReadNumber(script, ip->slot, reg[ip->r[1]])) goto failed;
+    if (!ApplyOperator(*ip->operation, reg[ip->result], ip->immediate ? ip->value : reg[ip->r[0]])) goto failed;
+    NEXT;
+  // The commonest operators, as ApplyOperator does them.
+  op_kAdd:
+    if (ip->preload && !ReadNumber(script, ip->slot, reg[ip->r[1]])) goto failed;
+    reg[ip->result] = NarrowResult(reg[ip->result] + (ip->immediate ? ip->value : reg[ip->r[0]]));
+    NEXT;
+  op_kSubtract:
+    if (ip->preload && !ReadNumber(script, ip->slot, reg[ip->r[1]])) goto failed;
+    reg[ip->result] = NarrowResult(reg[ip->result] - (ip->immediate ? ip->value : reg[ip->r[0]]));
+    NEXT;
+  op_kMultiply:
+    if (ip->preload && !ReadNumber(script, ip->slot, reg[ip->r[1]])) goto failed;
+    reg[ip->result] = NarrowResult(reg[ip->result] * (ip->immediate ? ip->value : reg[ip->r[0]]));
+    NEXT;
+  op_kRemainder:
+    if (ip->preload && !ReadNumber(script, ip->slot, reg[ip->r[1]])) goto failed;
+    ApplyOperator(*ip->operation, reg[ip->result], ip->immediate ? ip->value : reg[ip->r[0]]);  // never reports
+    NEXT;
+  op_kEqual:
+    if (ip->preload && !ReadNumber(script, ip->slot, reg[ip->r[1]])) goto failed;
+    reg[ip->result] = reg[ip->result] == (ip->immediate ? ip->value : reg[ip->r[0]]) ? 1.0f : 0.0f;
+    NEXT;
+  op_kLess:
+    if (ip->preload && !ReadNumber(script, ip->slot, reg[ip->r[1]])) goto failed;
+    reg[ip->result] = reg[ip->result] < (ip->immediate ? ip->value : reg[ip->r[0]]) ? 1.0f : 0.0f;
+    NEXT;
+  op_kGreater:
+    if (ip->preload && !ReadNumber(script, ip->slot, reg[ip->r[1]])) goto failed;
+    reg[ip->result] = reg[ip->result] > (ip->immediate ? ip->value : reg[ip->r[0]]) ? 1.0f : 0.0f;
+    NEXT;
+  op_kGreaterEqual:
+    if (ip->preload && !ReadNumber(script, ip->slot, reg[ip->r[1]])) goto failed;
+    reg[ip->result] = reg[ip->result] >= (ip->immediate ? ip->value : reg[ip->r[0]]) ? 1.0f : 0.0f;
+    NEXT;
+
+  op_kAssign : {
+    const float value = reg[ip->result];
+    script.LeaveFrame(ip->slot, &value, -1, nullptr);
+    script.Table().AssignNumber(ip->slot, value);
+    if (!LineDone(script, log)) return RegisterExit::kStop;
+    NEXT;
+  }
+  op_kAssignElement:
+    WriteElement(script, *ip, reg);
+    if (!LineDone(script, log)) return RegisterExit::kStop;
+    NEXT;
+  op_kEvaluate : {
+    const float value = reg[ip->result];
+    script.LeaveFrame(-1, &value, -1, nullptr);
+    if (!LineDone(script, log)) return RegisterExit::kStop;
+    NEXT;
+  }
+  op_kIf:
+  op_kElseIf:
+  op_kElse : {
+    // The frame the line leaves, then the branch; a "break" or "continue" behind "then" is the next
+    // instruction, run only when the branch is taken.
+    const CompiledLine& line = *ip->line;
+    const bool nested = ip->nested;
+    const BindPlan* nestedPlan = nested || ip->empty ? line.plan.steps.back().nested.get() : nullptr;
+    const std::int32_t nestedCommand = nested || ip->empty ? line.plan.steps.back().value : -1;
+    bool taken;
+    if (ip->op == Op::kElse) {
+      script.LeaveFrame(-1, nullptr, nestedCommand, nestedPlan);
+      taken = script.IsElsePending(line.indentation);
+    } else {
+      const float value = reg[ip->result];
+      script.LeaveFrame(-1, &value, nestedCommand, nestedPlan);
+      taken = ip->op == Op::kIf ? value != 0.0f : script.IsElsePending(line.indentation) && value != 0.0f;
+      if (ip->op == Op::kIf && !taken) script.SetElsePending(line.indentation, true);
+    }
+    if (taken) {
+      if (nested) NEXT;  // the nested instruction clears the pending level itself
+      if (ip->empty) nestedPlan->Bind(script);
+      script.SetElsePending(line.indentation, false);
+      if (!LineDone(script, log)) return RegisterExit::kStop;
+      NEXT;
+    }
+    if (!LineDone(script, log)) return RegisterExit::kStop;
+    pc = start + ip->target;
+    NEXT;
+  }
+  op_kBreak:
+  op_kContinue : {
+    // Behind "then" (the line is an if line) or a line of its own.
+    const CompiledLine& line = *ip->line;
+    if (ip->nested) {
+      BindNested(script, line);
+    } else {
+      line.plan.Bind(script);
+    }
+    if (ip->pops) script.PopBlock();
+    if (ip->nested) script.SetElsePending(line.indentation, false);
+    if (!LineDone(script, log)) return RegisterExit::kStop;
+    pc = start + ip->target;
+    NEXT;
+  }
+  op_kWhile : {
+    const float value = reg[ip->result];
+    script.LeaveFrame(-1, &value, -1, nullptr);
+    if (value != 0.0f) {
+      script.PushBlock(Script::BlockType::kLoop, ip->handler, true);
+      if (!LineDone(script, log)) return RegisterExit::kStop;
+      NEXT;
+    }
+    if (!LineDone(script, log)) return RegisterExit::kStop;
+    pc = start + ip->target;
+    NEXT;
+  }
+  op_kForStep:
+    if (ForStep(script)) pc = start + ip->target;
+    NEXT;
+
+  op_kArguments:
+    binding = ip->plan;
+    bound = 0;
+    NEXT;
+  op_kArgument:
+    numbers[bound++] = reg[ip->result];
+    NEXT;
+  op_kCall:
+  op_kReturn : {
+    // As the deferred binding and then the call or return would.
+    script.LeaveNumbers(*ip->plan, numbers, bound);
+    binding = nullptr;
+    if (ip->op == Op::kReturn) {
+      script.SetCurrentLine(-1);
+      if (ip->nested) script.SetElsePending(ip->line->indentation, false);
+      script.RestoreInterruptedFrames();
+      return RegisterExit::kStop;  // the run of the procedure ends
     }
     script.RestoreInterruptedFrames();
     if (log.ScriptsMustStop()) return RegisterExit::kStop;
-    pc = start + failure;
+    ip->call(script, *ip->plan);
+    if (!LineDone(script, log)) return RegisterExit::kStop;
+    if (script.CurrentLine() != ip->slot || script.Step() != 1 || script.BlockDepth() != depth + ip->count ||
+        IsBreakModeOn())
+      return RegisterExit::kAfterLine;
+    NEXT;
   }
+  op_kFailTo:
+    failure = ip->target;
+    NEXT;
+  op_kNestedFailed:
+    script.SetElsePending(ip->line->indentation, false);
+    if (!LineDone(script, log)) return RegisterExit::kStop;
+    pc = start + ip->target;
+    NEXT;
+  op_kDirect:
+  op_kGeneral:
+  op_kForEnter : {
+    // As the executor runs the line; the code goes on only when the line stayed within what it models.
+    const CompiledLine& line = *ip->line;
+    bool run = true;
+    if (ip->op == Op::kDirect) {
+      run = line.direct(script, line);
+      script.RestoreInterruptedFrames();
+      if (log.ScriptsMustStop()) return RegisterExit::kStop;
+    } else {
+      const Command& command = *line.handlers;
+      if (command.precondition && !command.precondition()) return RegisterExit::kStop;
+      if (command.argumentStep) {
+        run = command.argumentStep(script);
+        script.RestoreInterruptedFrames();
+        if (log.ScriptsMustStop()) return RegisterExit::kStop;
+      }
+      if (run && command.handler) {
+        command.handler(script);
+        script.RestoreInterruptedFrames();
+        if (log.ScriptsMustStop()) return RegisterExit::kStop;
+      }
+    }
+    if (!run) {
+      pc = start + failure;
+      NEXT;
+    }
+    // The line ran, or it moved to the end of its block; for a for line, with its loop opened or not.
+    const std::int32_t now = script.CurrentLine();
+    const std::size_t opened = ip->op == Op::kForEnter && now == ip->slot ? 1 : 0;
+    if (script.Step() != 1 || script.BlockDepth() != depth + ip->count + opened || IsBreakModeOn())
+      return RegisterExit::kAfterLine;
+    if (now == ip->slot) NEXT;
+    if (now == line.blockEndLine) {
+      pc = start + ip->target;
+      NEXT;
+    }
+    return RegisterExit::kAfterLine;
+  }
+  }
+failed:
+  // An operand could not be had: the line and its block are skipped, as after a failed binding.
+  element.Reset();
+  if (binding) {
+    script.LeaveNumbers(*binding, numbers, bound);
+    binding = nullptr;
+  }
+  script.RestoreInterruptedFrames();
+  if (log.ScriptsMustStop()) return RegisterExit::kStop;
+  pc = start + failure;
+  NEXT;
+#undef NEXT
 }
+#pragma GCC diagnostic pop
 
 }  // namespace vantora
