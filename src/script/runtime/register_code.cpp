@@ -283,7 +283,7 @@ RegisterExit RunRegisterCode(Script& script, const RegisterCode& code) {
     const float value = reg[ip->result];
     script.LeaveFrame(-1, &value, -1, nullptr);
     if (value != 0.0f) {
-      script.PushBlock(Script::BlockType::kLoop, ip->handler, true);
+      script.PushWhileBlock(ip->slot, ip->line->blockEndLine, ip->handler);
       if (!LineDone(script, log)) return RegisterExit::kStop;
       NEXT;
     }

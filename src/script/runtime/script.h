@@ -208,6 +208,11 @@ class Script : public Object {
   // with PushLoopBlock, which gives its state emptied.
   void PushBlock(BlockType type, Handler endHandler, bool pushTransform = false);
   BlockFrame& PushLoopBlock(Handler endHandler);
+  // The block a while line opens, as PushBlock opens it, for a caller that knows the line and its block end.
+  void PushWhileBlock(std::int32_t line, std::int32_t endLine, Handler endHandler) {
+    PushTransform();
+    blocks_.push_back({BlockType::kLoop, endLine, line, endHandler, true, -1});
+  }
   void PopBlock();
   void EndBlock();
   void LoopToBlockStart() { currentLine_ = blocks_.back().startLine; }
