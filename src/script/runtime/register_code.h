@@ -66,13 +66,14 @@ enum class RegisterOp : std::uint8_t {
 
 struct RegisterInstruction {
   RegisterOp op = RegisterOp::kJump;
-  std::uint8_t count = 0;  // element indices; kDirect, kGeneral: the loops of the code open at the line
+  std::uint8_t count = 0;  // element indices; kDirect, kGeneral, kCall: the loops of the code open at the line
   bool immediate = false;  // an operator's right operand is `value`
-  bool nested = false;     // kIf, kElseIf, kElse: a break or continue behind "then" follows; kBreak: it is one
-  bool pops = false;       // kBreak: leaves a loop, whose block ends
-  bool preload = false;    // an operator: first reads variable `slot` into register r[1], as a kLoad would
-  bool empty = false;      // kIf, kElseIf, kElse: behind "then" stands an instruction that only binds nothing
-  std::int32_t slot = 0;   // a variable; the line of kLine, kExit and the statements
+  // kIf, kElseIf, kElse: a break, continue or return behind "then" follows; kBreak, kReturn...: it is one.
+  bool nested = false;
+  bool pops = false;      // kBreak: leaves a loop, whose block ends
+  bool preload = false;   // an operator: first reads variable `slot` into register r[1], as a kLoad would
+  bool empty = false;     // kIf, kElseIf, kElse: behind "then" stands an instruction that only binds nothing
+  std::int32_t slot = 0;  // a variable; the line of kLine, kExit and the statements
   // A jump; kLine: where a failure goes; kIf, kElseIf, kElse, kWhile: where the false branch goes;
   // kForStep: the next pass; kBreak, kContinue: the end of the loop; kDirect, kGeneral: the end of the block.
   std::int32_t target = 0;
@@ -84,7 +85,7 @@ struct RegisterInstruction {
   const NumberExpr::Op* operation = nullptr;
   const CompiledLine* line = nullptr;
   void (*handler)(Script&) = nullptr;                // kWhile: the end handler of the loop's block
-  const BindPlan* plan = nullptr;                    // kArguments: the deferred binding
+  const BindPlan* plan = nullptr;                    // kArguments, kCall, kReturn: the deferred binding
   void (*call)(Script&, const BindPlan&) = nullptr;  // kCall: runs the call once its numbers are left
 };
 
