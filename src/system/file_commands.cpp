@@ -98,11 +98,8 @@ void CmdDeleteFile(Script& script) {
 
 void CmdSaveString(Script& script) {
   const String& file = Text(script, 0);
-  if (!ConfirmWebAction("append to", file.View())) return;
-  if (!AppendFileText(file.View(), Text(script, 1).View())) {
-    BeginError("Cannot write file ");
-    AppendAndShow(file.View());
-  }
+  // The file layer reports a file that cannot be made or written, once.
+  if (ConfirmWebAction("append to", file.View())) AppendFileText(file.View(), Text(script, 1).View());
 }
 
 void CmdSaveObject(Script& script) {

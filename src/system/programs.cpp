@@ -8,6 +8,7 @@
 #include "core/number.h"
 #include "core/status_log.h"
 #include "dialogs/web_action_question.h"
+#include "media/sound.h"
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/host_files.h"
@@ -100,6 +101,8 @@ std::string ProgramNameOf(std::string_view commandLine) {
 bool RunProgram(std::string_view commandLine) {
   const std::string projectDirectory = GetProjectDirectory();
   ChangeDirectory(projectDirectory);
+  // The sound device is let go, so that the program started can use it.
+  StopAllSounds();
   const std::string name = ProgramNameOf(commandLine);
   const std::vector<std::string> words = SplitCommandLine(commandLine);
   const std::optional<std::string> program =
@@ -210,7 +213,9 @@ void CmdExecute(Script& script) {
     std::string program = words.empty() ? std::string() : words[0];
     const std::string arguments(ArgumentsOf(commandLine));
     bool asked = false;
-    while (!host::FindProgramFile(program, {GetProjectDirectory(), GetWorkingDirectory(), GetProgramDirectory()})) {
+    // A file that is there ends the asking, runnable or not: starting it then says what is wrong.
+    while (!FileExists(program) &&
+           !host::FindProgramFile(program, {GetProjectDirectory(), GetWorkingDirectory(), GetProgramDirectory()})) {
       const std::optional<std::string> chosen =
           OpenFileDialog("Run Application", "Executable", program, GetFileDialogMemory());
       if (!chosen) return;

@@ -95,6 +95,15 @@ TEST_F(FileCommands, FunctionsAnswerForMissingAndPresentFiles) {
   EXPECT_EQ(Text("t"), "c:\\dir\\lngrnm.htm");
 }
 
+TEST_F(FileCommands, SavedTextsFollowEachOtherAndAFailedSaveIsReportedOnce) {
+  ASSERT_TRUE(Run("save \"log.txt\" string \"one\"\nsave \"log.txt\" string \"two\"\n")) << host_.shown;
+  EXPECT_EQ(folder_.Read("log.txt"), "onetwo");
+  // The file layer's own message is the only one.
+  ASSERT_TRUE(Compile("save \"nodir\\\\log.txt\" string \"three\"\n"));
+  script_->Run();
+  EXPECT_EQ(GetStatusLog().ErrorCount(), 1) << host_.shown;
+}
+
 TEST_F(FileCommands, DirExistLeavesTheDirectoryCurrent) {
   std::filesystem::create_directory(folder_.Path() / "sub");
   ASSERT_TRUE(Run("a = dir_exist \"nosuch\"\nb = dir_exist \"sub\"\n$d = current directory\n")) << host_.shown;

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "media/sound.h"
 #include "platform/file_dialog.h"
 #include "platform/processes.h"
 #include "support/xvfb.h"
@@ -88,10 +89,35 @@ TEST_F(Programs, ModeTwoStartsTheChosenFileWithTheOriginalArguments) {
   EXPECT_EQ(asked[0].filters.at(0).patterns, "*.exe");
   EXPECT_TRUE(std::filesystem::exists(folder_.Path() / "chosen.txt")) << host_.shown << GetStatusLog().LastMessage();
 
+  // A file that is there but cannot run ends the asking: starting it says so.
+  folder_.Write("data.exe", "not a program");
+  asked.clear();
+  const std::string data = Dos("data.exe");
+  host::SetFileDialogDriver([&asked, data](const host::FileDialogRequest& request) {
+    asked.push_back(request);
+    if (asked.size() > 1) return std::optional<std::vector<std::string>>();
+    return std::optional<std::vector<std::string>>(std::vector<std::string>{data});
+  });
+  ASSERT_TRUE(Run("execute \"missing.exe\" mode 2")) << host_.shown;
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_NE(host_.shown.find("Cannot run "), std::string::npos) << host_.shown;
+
   // Cancelled, nothing starts.
   host::SetFileDialogDriver([](const host::FileDialogRequest&) { return std::optional<std::vector<std::string>>(); });
   ASSERT_TRUE(Run("execute \"missing.exe " + Literal("never.txt") + "\" mode 2")) << host_.shown;
   EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "never.txt"));
+}
+
+TEST_F(Programs, StartingAProgramLetsGoOfTheSoundDevice) {
+  const testing::ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+  const testing::ScopedEnv file("SDL_DISKAUDIOFILE", (folder_.Path() / "out.raw").string());
+  Ref<Sound> sound(new Sound);
+  sound->SetFormat(16, 1, 22050);
+  sound->AllocSamples(22050 * 2 * 5);  // five seconds of silence
+  ASSERT_TRUE(StartSound(sound.Get()));
+  ASSERT_TRUE(RunProgram("true"));
+  EXPECT_FALSE(sound->IsStarted());
+  EXPECT_EQ(LastStartedSound(), nullptr);
 }
 
 TEST_F(Programs, ModeOneLeavesARunningProgramAlone) {
