@@ -96,7 +96,8 @@ class CheckedFileDialog : public QFileDialog {
       } else if (!QFileInfo(info.absolutePath()).isDir()) {
         return Warn(tr("%1\nDirectory not found.\nPlease verify the correct directory name was given.")
                         .arg(QDir::toNativeSeparators(info.absolutePath())));
-      } else if (info.exists()) {
+      } else if (info.exists() || FoundIgnoringCase(info)) {
+        // A file that the name reaches in another case is replaced just the same, so it is asked about too.
         const QString question = tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName());
         if (AskOver(this, QMessageBox::Warning, question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
           QDialog::accept();

@@ -130,6 +130,15 @@ TEST_F(XvfbFileDialogs, ANameToSaveUnderInAFolderThatDoesNotExistIsRefused) {
   EXPECT_NE(GetStatusLog().LastMessage().find("Dialog cancelled"), std::string::npos);
 }
 
+TEST_F(XvfbFileDialogs, AFileNamedInAnotherCaseIsReplacedOnlyWhenTheUserSaysSo) {
+  // "b.TXT" reaches "B.txt": the question comes, and No keeps the dialog open.
+  ASSERT_TRUE(RunAnswering("$r = \"kept\"\n$r = dialog \"Save\" save \"\"", "Save",
+                           {"type --delay 20 'Albums/b.TXT'", "key Return", "boxes 2", "key Escape", "boxes 1",
+                            "key Escape", "key Escape"}));
+  EXPECT_EQ(Text("r"), "kept");
+  EXPECT_EQ(folder_.Read("Albums/B.txt"), "b");
+}
+
 TEST_F(XvfbFileDialogs, SeveralFilesChosenTogetherFillOneRowEach) {
   ChangeDirectory(Dos("Albums"));
   ASSERT_TRUE(RunAnswering("files = dialog \"Choose files\" load multiple", "Choose files",
