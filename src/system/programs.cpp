@@ -214,7 +214,7 @@ void CmdExecute(Script& script) {
     const std::string arguments(ArgumentsOf(commandLine));
     bool asked = false;
     // A file that is there ends the asking, runnable or not: starting it then says what is wrong.
-    while (!FileExists(program) &&
+    while ((program.empty() || !FileExists(program)) &&
            !host::FindProgramFile(program, {GetProjectDirectory(), GetWorkingDirectory(), GetProgramDirectory()})) {
       const std::optional<std::string> chosen =
           OpenFileDialog("Run Application", "Executable", program, GetFileDialogMemory());
