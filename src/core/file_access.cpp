@@ -463,7 +463,10 @@ bool CopyAnyFile(std::string_view source, std::string_view destination) {
                      (archives && archives->MemberExists(GetFileNamePart(source)));
   if (whole) {
     const std::optional<WholeFile> file = ReadWholeFile(source);
-    return file && WriteWholeFile(destination, file->Bytes(), true);
+    if (!file || !WriteWholeFile(destination, file->Bytes(), true)) return false;
+    // Only a source that is a file on disk has permissions to pass on.
+    host::CopyPermissions(HostName(ResolveProjectPath(source)), HostName(ResolveProjectPath(destination)));
+    return true;
   }
   const std::string from = ResolveProjectPath(source);
   const std::string to = ResolveProjectPath(destination);
@@ -472,7 +475,9 @@ bool CopyAnyFile(std::string_view source, std::string_view destination) {
   if (input.Get() == kNoFile) return false;
   const ScopedHandle output(CreateOutputFile(to, true));
   if (output.Get() == kNoFile) return false;
-  return CopyFileStream(input.Get(), output.Get());
+  if (!CopyFileStream(input.Get(), output.Get())) return false;
+  host::CopyPermissions(HostName(from), HostName(to));
+  return true;
 }
 
 bool CopyFileStream(FileHandle source, FileHandle destination) {

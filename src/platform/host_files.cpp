@@ -339,6 +339,14 @@ bool RemoveFile(std::string_view dosPath) {
   return resolved && unlink(resolved->path.c_str()) == 0;
 }
 
+bool CopyPermissions(std::string_view sourceDosPath, std::string_view copyDosPath) {
+  const std::optional<Resolved> source = Resolve(sourceDosPath, PathUse::kExisting);
+  const std::optional<Resolved> copy = Resolve(copyDosPath, PathUse::kExisting);
+  struct stat status {};
+  if (!source || !copy || ::stat(source->path.c_str(), &status) != 0) return false;
+  return ::chmod(copy->path.c_str(), status.st_mode & 0777) == 0;
+}
+
 bool RenameFile(std::string_view oldDosPath, std::string_view newDosPath) {
   const std::optional<Resolved> from = Resolve(oldDosPath, PathUse::kExisting);
   const std::optional<DosName> newName = ParseDosName(newDosPath);

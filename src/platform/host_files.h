@@ -84,6 +84,8 @@ struct FileStatus {
 std::optional<FileStatus> Stat(std::string_view dosPath);
 bool SameFile(std::string_view dosPathA, std::string_view dosPathB);
 bool RemoveFile(std::string_view dosPath);
+// Gives a copy the read, write and run permissions of its source, so that a copied program can still be run.
+bool CopyPermissions(std::string_view sourceDosPath, std::string_view copyDosPath);
 // As on DOS, fails when the new name is another existing file or folder. A new name that differs only in
 // case renames the entry to the spelling given.
 bool RenameFile(std::string_view oldDosPath, std::string_view newDosPath);

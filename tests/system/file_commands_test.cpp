@@ -19,6 +19,15 @@ TEST_F(FileCommands, CopyingAFileOntoItselfLeavesItUntouched) {
   }
 }
 
+TEST_F(FileCommands, ACopiedProgramCanStillBeRun) {
+  const std::filesystem::path tool = folder_.Write("tool.sh", "#!/bin/sh\n");
+  std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+  ASSERT_TRUE(Run("copy \"tool.sh\" to \"copy.sh\"")) << host_.shown;
+  EXPECT_EQ(folder_.Read("copy.sh"), "#!/bin/sh\n");
+  const auto perms = std::filesystem::status(folder_.Path() / "copy.sh").permissions();
+  EXPECT_NE(perms & std::filesystem::perms::owner_exec, std::filesystem::perms::none);
+}
+
 TEST_F(FileCommands, AMissingSourceLeavesAnExistingDestinationAndWarns) {
   folder_.Write("dest.txt", "kept");
   std::filesystem::create_directory(folder_.Path() / "out");
