@@ -164,9 +164,15 @@ TEST_F(Sounds, PlayRepeatsAtTheSoundsVolumeAndCountsItsOwnFrames) {
   ASSERT_TRUE(StartSound(sound.Get()));
   std::int32_t highest = -1;
   while (sound->IsPlaying()) {
+    // The sound moves on between two reads, so the frame position lies between the positions read around it.
     const std::int32_t position = sound->GetSamplePosition();
-    highest = std::max(highest, position);
-    EXPECT_EQ(sound->GetFramePosition(22050), position < 0 ? -1 : position);
+    const std::int32_t frame = sound->GetFramePosition(22050);
+    const std::int32_t after = sound->GetSamplePosition();
+    highest = std::max(highest, after);
+    if (position >= 0 && after >= 0) {
+      EXPECT_GE(frame, position);
+      EXPECT_LE(frame, after);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_GT(highest, 2205) << "the position runs on through the repeat";
