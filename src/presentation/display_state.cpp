@@ -375,7 +375,8 @@ std::int32_t DisplayState::RunScreen(Screen& screen, ScreenResources& resources)
   if (screen.ReadNumberProperty("activate") != 0.0f && !leave_) {
     while (!advance_ && !leave_ && !ScriptsMustStop() && !WindowGone(*this)) {
       RouteEvent(true);
-      if (!advance_ && !leave_) SleepUntilInputOrPlayTick();
+      // The step may have asked to stop (the window's close box): the sleep would not end until more input.
+      if (!advance_ && !leave_ && !ScriptsMustStop()) SleepUntilInputOrPlayTick();
     }
     if (WindowGone(*this) || ScriptsMustStop()) return 0;
   }

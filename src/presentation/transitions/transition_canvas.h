@@ -40,7 +40,8 @@ class TransitionCanvas {
 
   // The 32-bit count of 10 ms ticks, or nothing while no timing library counts them (pauses then end at once).
   virtual std::optional<std::uint32_t> Ticks() = 0;
-  // Sleeps until the tick count reaches `tick`, or a little later; never pumps messages.
+  // Sleeps until the tick count reaches `tick`, or a little later; never pumps messages, though a window's canvas
+  // hands on a request to close the window.
   virtual void SleepUntilTick(std::uint32_t tick) = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/screen_surface.h"
+#include "platform/window_messages.h"
 #include "platform/window_system.h"
 #include "presentation/timer_service.h"
 
@@ -35,10 +36,15 @@ std::optional<std::uint32_t> WindowTransitionCanvas::Ticks() {
   return service->Ticks();
 }
 
-// A plain sleep: transitions leave the message queue alone, so waiting for a message would not wait.
+// A plain sleep: transitions leave the message queue alone, so waiting for a message would not wait. Only a
+// request to close the window is taken from it, so that closing ends the transition at once (its procedure asks
+// the scripts to stop) rather than after every step has been drawn.
 void WindowTransitionCanvas::SleepUntilTick(std::uint32_t tick) {
   const TimerService* service = GetTimerService();
   if (!service) return;
+  if (const std::optional<host::Message> close =
+          host::PeekHostMessage({.first = host::kWmClose, .last = host::kWmClose}))
+    host::DispatchHostMessage(*close);
   const std::int64_t wait = service->DeadlineOfTick(tick) - host::MonotonicNanoseconds();
   if (wait > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
 }
