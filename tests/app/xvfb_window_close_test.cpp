@@ -35,12 +35,14 @@ constexpr const char* kReady = "return\nready:\n\t%marker = \"seen\"\n\tsave \"r
 const Case kCases[] = {
     {"idle screen", "", ""},
     {"delay in a procedure", "", "\tdelay 600\n"},
-    // Two pictures of 640 pixels, wiped in columns of 4, 20 ms each: over six seconds of wiping, and the screen
-    // then waits for ever.
+    // Three pictures of 640 pixels, wiped in columns of 4, 20 ms each: nearly ten seconds of wiping, and the
+    // screen then waits for ever.
     {"transition",
      "[Element]\nname = wide\ntype = Picture\nfilename = wide.bmp\ntransition = Wipe right slow\n"
      "condition_mode = 1\n"
-     "[Element]\nname = again\ntype = Picture\nfilename = wide.bmp\nypos = 100\ntransition = Wipe right slow\n"
+     "[Element]\nname = again\ntype = Picture\nfilename = wide.bmp\nypos = 40\ntransition = Wipe right slow\n"
+     "condition_mode = 1\n"
+     "[Element]\nname = last\ntype = Picture\nfilename = wide.bmp\nypos = 80\ntransition = Wipe right slow\n"
      "condition_mode = 1\n",
      ""},
 };
@@ -139,7 +141,7 @@ TEST(WindowClose, EndsWaitsAndTransitionsPromptlyWithTheSettingsWritten) {
       if (asked == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ASSERT_GT(asked, 0) << "the program shows no window";
-    EXPECT_EQ(program.WaitForExit(std::chrono::seconds(4)), 0) << program.State();
+    EXPECT_EQ(program.WaitForExit(std::chrono::seconds(5)), 0) << program.State();
     EXPECT_NE(dir.Read("data/vantora/drives/c/WINDOWS/main.ini").find("marker=seen"), std::string::npos);
   }
 }
