@@ -30,8 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vantora::Archive archive;
   if (archive.ReadDirectory(vantora::host::ToDosPath(path.string()))) {
     for (const vantora::ArchiveMember& member : archive.Members()) {
+      // Of members that share a bare name, the first is the one read.
+      const vantora::ArchiveMember* found = archive.FindMember(member.name);
       const std::optional<vantora::WholeFile> whole = archive.ReadMember(member.name);
-      if (whole && !member.compressed && whole->Size() != static_cast<std::size_t>(member.size)) std::abort();
+      if (whole && (!found || (!found->compressed && whole->Size() != static_cast<std::size_t>(found->size))))
+        std::abort();
       if (std::unique_ptr<vantora::FileStream> stream = archive.OpenMember(member.name)) {
         char buffer[256];
         while (stream->Read(buffer, sizeof buffer) > 0) {
