@@ -49,7 +49,7 @@ inline int FuzzRunCoded(const std::uint8_t* data, std::size_t size, const char* 
   // A header may ask for a picture of up to 1 GB, which is allowed; the fuzzer keeps to small ones.
   if (bytes.size() >= 14) {
     const auto word = [&](std::size_t at) {
-      return static_cast<std::uint8_t>(bytes[at]) | static_cast<std::uint8_t>(bytes[at + 1]) << 8;
+      return std::int64_t{static_cast<std::uint8_t>(bytes[at])} | static_cast<std::uint8_t>(bytes[at + 1]) << 8;
     };
     if (word(10) * word(12) > 1 << 16) return 0;
   }
