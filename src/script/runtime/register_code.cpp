@@ -66,8 +66,16 @@ void WriteElement(Script& script, const RegisterInstruction& in, const float* re
   if (object) object->SetNumberElement(bound, value);
 }
 
-// One step of a for loop's variables, as the loop's end does it; false when the loop has ended.
-bool ForStep(Script& script) {
+// The nested instruction of an if line when it is a "break" or "continue" the code models: its (empty)
+// binding, as the executor would bind it.
+void BindNested(Script& script, const CompiledLine& line) {
+  const BindPlan::Step& nested = line.plan.steps.back();
+  nested.nested->Bind(script);
+}
+
+}  // namespace
+
+bool StepForLoop(Script& script) {
   Script::BlockFrame& loop = script.InnermostBlockFrame();
   SymbolTable& table = script.Table();
   for (std::size_t i = loop.variables.size(); i-- > 0;) {
@@ -85,15 +93,6 @@ bool ForStep(Script& script) {
   script.PopBlock();
   return false;
 }
-
-// The nested instruction of an if line when it is a "break" or "continue" the code models: its (empty)
-// binding, as the executor would bind it.
-void BindNested(Script& script, const CompiledLine& line) {
-  const BindPlan::Step& nested = line.plan.steps.back();
-  nested.nested->Bind(script);
-}
-
-}  // namespace
 
 // Labels as values are a GNU extension, which both compilers of the program have.
 #pragma GCC diagnostic push
@@ -292,7 +291,7 @@ RegisterExit RunRegisterCode(Script& script, const RegisterCode& code) {
     NEXT;
   }
   op_kForStep:
-    if (ForStep(script)) pc = start + ip->target;
+    if (StepForLoop(script)) pc = start + ip->target;
     NEXT;
 
   op_kArguments:

@@ -105,4 +105,8 @@ enum class RegisterExit : std::uint8_t {
 
 RegisterExit RunRegisterCode(Script& script, const RegisterCode& code);
 
+// One step of a for loop's variables, the last varying fastest. False, with the loop's block popped, once the
+// first has passed its finish.
+bool StepForLoop(Script& script);
+
 }  // namespace vantora

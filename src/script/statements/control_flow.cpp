@@ -6,6 +6,7 @@
 
 #include "core/status_log.h"
 #include "script/runtime/conversions.h"
+#include "script/runtime/register_code.h"
 #include "script/runtime/script.h"
 #include "script/statements/statements.h"
 
@@ -28,24 +29,12 @@ void WhileLoopEnd(Script& script) {
 
 namespace {
 
-// One step of the loop variables, the last varying fastest; false when the first has passed its finish.
+// The loop's end: the next pass, or past the block once the loop has ended.
 bool ForStep(Script& script) {
-  Script::BlockFrame& loop = script.InnermostBlockFrame();
-  SymbolTable& table = script.Table();
-  for (std::size_t i = loop.variables.size(); i-- > 0;) {
-    float value;
-    if (!table.AddToNumber(loop.variables[i], loop.steps[i], value)) break;
-    if (IsBetweenReal(loop.starts[i], value, loop.finishes[i])) {
-      script.RestartBlockTransform();
-      script.LoopToBlockStart();
-      return true;
-    }
-    if (i > 0)
-      table.AssignNumber(loop.variables[i], loop.starts[i]);
-    else
-      break;
+  if (StepForLoop(script)) {
+    script.LoopToBlockStart();
+    return true;
   }
-  script.PopBlock();
   script.EndBlock();
   return false;
 }
