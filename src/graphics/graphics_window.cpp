@@ -220,9 +220,7 @@ void GraphicsWindow::Close() {
 
 // ---- Copies to the screen ----------------------------------------------------------------------------------
 
-namespace {
-
-host::PictureFormat ScreenFormatOf(PixelFormat format) {
+host::PictureFormat HostPictureFormat(PixelFormat format) {
   switch (format) {
     case PixelFormat::kRgb555:
       return host::PictureFormat::kRgb555;
@@ -234,8 +232,6 @@ host::PictureFormat ScreenFormatOf(PixelFormat format) {
       return host::PictureFormat::kIndexed8;
   }
 }
-
-}  // namespace
 
 void GraphicsWindow::CopyToScreen(host::Rect source, host::Point destination) {
   if (window_ == 0) return;
@@ -255,7 +251,7 @@ host::PictureView GraphicsWindow::ScreenPicture(std::span<const std::uint8_t> pi
   return {.pixels = pixels,
           .width = Width(),
           .height = Height(),
-          .format = ScreenFormatOf(Format()),
+          .format = HostPictureFormat(Format()),
           .colours = screenColours_,
           .surfaceColours = screenPixels_,
           .topDown = !BottomUp(),

@@ -20,6 +20,7 @@
 #include "graphics/palette_optimiser.h"
 #include "graphics/update_modes.h"
 #include "platform/display_types.h"
+#include "platform/screen_surface.h"
 
 namespace vantora {
 
@@ -56,6 +57,9 @@ class WindowScene {
  public:
   virtual ~WindowScene() = default;
 };
+
+// How the host lays out rows of pixels of this format (screen surfaces and printed pages alike).
+host::PictureFormat HostPictureFormat(PixelFormat format);
 
 class GraphicsWindow;
 

@@ -37,19 +37,6 @@ Printer* PrinterArgument(Script& script) {
   return printer && printer->HasPrinter() ? printer : nullptr;
 }
 
-host::PictureFormat PageFormatOf(PixelFormat format) {
-  switch (format) {
-    case PixelFormat::kRgb555:
-      return host::PictureFormat::kRgb555;
-    case PixelFormat::kBgr24:
-      return host::PictureFormat::kBgr24;
-    case PixelFormat::kBgra32:
-      return host::PictureFormat::kBgra32;
-    default:
-      return host::PictureFormat::kIndexed8;
-  }
-}
-
 void NewPrinter(Script& script, bool withDialog) {
   const ArgumentFrame& frame = script.Frame();
   if (frame.variables.empty()) return;
@@ -187,7 +174,7 @@ void Printer::DrawBitmap(const Bitmap& bitmap) {
   const host::PictureView picture{.pixels = pixels,
                                   .width = bitmap.Width(),
                                   .height = bitmap.Height(),
-                                  .format = PageFormatOf(bitmap.Format()),
+                                  .format = HostPictureFormat(bitmap.Format()),
                                   .colours = colours,
                                   .topDown = !bitmap.BottomUp(),
                                   .stride = bitmap.Stride()};
