@@ -42,6 +42,20 @@ function(vantora_layer name)
   endif()
 endfunction()
 
+# vantora_backend(NAME SOURCE LIBRARY): libvantora-NAME.so, a module of ours that the program loads on first use,
+# and the only code that links LIBRARY.
+function(vantora_backend name source library)
+  add_library(vantora_${name} SHARED ${source})
+  set_target_properties(vantora_${name} PROPERTIES OUTPUT_NAME vantora-${name})
+  target_link_libraries(vantora_${name} PRIVATE vantora_options ${library})
+  target_compile_options(vantora_${name} PRIVATE -fvisibility=hidden)
+  # Under clang's sanitizers the runtime lives in the program, so only other builds can insist on no loose ends.
+  if(NOT VANTORA_FUZZ)
+    target_link_options(vantora_${name} PRIVATE -Wl,--no-undefined)
+  endif()
+  install(TARGETS vantora_${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endfunction()
+
 # vantora_tests(NAME LAYERS layer... [LIBRARIES lib...])
 # One GoogleTest binary made of every test source in the current folder's tree.
 function(vantora_tests name)
