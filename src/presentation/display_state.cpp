@@ -12,9 +12,11 @@
 #include "core/number.h"
 #include "core/status_log.h"
 #include "dialogs/dialog_engine.h"
+#include "graphics/animation.h"
 #include "graphics/graphics_window.h"
 #include "graphics/presentation_windows.h"
 #include "graphics/sprite.h"
+#include "media/sound.h"
 #include "platform/controls.h"
 #include "presentation/actions.h"
 #include "presentation/display_internal.h"
@@ -159,12 +161,14 @@ class DisplayCompanion final : public WindowCompanion {
     const std::shared_ptr<DisplayState> state = state_;
     state->Close();
   }
-  void ClearFrameCache() override {}
+  void ClearFrameCache() override { frames_.Clear(); }
+  AnimationFrameCache* FrameCache() override { return &frames_; }
 
   DisplayState& State() const { return *state_; }
 
  private:
   std::shared_ptr<DisplayState> state_;
+  AnimationFrameCache frames_;  // shared by the window's children, as the display state is
 };
 
 class DisplayStateHost final : public DisplayHost {
@@ -532,7 +536,7 @@ void DisplayState::RunWait(Element& element) {
       if (timers) timers->WaitTicks(ticks, true);
       break;
     case 1:
-      // The sound started last: sound output is not part of this version, so nothing plays.
+      WaitSound(nullptr);
       break;
     case 2:
       if (timers) WaitTicksOrInput(ticks, *timers);
@@ -687,7 +691,8 @@ void StopPresentationMedia() {
     display->ApplyCommandToAll(ViewCommand::kStop);
   }
   if (SpriteManager* sprites = CurrentSpriteManager()) sprites->ReleaseAll();
-  // Saved animations and hypertext views come with their own subsystems.
+  // No animation save keeps a file open between commands and no hypertext view is kept past its screen, so
+  // nothing else is left to close.
   ClearCurrentDialogClass();
 }
 

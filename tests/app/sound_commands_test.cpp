@@ -195,5 +195,31 @@ TEST(SoundDevice, ASoundElementPlaysItsFileRepeated) {
   EXPECT_EQ(loud, 2u * 2 * 4410) << "two channels, twice over";
 }
 
+// A "Wait" element of mode 1 holds the screen until the sound started last has ended.
+TEST(SoundDevice, AWaitElementWaitsForTheSoundStartedLast) {
+  const testing::TempDir dir;
+  const std::vector<std::uint8_t> fmt = host::WriteWaveFormat(
+      {.channels = 1, .samplesPerSecond = 11025, .averageBytesPerSecond = 11025, .blockAlign = 1, .bitsPerSample = 8});
+  dir.Write("tone.wav", "RIFF" + U32(36 + 3300) + "WAVEfmt " + U32(16) + std::string(fmt.begin(), fmt.end()) + "data" +
+                            U32(3300) + std::string(3300, '\x90'));
+  dir.Write("note.sxt", "note: text\n\tsave \"out.txt\" string $text, \" \", SOUND_SAMPLE, \" \"\n");
+  const std::string element = "[Element]\r\ncondition_mode = 1\r\nname = ";
+  dir.Write("main.vtx",
+            "[Project]\r\ntitle = waits\r\nxmax = 32\r\nymax = 32\r\nscript = note.sxt\r\n"
+            "[Screen]\r\nname = One\r\n" +
+                element + "a\r\ntype = Action\r\naction = sound \"tone.wav\"; call note: \"playing\"\r\n" + element +
+                "b\r\ntype = Wait\r\nmode = 1\r\n" + element +
+                "c\r\ntype = Action\r\naction = call note: \"waited\"; exit\r\n");
+  const std::string command = "cd '" + dir.Path().string() +
+                              "' && env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=disk "
+                              "SDL_DISKAUDIOFILE=device.raw " +
+                              std::string(VANTORA_PROGRAM) + " main.vtx >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string out = dir.Read("out.txt");
+  EXPECT_EQ(out.substr(0, 8), "playing ");
+  EXPECT_NE(out.substr(8, 2), "-1") << out;
+  EXPECT_NE(out.find("waited -1 "), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace vantora

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/archive.h"
+#include "graphics/animation.h"
 #include "graphics/presentation_windows.h"
 #include "graphics/sprite.h"
 #include "platform/controls.h"
@@ -669,6 +670,16 @@ TEST_F(DisplayStateTest, StoppingThePresentationsMediaLetsEverySpriteGo) {
   }
   StopPresentationMedia();
   EXPECT_EQ(CurrentSpriteManager()->Count(), 0u);
+}
+
+TEST_F(DisplayStateTest, APresentationWindowKeepsTheDecodedFramesOfItsAnimations) {
+  EXPECT_EQ(CurrentFrameCache(), nullptr);
+  Open();
+  AnimationFrameCache* frames = CurrentFrameCache();
+  ASSERT_NE(frames, nullptr);
+  EXPECT_TRUE(frames->Empty());
+  ClosePresentationWindow();
+  EXPECT_EQ(CurrentFrameCache(), nullptr);
 }
 
 }  // namespace
