@@ -1,6 +1,5 @@
 #include "presentation/presentation_pump.h"
 
-#include <array>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "platform/window_system.h"
 #include "presentation/play_state.h"
 #include "presentation/project.h"
+#include "presentation/resource_cache.h"
 #include "presentation/screen_saver_filter.h"
 #include "presentation/timer_service.h"
 #include "script/runtime/script.h"
@@ -40,28 +40,21 @@ LastMessage& Last() {
   return last;
 }
 
-// The play accelerators ("PLAYACCEL"): Ctrl+P prints the window, Ctrl+Backspace is the edit command.
-struct Accelerator {
-  std::uint32_t key;
-  std::uint32_t command;
-};
-constexpr std::array<Accelerator, 2> kPlayAccelerators{{{'P', 40014}, {host::kVkBack, 40610}}};
-
 host::WindowId GraphicsWindowHandle() {
   const GraphicsWindow* window = GetCurrentGraphicsWindow();
   return window ? window->WindowHandle() : 0;
 }
 
-// True when the message was one of the current graphics window's accelerators, which was then sent on.
+// True when the message was one of the play accelerators ("PLAYACCEL": Ctrl+P prints the window, Ctrl+Backspace is
+// the edit command), which was then sent on to the current graphics window.
 bool TranslatePlayAccelerator(const host::Message& message) {
   const host::WindowId window = GraphicsWindowHandle();
-  if (window == 0 || message.message != host::kWmKeyDown || !host::IsKeyDown(host::kVkControl)) return false;
-  for (const Accelerator& accelerator : kPlayAccelerators) {
-    if (message.wParam != accelerator.key) continue;
-    host::SendHostMessage(window, host::kWmCommand, accelerator.command, 0);
-    return true;
-  }
-  return false;
+  if (window == 0) return false;
+  const std::vector<Accelerator>* table = LoadCachedAccelerators("PLAYACCEL");
+  const std::uint32_t command = table ? MatchAccelerator(*table, message) : 0;
+  if (command == 0) return false;
+  host::SendHostMessage(window, host::kWmCommand, command, 0);
+  return true;
 }
 
 bool IsGraphicsWindowMessage(const host::Message& message) {

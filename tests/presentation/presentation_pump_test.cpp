@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/graphics_window.h"
+#include "graphics/presentation_windows.h"
 #include "platform/window_messages.h"
 #include "platform/window_system.h"
 #include "presentation/project.h"
@@ -113,6 +115,29 @@ TEST_F(PumpTest, AQuitWithoutAGraphicsWindowEndsPlay) {
   host::PostQuitMessage(0);
   PumpMessages();
   EXPECT_TRUE(IsAbortRequested());
+}
+
+// Ctrl+P is the presentation window's print command; with Shift held as well it is no accelerator.
+TEST_F(PumpTest, CtrlPPrintsThePresentationWindow) {
+  Running running;
+  static int printed;
+  printed = 0;
+  SetWindowPrinter([](GraphicsWindow&) { ++printed; });
+  ASSERT_NE(OpenPresentationWindow("Print", 32, 16, 3, false, false), 0u);
+  const host::WindowId window = GetCurrentGraphicsWindow()->WindowHandle();
+  PumpMessages();
+  host::InjectKey(window, host::kVkControl, true, 0);
+  host::InjectKey(window, 'P', true, 0);
+  PumpMessages();
+  EXPECT_EQ(printed, 1);
+  host::InjectKey(window, host::kVkShift, true, 0);
+  host::InjectKey(window, 'P', true, 0);
+  PumpMessages();
+  EXPECT_EQ(printed, 1);
+  host::InjectKey(window, host::kVkShift, false, 0);
+  host::InjectKey(window, host::kVkControl, false, 0);
+  ClosePresentationWindow();
+  SetWindowPrinter(nullptr);
 }
 
 TEST_F(PumpTest, FlushDropsInputOnly) {
