@@ -8,9 +8,11 @@
 
 #include "core/file_access.h"
 #include "core/file_name.h"
+#include "core/memory.h"
 #include "core/scrambler.h"
 #include "core/status_log.h"
 #include "core/zip_member.h"
+#include "dialogs/prompts.h"
 #include "presentation/element.h"
 #include "presentation/play_state.h"
 #include "presentation/project.h"
@@ -36,8 +38,9 @@ static_assert(kPasswordKey.size() == 7, "the password key is 7 lower-case letter
 enum class ReadMode { kLoad, kMerge };
 
 // Unscrambles a protected text in place: the password stored with the fixed key, then everything after it
-// with the password. The position moves past the record. False for a record that does not fit the text.
-bool UnscramblePassword(std::string& text, const char*& cursor) {
+// with the password. The position moves past the record. False for a record that does not fit the text, and
+// for an answer that is not the stored password.
+bool UnscramblePassword(std::string& text, const char*& cursor, const std::optional<std::string>& answer) {
   if (text.size() < kPasswordTextStart) return false;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   const std::uint32_t stored = static_cast<std::uint32_t>(bytes[10]) | static_cast<std::uint32_t>(bytes[11]) << 8 |
@@ -55,6 +58,10 @@ bool UnscramblePassword(std::string& text, const char*& cursor) {
   // The password ends at its first NUL, as the key it always was.
   const std::string password(text.c_str() + kPasswordTextStart,
                              strnlen(text.c_str() + kPasswordTextStart, passwordLength));
+  if (answer && *answer != password) {
+    ShowWarning("Sorry", "Your password was incorrect");
+    return false;
+  }
   const std::size_t rest = kPasswordTextStart + passwordLength;
   // An empty password scrambled nothing.
   if (!password.empty()) {
@@ -78,7 +85,14 @@ bool ReadProjectText(Project& project, std::string text, ReadMode mode) {
     if (title == "Password") {
       // Only the very first bytes of a file are a password record; elsewhere the name is just unknown.
       if (cursor != start + kPasswordHeaderSize) continue;
-      if (!UnscramblePassword(text, cursor)) break;
+      // The player opens protected projects as they are; anyone else must know the password.
+      std::optional<std::string> answer;
+      if (!IsPlayerMode()) {
+        String typed;
+        if (!PromptForText("What's the password?", typed)) break;
+        answer = typed.Std();
+      }
+      if (!UnscramblePassword(text, cursor, answer)) break;
     } else if (title == "Project") {
       if (!load) continue;
       project.ReadDefinition(cursor);

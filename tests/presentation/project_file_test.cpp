@@ -6,7 +6,11 @@
 
 #include "core/file_access.h"
 #include "core/file_source.h"
+#include "core/memory.h"
+#include "platform/dialog_window.h"
 #include "platform/host_files.h"
+#include "platform/window_messages.h"
+#include "platform/window_system.h"
 #include "presentation/element.h"
 #include "presentation/project.h"
 #include "presentation/screen.h"
@@ -21,8 +25,11 @@ std::string Text(Object& object, std::string_view name) {
   return value ? value->Std() : std::string("<none>");
 }
 
+// The player reads protected files without a question; one test leaves player mode to see it asked.
 class ProjectFileTest : public ::testing::Test {
  protected:
+  ProjectFileTest() { SetPlayerMode(true); }
+  ~ProjectFileTest() override { SetPlayerMode(false); }
   std::string Write(const std::string& name, const std::string& text) {
     return host::ToDosPath(dir_.Write(name, text).string());
   }
@@ -138,6 +145,33 @@ TEST_F(ProjectFileTest, ProtectedFilesLoadWithoutAQuestion) {
   }
   EXPECT_FALSE(IsScrambleKeySet());
   EXPECT_EQ(status_.shown, "");
+}
+
+// Outside the player a protected project is read only when the password typed is the stored one.
+TEST_F(ProjectFileTest, OutsideThePlayerAProtectedFileAsksForItsPassword) {
+  SetPlayerMode(false);
+  const ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
+  const std::string path =
+      Write("p.vtx", ProtectProjectText("pw", "\r\n[Project]\r\ntitle = Secret\r\n[Screen]\r\nname = S\r\n"));
+  struct Case {
+    const char* typed;  // then Enter; null: Escape
+    bool loads;
+  };
+  for (const Case c : {Case{"pw", true}, Case{"PW", false}, Case{nullptr, false}}) {
+    host::SetDialogDriver([&](host::WindowId dialog) {
+      if (c.typed) host::SendDialogText(dialog, c.typed);
+      host::SendDialogKey(dialog, {.virtualKey = c.typed ? host::kVkReturn : host::kVkEscape});
+    });
+    ::testing::internal::CaptureStderr();
+    Project project;
+    EXPECT_EQ(project.LoadFromFile(path), c.loads) << (c.typed ? c.typed : "Escape");
+    EXPECT_EQ(project.ScreenCount(), c.loads ? 1 : 0);
+    const std::string warned = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(warned.find("Your password was incorrect") != std::string::npos, c.typed && !c.loads) << warned;
+    EXPECT_FALSE(IsScrambleKeySet());
+  }
+  host::SetDialogDriver({});
+  host::ShutdownWindowSystem();
 }
 
 // A preloaded file is shared: loading a protected one twice reads the same scrambled bytes both times.
