@@ -97,6 +97,7 @@ void InstallServices() {
   InstallWebSource(&GetNetWebSource());
   GetNetCache().LoadIndex();
   InstallPlayServices();
+  SetStatusTextSink(SetProgressDialogText);
   InstallDisplayStates();
   RegisterElementViews();
   RegisterHtmlView();

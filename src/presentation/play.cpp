@@ -34,6 +34,7 @@ struct PlayGlobals {
   String linkTarget;
   std::vector<String> linkHistory;  // what "unlink" returns to; nothing adds to it
   bool cursorSaved = false;
+  StatusTextSink statusSink = nullptr;
 };
 
 PlayGlobals& Globals() {
@@ -55,7 +56,17 @@ bool MakeGlobalScript(std::string_view fileName) {
   return made;
 }
 
+// The project's script composes its colours in the presentation window's shared palette, as views do; the
+// window forgets the client when it closes.
+void AttachWindowPalette(Script& script) {
+  GraphicsWindow* window = GetCurrentGraphicsWindow();
+  WindowPalette* palettes = window ? window->Palettes() : nullptr;
+  if (palettes && script.PaletteClient() == 0) script.SetPaletteClient(palettes->OpenPaletteClient(0));
+}
+
+// A script that hid the mouse pointer gives it back when it ends.
 void EndGlobalScript() {
+  ShowMouseCursor(true);
   SetRunning(false);
   DestroyGlobalScript();
 }
@@ -140,6 +151,7 @@ bool PlayProject(Project& project) {
     return windowOpen;
   };
   if (prepare()) {
+    if (Script* script = GetCurrentScript()) AttachWindowPalette(*script);
     project.Flags().Clear();
     project.SetJump(false);
     project.SetGoingBack(false);
@@ -194,7 +206,10 @@ bool PlayScriptFile(std::string_view fileName) {
   return ok;
 }
 
+void SetStatusTextSink(StatusTextSink sink) { Globals().statusSink = sink; }
+
 void ShowStatus(std::string_view text) {
+  if (const StatusTextSink sink = Globals().statusSink) sink(text);
   if (!IsRunning()) return;
   if (Project* project = GetCurrentProject()) CallStatusProc(*project, text);
 }

@@ -35,6 +35,10 @@ bool PlayScriptFile(std::string_view fileName);
 // The status line of long operations: the project's "status_proc" hears every text, and "progress_proc"
 // every done and total, while a project runs. The busy form also shows the hourglass until EndBusyStatus.
 void ShowStatus(std::string_view text);
+// Where status texts are shown as well, whether or not a project runs: the network's progress dialog, while it is
+// open. Null shows them nowhere else.
+using StatusTextSink = bool (*)(std::string_view text);
+void SetStatusTextSink(StatusTextSink sink);
 void ShowPlayBusyStatus(std::string_view text);
 void ReportPlayProgress(std::int32_t done, std::int32_t total);
 void EndPlayBusyStatus();

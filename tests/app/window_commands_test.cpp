@@ -6,12 +6,16 @@
 #include <string_view>
 #include <vector>
 
+#include "core/file_access.h"
 #include "core/memory.h"
 #include "core/status_log.h"
 #include "graphics/graphics_window.h"
 #include "graphics/presentation_windows.h"
+#include "platform/host_files.h"
 #include "platform/screen_surface.h"
 #include "platform/window_system.h"
+#include "presentation/play.h"
+#include "presentation/resource_cache.h"
 #include "script/runtime/script.h"
 #include "script_run.h"
 #include "support/temp_dir.h"
@@ -154,6 +158,22 @@ TEST_F(WindowCommands, OpeningAgainKeepsTheEarlierWindowUntilPlayEnds) {
   ClosePresentationWindow();
   EXPECT_FALSE(host::IsHostWindow(earlierFrame));
   EXPECT_FALSE(host::IsHostWindow(earlierVideo));
+}
+
+// A script run that hid the mouse pointer shows it again once it has ended.
+TEST_F(WindowCommands, TheEndOfAScriptRunShowsTheMousePointerAgain) {
+  const testing::TempDir dir;
+  SetPlayLanguage(Tables());
+  // The script's names resolve in its own folder.
+  const std::string path = host::ToDosPath(
+      dir.Write("hide.sxt", "open window \"Hide\" size 16,8 mode 3\nmouse mode 0\nsave \"out.txt\" string \"hidden\"\n")
+          .string());
+  SetProjectDirectoryFromFile(path);
+  EXPECT_TRUE(PlayScriptFile(path)) << host_.shown;
+  EXPECT_EQ(dir.Read("out.txt"), "hidden");
+  EXPECT_FALSE(MouseCursorHidden());
+  SetPlayLanguage(nullptr);
+  GetFileDirectories().SetProjectDirectory("");
 }
 
 TEST_F(WindowCommands, WindowValuesDescribeTheCurrentWindow) {
