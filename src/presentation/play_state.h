@@ -13,6 +13,10 @@ class Element;
 class ElementView;
 class Script;
 
+// The program's version text, the default of a project's "version" and the script value "VERSION"; stored
+// projects compare it, so it keeps its historic wording.
+inline constexpr std::string_view kVersionText = "version 6.0 release 97.2.1 (16 bit)";
+
 // A project or script file is playing. The condition machinery shows elements differently while nothing runs.
 bool IsRunning();
 void SetRunning(bool running);

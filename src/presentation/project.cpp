@@ -24,8 +24,7 @@ Project::Project() {
   CurrentProject() = this;
   MakePermanent();
   ResetStatusLog(0);
-  // Stored projects compare the version text, so it keeps its historic wording.
-  WriteStringProperty("version", "version 6.0 release 97.2.1 (16 bit)");
+  WriteStringProperty("version", kVersionText);
   WriteNumberProperty("xmax", 640.0f);
   WriteNumberProperty("ymax", 480.0f);
   WriteNumberProperty("resolution", 1.0f);

@@ -17,6 +17,7 @@
 #include "platform/window_messages.h"
 #include "platform/window_system.h"
 #include "presentation/display_state.h"
+#include "presentation/play_state.h"
 #include "presentation/presentation_pump.h"
 #include "presentation/resource_cache.h"
 #include "script/runtime/script.h"

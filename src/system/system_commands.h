@@ -13,8 +13,6 @@ namespace vantora {
 
 class Script;
 
-// "version 6.0 release 97.2.1 (16 bit)": projects compare it.
-inline constexpr std::string_view kVersionText = "version 6.0 release 97.2.1 (16 bit)";
 void ValueVersion(String& out);
 void ValueOperatingSystem(String& out);
 
