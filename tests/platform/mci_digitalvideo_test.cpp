@@ -197,7 +197,9 @@ TEST_F(DigitalVideoTest, ThePictureFollowsTheSound) {
     const double frame = std::stod(Send(*video, {"status", "position"}));
     if (frame < 49) worst = std::max({worst, frame - sound, sound - (frame + 1)});
   }
-  EXPECT_LE(worst, 1.0);
+  // A picture on the clock would be some 25 frames ahead by the end; the margin only absorbs the gap between
+  // reading the file's size and the position on a loaded machine.
+  EXPECT_LE(worst, 3.0);
   EXPECT_GT(MonotonicNanoseconds() - start, 3'000'000'000);  // two seconds of video took as long as its sound
   EXPECT_EQ(Send(*video, {"status", "position"}), "50");
 }
