@@ -10,6 +10,7 @@
 #include "platform/dbus_dde.h"
 #include "platform/processes.h"
 #include "presentation/element.h"
+#include "presentation/element_view.h"
 #include "script/runtime/script.h"
 
 namespace vantora {
@@ -51,14 +52,14 @@ void CmdNetscapeActivate(Script& /*script*/) { Transact("WWW_Activate", "0xFFFFF
 
 void CmdNetscapeExit(Script& /*script*/) { Transact("WWW_Exit", {}, Transaction::kExecute, {}); }
 
-Element* CreateHotAreaObject(ElementView* owner, const ObjectRect& rectangle, std::string_view action) {
-  // Held while the display may take and drop references of its own.
-  const Ref<Element> area(new Element("Hot Area"));
+Ref<Element> CreateHotAreaObject(ElementView* owner, const ObjectRect& rectangle, std::string_view action) {
+  Ref<Element> area(new Element("Hot Area"));
+  // Messages of its display then name the element whose links it carries.
+  if (owner) area->SetName(owner->GetElement().GetName().View());
   area->SetRect(rectangle);
   area->DisplayOwned(owner);
   area->WriteStringProperty("action", action);
-  area->MakePermanent();
-  return area.Get();
+  return area;
 }
 
 }  // namespace vantora

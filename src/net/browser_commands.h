@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "script/objects/object.h"
+#include "script/objects/ref.h"
 
 namespace vantora {
 
@@ -25,8 +26,9 @@ void CmdNetscapeUrl(Script& script);
 void CmdNetscapeActivate(Script& script);
 void CmdNetscapeExit(Script& script);
 
-// A "Hot Area" over the rectangle, displayed for the owner view and carrying the action. It is permanent: the
-// reader's references come and go, the area stays.
-Element* CreateHotAreaObject(ElementView* owner, const ObjectRect& rectangle, std::string_view action);
+// A "Hot Area" over the rectangle, named for the owner view's element, displayed for that view and carrying the
+// action. The reference returned keeps it: the display's own references come and go, the area stays until its
+// holder lets it go.
+Ref<Element> CreateHotAreaObject(ElementView* owner, const ObjectRect& rectangle, std::string_view action);
 
 }  // namespace vantora

@@ -11,6 +11,7 @@
 #include "dialogs/web_action_question.h"
 #include "graphics/graphics_window.h"
 #include "graphics/presentation_windows.h"
+#include "net/browser_commands.h"
 #include "net/hypertext_cache.h"
 #include "platform/printer.h"
 #include "platform/screen_surface.h"
@@ -291,15 +292,9 @@ std::int32_t HypertextView::ShowPage(std::int32_t page, std::int32_t topLine, co
 
 void HypertextView::MakeHotAreas(const std::vector<RtfHotSpot>& spots) {
   for (const RtfHotSpot& spot : spots) {
-    Ref<Element> area(new Element("Hot Area"));
-    area->SetName(GetElement().GetName().View());
-    area->WriteNumberProperty("xpos", static_cast<float>(spot.box.left));
-    area->WriteNumberProperty("ypos", static_cast<float>(spot.box.top));
-    area->WriteNumberProperty("xlen", static_cast<float>(spot.box.Width()));
-    area->WriteNumberProperty("ylen", static_cast<float>(spot.box.Height()));
-    area->WriteStringProperty("action", HotAreaAction(spot.target, fromWeb_));
-    area->WriteStringProperty("cursor", "Finger");
-    if (area->DisplayOwned(this) != 0) hotAreas_.push_back(area);
+    const host::Rect& box = spot.box;
+    hotAreas_.push_back(
+        CreateHotAreaObject(this, {box.left, box.top, box.right, box.bottom}, HotAreaAction(spot.target, fromWeb_)));
   }
 }
 

@@ -130,10 +130,10 @@ TEST_F(WebCommands, ARunningBrowserGetsTheAddressOverDdeInstead) {
 }
 
 TEST_F(WebCommands, ALinkAreaCarriesItsActionAndOutlivesItsReferences) {
-  Element* area = CreateHotAreaObject(nullptr, {10, 20, 110, 45}, "link \"next.htm\"");
-  ASSERT_NE(area, nullptr);
+  const Ref<Element> area = CreateHotAreaObject(nullptr, {10, 20, 110, 45}, "link \"next.htm\"");
+  ASSERT_NE(area.Get(), nullptr);
   {
-    const Ref<Element> reader(area);  // the reader's reference, dropped again
+    const Ref<Element> reader(area.Get());  // the reader's reference, dropped again
   }
   EXPECT_EQ(area->TypeName().View(), "Hot Area");
   ASSERT_NE(area->ReadStringProperty("action"), nullptr);
@@ -142,8 +142,7 @@ TEST_F(WebCommands, ALinkAreaCarriesItsActionAndOutlivesItsReferences) {
   EXPECT_EQ(area->ReadNumberProperty("ypos"), 20);
   EXPECT_EQ(area->ReadNumberProperty("xlen"), 100);
   EXPECT_EQ(area->ReadNumberProperty("ylen"), 25);
-  EXPECT_TRUE(area->IsPermanent());
-  delete area;
+  EXPECT_EQ(area->ReadStringProperty("cursor")->View(), "Finger");
 }
 
 TEST_F(WebCommands, CancelInTheProgressDialogEndsALongWait) {
