@@ -7,6 +7,7 @@
 
 #include "core/settings_cache.h"
 #include "core/status_log.h"
+#include "core/string.h"
 #include "dialogs/dialog_engine.h"
 #include "platform/clock.h"
 #include "platform/dialog_window.h"
@@ -32,7 +33,7 @@ struct WaitState {
   std::int64_t lastActivity = 0;
   std::uint64_t cancels = 0;
   host::WindowId dialog = 0;
-  std::string text;
+  String text;  // the dialog shows it, and the status texts that come while it is open
   std::int32_t done = 0;
   std::int32_t total = 0;
 };
@@ -45,7 +46,6 @@ WaitState& State() {
 void RefreshDialog() {
   WaitState& state = State();
   if (state.dialog == 0) return;
-  host::SetDialogItemText(state.dialog, kProgressText, state.text);
   if (DialogClass* dialog = FindDialogClass(state.dialog)) dialog->FillControls();
 }
 
@@ -55,7 +55,7 @@ void OpenProgressDialog(NetWait* owner) {
   state.done = 0;
   state.total = 0;
   auto descriptor = std::make_unique<DialogClass>();
-  descriptor->BindStaticText(kProgressText, state.text);
+  descriptor->BindString(kProgressText, &state.text);
   descriptor->BindGauge(kProgressGauge, &state.done, &state.total, GaugeRect{5, 22, 117, 29});
   descriptor->BindButton(
       kCancelButton, nullptr,
@@ -142,7 +142,7 @@ NetWait::NetWait(std::string_view text) : start_(host::MonotonicNanoseconds()), 
   WaitState& state = State();
   state.innermost = this;
   state.lastActivity = start_;
-  state.text = text;
+  state.text.Assign(text);
   RefreshDialog();
   ShowBusyStatus(text);
 }
@@ -172,7 +172,7 @@ void ShowNetProgress(std::int64_t done, std::int64_t total) {
   WaitState& state = State();
   if (state.dialog != 0) {
     if (total == 0) {
-      state.text = FormatReceivedText(done);
+      state.text.Assign(FormatReceivedText(done));
     } else {
       state.done = static_cast<std::int32_t>(done);
       state.total = static_cast<std::int32_t>(total);
@@ -191,7 +191,7 @@ bool CancelBlockingCall() {
 bool SetProgressDialogText(std::string_view text) {
   WaitState& state = State();
   if (state.dialog == 0) return false;
-  state.text = text;
+  state.text.Assign(text);
   RefreshDialog();
   return true;
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -16,7 +17,9 @@
 #include "net/net_wait.h"
 #include "platform/dialog_window.h"
 #include "platform/window_messages.h"
+#include "platform/window_system.h"
 #include "presentation/element.h"
+#include "presentation/play.h"
 #include "servers.h"
 #include "support/dde_peer.h"
 #include "system/system_fixture.h"
@@ -146,15 +149,26 @@ TEST_F(WebCommands, ALinkAreaCarriesItsActionAndOutlivesItsReferences) {
 }
 
 TEST_F(WebCommands, CancelInTheProgressDialogEndsALongWait) {
+  // As the program wires it: status texts, also those of scripts run meanwhile, show in the open dialog.
+  SetStatusTextSink(SetProgressDialogText);
   std::vector<host::WindowId> dialogs;
+  std::optional<std::string> shown;
   host::SetDialogDriver([&](host::WindowId dialog) {
     dialogs.push_back(dialog);
-    host::SendDialogKey(dialog, {.virtualKey = host::kVkEscape});
+    // A timer that runs during the wait shows a text, then the user cancels.
+    host::SetHostTimer(0, 0, 50, [&, dialog](host::WindowId, std::uint32_t timer) {
+      host::KillHostTimer(0, timer);
+      ShowStatus("Reading JPEG...");
+      shown = host::DialogItemText(dialog, 1379);
+      host::SendDialogKey(dialog, {.virtualKey = host::kVkEscape});
+    });
   });
   const auto start = std::chrono::steady_clock::now();
   Run("reply = new byte[1]\nreply = get url \"" + Url("/silent") + "\"\n");
   const auto waited = std::chrono::steady_clock::now() - start;
   host::SetDialogDriver({});
+  SetStatusTextSink(nullptr);
+  EXPECT_EQ(shown, "Reading JPEG...");
   EXPECT_EQ(dialogs.size(), 1u);
   EXPECT_GE(waited, std::chrono::seconds(5));  // the dialog comes only after 5 seconds
   EXPECT_LT(waited, std::chrono::seconds(6));  // and its Cancel ends the wait
