@@ -28,6 +28,7 @@
 #include "net/html/html_view.h"
 #include "net/hypertext_view.h"
 #include "net/net_cache.h"
+#include "net/net_session.h"
 #include "net/net_wait.h"
 #include "net/web_files.h"
 #include "platform/audio_output.h"
@@ -98,6 +99,7 @@ void InstallServices() {
   GetNetCache().LoadIndex();
   InstallPlayServices();
   SetStatusTextSink(SetProgressDialogText);
+  SetGlobalScriptEndHook(CloseNetSession);
   InstallDisplayStates();
   RegisterElementViews();
   RegisterHtmlView();

@@ -35,6 +35,7 @@ struct PlayGlobals {
   std::vector<String> linkHistory;  // what "unlink" returns to; nothing adds to it
   bool cursorSaved = false;
   StatusTextSink statusSink = nullptr;
+  void (*scriptEndHook)() = nullptr;
 };
 
 PlayGlobals& Globals() {
@@ -69,6 +70,7 @@ void EndGlobalScript() {
   ShowMouseCursor(true);
   SetRunning(false);
   DestroyGlobalScript();
+  if (const auto hook = Globals().scriptEndHook) hook();
 }
 
 // Whether the loop shows the screen: a jump always, "condition_mode" 1 always, 0 when "condition" holds.
@@ -207,6 +209,7 @@ bool PlayScriptFile(std::string_view fileName) {
 }
 
 void SetStatusTextSink(StatusTextSink sink) { Globals().statusSink = sink; }
+void SetGlobalScriptEndHook(void (*hook)()) { Globals().scriptEndHook = hook; }
 
 void ShowStatus(std::string_view text) {
   if (const StatusTextSink sink = Globals().statusSink) sink(text);

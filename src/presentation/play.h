@@ -39,6 +39,8 @@ void ShowStatus(std::string_view text);
 // open. Null shows them nowhere else.
 using StatusTextSink = bool (*)(std::string_view text);
 void SetStatusTextSink(StatusTextSink sink);
+// What else ends with the global script when play is over: the shared internet session and its connection.
+void SetGlobalScriptEndHook(void (*hook)());
 void ShowPlayBusyStatus(std::string_view text);
 void ReportPlayProgress(std::int32_t done, std::int32_t total);
 void EndPlayBusyStatus();
