@@ -13,6 +13,7 @@
 #include "core/status_log.h"
 #include "dialogs/dialog_engine.h"
 #include "graphics/animation.h"
+#include "graphics/bitmap_commands.h"
 #include "graphics/graphics_window.h"
 #include "graphics/presentation_windows.h"
 #include "graphics/sprite.h"
@@ -691,8 +692,8 @@ void StopPresentationMedia() {
     display->ApplyCommandToAll(ViewCommand::kStop);
   }
   if (SpriteManager* sprites = CurrentSpriteManager()) sprites->ReleaseAll();
-  // No animation save keeps a file open between commands and no hypertext view is kept past its screen, so
-  // nothing else is left to close.
+  CloseAnimationSave();
+  // No hypertext view is kept past its screen, so nothing else is left to close.
   ClearCurrentDialogClass();
 }
 

@@ -217,6 +217,14 @@ TEST_F(BitmapCommands, SavingChecksTheBackgroundAndTheName) {
   EXPECT_EQ(status_.TakeLast(), "Error: Video file format not supported: a.flc");
   Run(CmdSaveBitmapSound, {.strings = {"a.avi"}, .objects = {picture, other}});
   EXPECT_EQ(status_.TakeLast(), "Error: Object type Bitmap was given where Sound was expected");
+
+  // The writer chosen for a file takes the frames of either command until another file is named or play ends.
+  Run(CmdSaveBitmap, {.numbers = {0}, .strings = {"b.flc"}, .objects = {picture}});
+  Run(CmdSaveBitmapSound, {.strings = {"b.flc"}, .objects = {picture}});
+  EXPECT_EQ(status_.TakeLast(), "");
+  CloseAnimationSave();
+  Run(CmdSaveBitmapSound, {.strings = {"b.flc"}, .objects = {picture}});
+  EXPECT_EQ(status_.TakeLast(), "Error: Video file format not supported: b.flc");
 }
 
 TEST_F(BitmapCommands, LoadingBitmapsAndPalettesFromFiles) {
