@@ -26,6 +26,7 @@
 #include "presentation/preload.h"
 #include "presentation/presentation_pump.h"
 #include "presentation/project.h"
+#include "presentation/resource_cache.h"
 #include "presentation/screen.h"
 #include "presentation/screen_saver_filter.h"
 #include "presentation/timer_service.h"
@@ -707,6 +708,7 @@ class DisplayListener final : public PresentationListener {
   bool ScreenSaverMode() override { return ScreenSaverModeOn(); }
   bool SaverInterruptFilter(std::uint32_t message) override { return JudgeSaverInput(message); }
   bool MayClose() override { return SaverMayEnd(true); }
+  void ShowCursor(std::string_view name) override { SetCursorByName(name); }
   std::optional<std::int32_t> ProjectNumber(std::string_view name) override {
     Project* project = GetCurrentProject();
     if (!project) return std::nullopt;

@@ -277,6 +277,14 @@ TEST_F(DisplayStateTest, LevelsBringDownExactlyTheViewsOfAChildWindow) {
               ElementsAre("c3:undisplay", "c3:freed", "c2:undisplay", "c2:freed", "c1:undisplay", "c1:freed"));
 }
 
+TEST_F(DisplayStateTest, AWindowThatIsNotCurrentShowsTheProgramsCircleCursor) {
+  Open();
+  GraphicsWindow& top = *GetCurrentGraphicsWindow();
+  ASSERT_NE(OpenChildGraphicsWindow(0, 0, 32, 24, top), 0);
+  host::SendHostMessage(top.WindowHandle(), host::kWmMouseMove, 0, 0);
+  EXPECT_EQ(host::CurrentHostCursor(), GetResourceCache().LoadCursor("CUR_CIRCLE"));
+}
+
 TEST_F(DisplayStateTest, ClicksGoToTheTopmostEnabledViewOfTheTopLevel) {
   DisplayState& display = Open();
   Element& under = Add("Hot Area", "under");
