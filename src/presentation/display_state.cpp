@@ -709,6 +709,7 @@ class DisplayListener final : public PresentationListener {
   bool SaverInterruptFilter(std::uint32_t message) override { return JudgeSaverInput(message); }
   bool MayClose() override { return SaverMayEnd(true); }
   void ShowCursor(std::string_view name) override { SetCursorByName(name); }
+  void SetLastMousePosition(std::int32_t x, std::int32_t y) override { vantora::SetLastMousePosition(x, y); }
   std::optional<std::int32_t> ProjectNumber(std::string_view name) override {
     Project* project = GetCurrentProject();
     if (!project) return std::nullopt;
