@@ -22,6 +22,7 @@
 #include "dialogs/prompts.h"
 #include "elements/element_views.h"
 #include "graphics/graphics_window.h"
+#include "graphics/palette_commands.h"
 #include "graphics/presentation_windows.h"
 #include "media/sound.h"
 #include "media/sound_volumes.h"
@@ -106,6 +107,7 @@ void InstallServices() {
   RegisterSpriteViews();
   RegisterHypertextView();
   InstallWorldTransforms();
+  InstallScriptPalettes();
   InstallVideoServices();
   CreateResourceCache();
   InstallPreloads(nullptr);

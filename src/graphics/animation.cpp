@@ -160,15 +160,16 @@ std::int32_t AnimatedBitmap::SeekFrame(std::int32_t frame) {
   return 0;
 }
 
-Ref<AnimatedBitmap> CreateAnimationForFile(std::string_view name) {
-  const std::int32_t type = GetFileTypeNumber(name);
-  AnimationMaker make = nullptr;
+Ref<AnimatedBitmap> MakeAnimationOfType(std::int32_t fileType) {
   for (const AnimationType& entry : kAnimationTypes)
-    if (entry.fileType == type) make = entry.create;
-  if (const auto found = RegisteredTypes().find(type); !make && found != RegisteredTypes().end()) make = found->second;
-  if (make) {
-    Ref<AnimatedBitmap> animation = make();
-    if (!animation || !animation->Open(name)) return {};
+    if (entry.fileType == fileType) return entry.create();
+  if (const auto found = RegisteredTypes().find(fileType); found != RegisteredTypes().end()) return found->second();
+  return {};
+}
+
+Ref<AnimatedBitmap> CreateAnimationForFile(std::string_view name) {
+  if (Ref<AnimatedBitmap> animation = MakeAnimationOfType(GetFileTypeNumber(name))) {
+    if (!animation->Open(name)) return {};
     return animation;
   }
   BeginError("Animation File format not supported: ");

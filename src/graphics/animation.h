@@ -99,6 +99,9 @@ class AnimatedBitmap : public Bitmap {
 // here, the formats of the layers above through the makers the program registers. Null after "Animation File
 // format not supported: " + name, or after the format's own message when the file does not open.
 Ref<AnimatedBitmap> CreateAnimationForFile(std::string_view name);
+// A new animation object of the file type (the program's list of types), not opened; null for a type that
+// opens no animation.
+Ref<AnimatedBitmap> MakeAnimationOfType(std::int32_t fileType);
 // Makes a format of a layer above known to the factory by its file type number (1 "avi"); at start-up.
 using AnimationMaker = Ref<AnimatedBitmap> (*)();
 void RegisterAnimationType(std::int32_t fileType, AnimationMaker make);

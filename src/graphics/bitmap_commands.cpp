@@ -1,10 +1,12 @@
 #include "graphics/bitmap_commands.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/file_name.h"
 #include "core/status_log.h"
+#include "graphics/animation.h"
 #include "graphics/bitmap.h"
 #include "graphics/command_arguments.h"
 #include "graphics/graphics_window.h"
@@ -38,26 +40,67 @@ bool HasObjectArgument(const ArgumentFrame& frame, std::size_t n) {
 
 }  // namespace
 
-// The animation writers of this system take frames and write no file, so there is no target to keep between
-// calls: the name alone decides.
-bool SaveBitmapToAnimation(std::string_view name, Bitmap& frame, Bitmap* /*background*/, std::int32_t /*mode*/) {
-  switch (GetFileTypeNumber(name)) {
-    case kAviType:
-    case kFlcType:
-    case kVdoType:
-    case kWdoType:
-      return true;
-    default:
-      return ReportNotSupportedInPlayer(name, frame);
-  }
+namespace {
+
+// The animation that the save commands give their frames to, made (not opened) by the first save for a file.
+// It stays in use for that file whichever save command comes next, until a save names another file or play
+// ends.
+struct SaveTarget {
+  Ref<AnimatedBitmap> animation;
+  std::string name;
+};
+
+SaveTarget& CurrentSaveTarget() {
+  static SaveTarget target;
+  return target;
 }
 
-bool SaveBitmapToAvi(std::string_view name, Bitmap& /*frame*/, Object* /*sound*/) {
-  if (GetFileTypeNumber(name) == kAviType) return true;
-  BeginError("Video file format not supported: ");
-  AppendAndShow(name);
-  return false;
+// The target for the name: the one in use when it was made for that very name (compared exactly), else a new
+// one of a type that the command accepts, or none.
+AnimatedBitmap* SaveTargetFor(std::string_view name, bool (*accepts)(std::int32_t fileType)) {
+  SaveTarget& target = CurrentSaveTarget();
+  if (target.animation && target.name != name) target = {};
+  if (!target.animation) {
+    const std::int32_t type = GetFileTypeNumber(name);
+    if (!accepts(type)) return nullptr;
+    target.animation = MakeAnimationOfType(type);
+    target.name = name;
+  }
+  return target.animation.Get();
 }
+
+bool TakesFrames(std::int32_t fileType) {
+  return fileType == kAviType || fileType == kFlcType || fileType == kVdoType || fileType == kWdoType;
+}
+bool TakesFramesWithSound(std::int32_t fileType) { return fileType == kAviType; }
+
+}  // namespace
+
+bool SaveBitmapToAnimation(std::string_view name, Bitmap& frame, Bitmap* background, std::int32_t mode) {
+  AnimatedBitmap* target = SaveTargetFor(name, TakesFrames);
+  if (!target) {
+    // A type without a writer in this program (no video module) takes nothing, quietly.
+    if (TakesFrames(GetFileTypeNumber(name))) return false;
+    return ReportNotSupportedInPlayer(name, frame);
+  }
+  target->SaveFrame(name, frame, background, mode);
+  return true;
+}
+
+bool SaveBitmapToAvi(std::string_view name, Bitmap& frame, Object* sound) {
+  AnimatedBitmap* target = SaveTargetFor(name, TakesFramesWithSound);
+  if (!target) {
+    if (TakesFramesWithSound(GetFileTypeNumber(name))) return false;
+    BeginError("Video file format not supported: ");
+    AppendAndShow(name);
+    return false;
+  }
+  constexpr std::uint32_t kCompressor = 'M' | 'S' << 8 | 'V' << 16 | 'C' << 24;
+  target->SaveFrameWithSound(name, frame, sound, kCompressor, -1, -1, 0, 300, 12);
+  return true;
+}
+
+void CloseAnimationSave() { CurrentSaveTarget() = {}; }
 
 void CmdWindowBitmap(Script& script) {
   GraphicsWindow* window = GetCurrentGraphicsWindow();

@@ -23,8 +23,10 @@ inline constexpr std::int32_t kSaveSprite = 3;
 // (avi, flc, vdo, wdo) write nothing in this system; every other name reports "Not supported in player".
 bool SaveBitmapToAnimation(std::string_view name, Bitmap& frame, Bitmap* background, std::int32_t mode);
 // The same for a video frame with a sound: only avi names are taken, any other gives "Video file format not
-// supported: " + name.
+// supported: " + name, unless the last save chose a writer for that very name, which then takes it.
 bool SaveBitmapToAvi(std::string_view name, Bitmap& frame, Object* sound);
+// Forgets the file the save commands last wrote to; play calls it when it ends.
+void CloseAnimationSave();
 
 // "@bitmap_handle = window bitmap": the variable holds the window itself, which lives on, empty, once closed.
 void CmdWindowBitmap(Script& script);

@@ -7,6 +7,7 @@
 #include "core/settings_cache.h"
 #include "core/status_log.h"
 #include "core/system_utils.h"
+#include "graphics/gdi_utils.h"
 #include "graphics/sprite.h"
 #include "platform/screen_surface.h"
 #include "platform/window_system.h"
@@ -131,6 +132,8 @@ void GraphicsWindow::ResetWindowFields() {
 
 bool GraphicsWindow::AttachToWindow(host::WindowId window) {
   window_ = window;
+  // Text drawn on the window without a font of its own comes out in the editor font of the settings.
+  SelectEditorFont(window);
   displayDepth_ = host::ScreenBitsPerPixel();
   // A palette that cannot be made has been reported; the window opens unless that stops the scripts.
   if (ownsPalette_ && palettes_) palettes_->CreateWindowPalette();

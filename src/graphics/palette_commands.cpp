@@ -43,7 +43,31 @@ std::int16_t ShortArgument(const std::vector<float>& numbers, std::size_t i) {
   return i < numbers.size() ? TruncateToInt16(numbers[i]) : std::int16_t{0};
 }
 
+// A script's client lives in the slot table of the window that was current when the script got it, which a
+// child window shares with its parent.
+class WindowScriptPalettes final : public ScriptPalettes {
+ public:
+  std::uint16_t OpenClient() override {
+    WindowPalette* palettes = CurrentPalettes();
+    return palettes ? palettes->OpenPaletteClient(0) : std::uint16_t{0};
+  }
+  void CloseClient(std::uint16_t client) override {
+    if (WindowPalette* palettes = CurrentPalettes()) palettes->ClosePaletteClient(client);
+  }
+
+ private:
+  static WindowPalette* CurrentPalettes() {
+    GraphicsWindow* window = GetCurrentGraphicsWindow();
+    return window ? window->Palettes() : nullptr;
+  }
+};
+
 }  // namespace
+
+void InstallScriptPalettes() {
+  static WindowScriptPalettes palettes;
+  SetScriptPalettes(&palettes);
+}
 
 void CmdComposePalette(Script& script) {
   GraphicsWindow* window = GetCurrentGraphicsWindow();

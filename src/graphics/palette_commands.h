@@ -8,6 +8,9 @@ namespace vantora {
 
 class Script;
 
+// Scripts take their palette clients from the current graphics window's shared slots; start-up installs this.
+void InstallScriptPalettes();
+
 // "compose palette !palette_handle": every colour of the array takes a shared slot. Nothing without a palette
 // client, or for an array smaller than a palette.
 void CmdComposePalette(Script& script);

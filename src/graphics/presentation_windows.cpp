@@ -283,7 +283,7 @@ std::int64_t VideoWindowProc(const host::Message& message) {
       return host::DefaultWindowProc(message);
     case host::kWmMouseMove:
       if (!isCurrent) {
-        host::SetCursorByName("circle");
+        listener.ShowCursor("circle");
         return 0;
       }
       listener.SetLastMousePosition(x, y);

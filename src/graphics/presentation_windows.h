@@ -27,6 +27,8 @@ class PresentationListener {
   // Whether closing the frame may end play (a screen saver may first want its password).
   virtual bool MayClose() { return true; }
   virtual void SetLastMousePosition(std::int32_t /*x*/, std::int32_t /*y*/) {}
+  // Shows one of the program's cursors by the name an element's "cursor" gives it ("circle").
+  virtual void ShowCursor(std::string_view /*name*/) {}
   virtual void OnEditCommand() {}
   virtual void DeliverControlNotify(host::WindowId /*control*/, std::uint32_t /*code*/) {}
   // A number property of the current project ("cover_desktop", "always_on_top"), truncated; none without a

@@ -529,19 +529,6 @@ bool OffScreenPlatform(const std::string& platform) {
   return platform.starts_with("offscreen") || platform.starts_with("minimal");
 }
 
-QCursor MakeCircleCursor() {
-  // A ring with a hole, for "not here" over windows other than the current one.
-  QImage image(16, 16, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  for (int y = 0; y < 16; ++y) {
-    for (int x = 0; x < 16; ++x) {
-      const double d = std::hypot(x - 7.5, y - 7.5);
-      if (d <= 7.5 && d >= 5.0) image.setPixel(x, y, d >= 6.5 ? 0xFF000000u : 0xFFFFFFFFu);
-    }
-  }
-  return QCursor(QPixmap::fromImage(image), 8, 8);
-}
-
 std::optional<QCursor> CursorNamed(std::string_view name) {
   struct Named {
     std::string_view name;
@@ -556,12 +543,11 @@ std::optional<QCursor> CursorNamed(std::string_view name) {
   for (const Named& named : kShapes) {
     if (named.name == name) return QCursor(named.shape);
   }
-  if (name == "circle") return MakeCircleCursor();
   return std::nullopt;
 }
 
-constexpr std::string_view kCursorNames[] = {"arrow",   "wait",    "cross", "ibeam", "hand",  "no",
-                                             "sizeall", "uparrow", "help",  "none",  "circle"};
+constexpr std::string_view kCursorNames[] = {"arrow", "wait",    "cross",   "ibeam", "hand",
+                                             "no",    "sizeall", "uparrow", "help",  "none"};
 
 QCursor MakeCursor(WindowSystem::CursorRecord& record) {
   if (!record.made) {

@@ -215,8 +215,8 @@ bool ToolkitStarted();
 // Destroys every window and stops the toolkit (at exit; a later window starts it again).
 void ShutdownWindowSystem();
 
-// Cursors, by name: "arrow", "wait", "cross", "ibeam", "hand", "no", "sizeall", "uparrow", "help", "circle" and
-// "none"; the desktop's own shapes where it has them, otherwise drawn here.
+// Cursors, by name: "arrow", "wait", "cross", "ibeam", "hand", "no", "sizeall", "uparrow", "help" and "none":
+// the desktop's own shapes.
 bool SetCursorByName(std::string_view name);
 bool SetCursorImage(const ArgbImage& image, Point hotSpot);
 // Cursors as handles, for the program's own shapes. 0 is the null cursor: the pointer vanishes over the

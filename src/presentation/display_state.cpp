@@ -13,6 +13,7 @@
 #include "core/status_log.h"
 #include "dialogs/dialog_engine.h"
 #include "graphics/animation.h"
+#include "graphics/bitmap_commands.h"
 #include "graphics/graphics_window.h"
 #include "graphics/presentation_windows.h"
 #include "graphics/sprite.h"
@@ -25,6 +26,7 @@
 #include "presentation/preload.h"
 #include "presentation/presentation_pump.h"
 #include "presentation/project.h"
+#include "presentation/resource_cache.h"
 #include "presentation/screen.h"
 #include "presentation/screen_saver_filter.h"
 #include "presentation/timer_service.h"
@@ -691,8 +693,8 @@ void StopPresentationMedia() {
     display->ApplyCommandToAll(ViewCommand::kStop);
   }
   if (SpriteManager* sprites = CurrentSpriteManager()) sprites->ReleaseAll();
-  // No animation save keeps a file open between commands and no hypertext view is kept past its screen, so
-  // nothing else is left to close.
+  CloseAnimationSave();
+  // No hypertext view is kept past its screen, so nothing else is left to close.
   ClearCurrentDialogClass();
 }
 
@@ -706,6 +708,8 @@ class DisplayListener final : public PresentationListener {
   bool ScreenSaverMode() override { return ScreenSaverModeOn(); }
   bool SaverInterruptFilter(std::uint32_t message) override { return JudgeSaverInput(message); }
   bool MayClose() override { return SaverMayEnd(true); }
+  void ShowCursor(std::string_view name) override { SetCursorByName(name); }
+  void SetLastMousePosition(std::int32_t x, std::int32_t y) override { vantora::SetLastMousePosition(x, y); }
   std::optional<std::int32_t> ProjectNumber(std::string_view name) override {
     Project* project = GetCurrentProject();
     if (!project) return std::nullopt;

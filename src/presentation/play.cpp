@@ -57,14 +57,6 @@ bool MakeGlobalScript(std::string_view fileName) {
   return made;
 }
 
-// The project's script composes its colours in the presentation window's shared palette, as views do; the
-// window forgets the client when it closes.
-void AttachWindowPalette(Script& script) {
-  GraphicsWindow* window = GetCurrentGraphicsWindow();
-  WindowPalette* palettes = window ? window->Palettes() : nullptr;
-  if (palettes && script.PaletteClient() == 0) script.SetPaletteClient(palettes->OpenPaletteClient(0));
-}
-
 // A script that hid the mouse pointer gives it back when it ends.
 void EndGlobalScript() {
   ShowMouseCursor(true);
@@ -153,7 +145,8 @@ bool PlayProject(Project& project) {
     return windowOpen;
   };
   if (prepare()) {
-    if (Script* script = GetCurrentScript()) AttachWindowPalette(*script);
+    // The script was made before the window, so it takes its share of the window's palette now.
+    if (Script* script = GetCurrentScript()) script->AttachPalette();
     project.Flags().Clear();
     project.SetJump(false);
     project.SetGoingBack(false);

@@ -217,6 +217,14 @@ TEST_F(BitmapCommands, SavingChecksTheBackgroundAndTheName) {
   EXPECT_EQ(status_.TakeLast(), "Error: Video file format not supported: a.flc");
   Run(CmdSaveBitmapSound, {.strings = {"a.avi"}, .objects = {picture, other}});
   EXPECT_EQ(status_.TakeLast(), "Error: Object type Bitmap was given where Sound was expected");
+
+  // The writer chosen for a file takes the frames of either command until another file is named or play ends.
+  Run(CmdSaveBitmap, {.numbers = {0}, .strings = {"b.flc"}, .objects = {picture}});
+  Run(CmdSaveBitmapSound, {.strings = {"b.flc"}, .objects = {picture}});
+  EXPECT_EQ(status_.TakeLast(), "");
+  CloseAnimationSave();
+  Run(CmdSaveBitmapSound, {.strings = {"b.flc"}, .objects = {picture}});
+  EXPECT_EQ(status_.TakeLast(), "Error: Video file format not supported: b.flc");
 }
 
 TEST_F(BitmapCommands, LoadingBitmapsAndPalettesFromFiles) {
@@ -294,7 +302,10 @@ TEST_F(BitmapCommands, ComposingNeedsThePaletteClientOfTheScript) {
   Run(CmdComposePalette, {.objects = {palette}});
   EXPECT_EQ(referenced(), before);
 
-  script_->SetPaletteClient(window.Palettes()->OpenPaletteClient(0));
+  // Play attaches the script to the window's palette once the window is open.
+  InstallScriptPalettes();
+  script_->AttachPalette();
+  ASSERT_NE(script_->PaletteClient(), 0);
   Run(CmdComposeColor, {.numbers = {200, 0, 0}});
   EXPECT_EQ(referenced(), before + 1);
   // Of the palette's two colours, the client holds red already; black takes one more entry.
@@ -302,6 +313,17 @@ TEST_F(BitmapCommands, ComposingNeedsThePaletteClientOfTheScript) {
   EXPECT_EQ(referenced(), before + 2);
   Run(CmdDecompose, {});
   EXPECT_EQ(referenced(), before);
+
+  // A script made while the window is open has a client of its own, and its colours go with it.
+  {
+    const Ref<Script> other(new Script(std::make_shared<LanguageTables>()));
+    ASSERT_NE(other->PaletteClient(), 0);
+    EXPECT_NE(other->PaletteClient(), script_->PaletteClient());
+    window.Palettes()->AllocSharedColor(other->PaletteClient(), kBlue);
+    EXPECT_EQ(referenced(), before + 1);
+  }
+  EXPECT_EQ(referenced(), before);
+  SetScriptPalettes(nullptr);
   EXPECT_EQ(status_.reports(), 0u);
 }
 

@@ -316,7 +316,7 @@ TEST_F(WindowQueue, ScreenFramesTakeTheScreenAndTheDepthCanBeSubstituted) {
   EXPECT_EQ(ScreenBitsPerPixel(), 8);
   SubstituteScreenBitsPerPixel(0);
   EXPECT_EQ(ScreenBitsPerPixel(), 24);
-  EXPECT_TRUE(SetCursorByName("circle"));
+  EXPECT_TRUE(SetCursorByName("hand"));
   EXPECT_FALSE(SetCursorByName("no such cursor"));
 }
 

@@ -20,6 +20,7 @@
 #include "platform/window_messages.h"
 #include "platform/window_system.h"
 #include "presentation/element.h"
+#include "presentation/presentation_pump.h"
 #include "presentation/project.h"
 #include "presentation/resource_cache.h"
 #include "presentation/screen.h"
@@ -275,6 +276,18 @@ TEST_F(DisplayStateTest, LevelsBringDownExactlyTheViewsOfAChildWindow) {
   EXPECT_EQ(display.LevelStart(), 0u);
   EXPECT_THAT(TakeJournal(),
               ElementsAre("c3:undisplay", "c3:freed", "c2:undisplay", "c2:freed", "c1:undisplay", "c1:freed"));
+}
+
+TEST_F(DisplayStateTest, TheCurrentVideoWindowGivesThePointInItsPictureAnyOtherTheCircleCursor) {
+  Open();
+  GraphicsWindow& top = *GetCurrentGraphicsWindow();
+  // Outside the 64 x 48 picture (the mouse may be captured), the point is kept to its edges.
+  host::SendHostMessage(top.WindowHandle(), host::kWmMouseMove, 0, (std::int64_t{5} << 16) | 200);
+  EXPECT_EQ(GetLastMouseX(), 63);
+  EXPECT_EQ(GetLastMouseY(), 5);
+  ASSERT_NE(OpenChildGraphicsWindow(0, 0, 32, 24, top), 0);
+  host::SendHostMessage(top.WindowHandle(), host::kWmMouseMove, 0, 0);
+  EXPECT_EQ(host::CurrentHostCursor(), GetResourceCache().LoadCursor("CUR_CIRCLE"));
 }
 
 TEST_F(DisplayStateTest, ClicksGoToTheTopmostEnabledViewOfTheTopLevel) {

@@ -15,6 +15,7 @@ namespace vantora {
 namespace {
 
 WorldTransforms* world = nullptr;
+ScriptPalettes* scriptPalettes = nullptr;
 Script* globalScript = nullptr;
 std::int32_t callDepth = 0;
 std::int64_t stepLimit = 0;
@@ -75,6 +76,7 @@ std::int32_t CompiledProgram::AddPropertyWord(std::string_view word) {
 }
 
 void SetWorldTransforms(WorldTransforms* transforms) { world = transforms; }
+void SetScriptPalettes(ScriptPalettes* palettes) { scriptPalettes = palettes; }
 
 void SetMessagePump(MessagePump* pump) { messagePump = pump; }
 void SetBreakMode(std::int16_t mode) { breakMode = IsPlayerMode() ? std::int16_t{0} : mode; }
@@ -115,9 +117,15 @@ Script::Script(std::shared_ptr<const LanguageTables> language)
       table_(ownTable_.get()),
       frame_(std::make_shared<ArgumentFrame>()) {
   AddTypeName("Script");
+  AttachPalette();
+}
+
+void Script::AttachPalette() {
+  if (scriptPalettes && PaletteClient() == 0) SetPaletteClient(scriptPalettes->OpenClient());
 }
 
 Script::~Script() {
+  if (scriptPalettes && PaletteClient() != 0) scriptPalettes->CloseClient(PaletteClient());
   if (table_ != ownTable_.get()) table_ = ownTable_.get();
   // Tables of included scripts may die before this one, so a dying table follows no links.
   for (auto it = localTables_.rbegin(); it != localTables_.rend(); ++it) (*it)->ReleaseOwn();

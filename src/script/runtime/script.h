@@ -70,6 +70,18 @@ class WorldTransforms {
 void SetWorldTransforms(WorldTransforms* world);
 WorldTransforms* GetWorldTransforms();
 
+// The shared palette slots of the current graphics window as scripts use them: a script made while a window is
+// open, or attached to one later, counts the colours it composes under a palette client of its own and gives it
+// back when it goes. The graphics layer installs itself; without it no script has a client.
+class ScriptPalettes {
+ public:
+  virtual ~ScriptPalettes() = default;
+  // A new client of the current graphics window; 0 when none is open or its picture has no shared palette.
+  virtual std::uint16_t OpenClient() = 0;
+  virtual void CloseClient(std::uint16_t client) = 0;
+};
+void SetScriptPalettes(ScriptPalettes* palettes);
+
 // The break mode ("break mode #mode"). While it is on, the executor pumps the pending messages before every
 // line, and before every pass of a for loop without a body, so that the user can interrupt a long run; the
 // interrupt acts through the status log's abort request. In player mode it stays 0. The presentation
@@ -118,6 +130,10 @@ class Script : public Object {
   // An instance of a script file, compiled once per cache; null after reporting.
   Ref<Script> LoadSubScript(std::string_view fileName);
   Ref<Object> Clone() override;
+
+  // Gives a script that has no palette client one of the current graphics window (play does so once the
+  // project's window is open).
+  void AttachPalette();
 
   // Running.
   bool Run();
