@@ -58,15 +58,16 @@ using Entry = VocabularyEntry;
 using Kind = VocabularyEntry::Kind;
 using Device = VocabularyEntry::Device;
 
-// The four guards of commands that need the presentation. The windows come from the chain of graphics
-// windows, the selected screen from the display state of the current one, the project from play.
+// The four guards of commands that need the presentation. The window comes from the chain of graphics
+// windows, the presentation and its selected screen from the display state of the current one, the project
+// from play.
 bool RequireGraphicsWindow() {
   if (GetCurrentGraphicsWindow()) return true;
   ReportError("Graphics window required");
   return false;
 }
 bool RequirePresentationWindow() {
-  if (GetPresentationWindowHandle() != 0 && GetFirstGraphicsWindow()) return true;
+  if (GetDisplayState()) return true;
   ReportError("Presentation window required");
   return false;
 }
@@ -805,76 +806,29 @@ constexpr Entry kTable[] = {
 
 constexpr std::size_t kEntries = std::size(kTable);
 
-// What a statement or function still to come does: it reports, naming itself, and gives 0 or no text.
-void ReportNotAvailable(std::string_view what, std::string_view name) {
-  BeginError(what);
-  AppendAndShow(name);
-}
-void ReportStatementNotAvailable(std::string_view templateText) {
-  ReportNotAvailable("Command not available in this version: ", StatementName(templateText));
-}
-[[maybe_unused]] double ReportFunctionNotAvailable(std::string_view name) {
-  ReportNotAvailable("Function not available in this version: ", name);
-  return 0.0;
-}
-
-// One handler per such entry, so that it names its own statement even behind "then".
+// A disarmed statement reports, naming itself, and does nothing else. One handler per entry, so that it
+// names its own statement even behind "then".
 template <std::size_t I>
-void StatementNotAvailable(Script&) {
-  ReportStatementNotAvailable(kTable[I].text);
+void DisarmedStatement(Script&) {
+  BeginError("Command not available in this version: ");
+  AppendAndShow(StatementName(kTable[I].text));
 }
 
 template <std::size_t I>
-constexpr Handler FallbackHandler() {
-  if constexpr (kTable[I].kind == Kind::kCommand && (!kTable[I].available || kTable[I].outside)) {
-    return &StatementNotAvailable<I>;
+constexpr Handler DisarmedHandler() {
+  if constexpr (kTable[I].kind == Kind::kCommand && kTable[I].outside) {
+    return &DisarmedStatement<I>;
   } else {
     return nullptr;
   }
 }
 
-template <std::size_t I>
-constexpr FunctionHandlers FallbackFunction() {
-  FunctionHandlers h;
-  if constexpr (kTable[I].kind == Kind::kFunction && !kTable[I].available) {
-    constexpr std::int32_t type = kTable[I].type;
-    constexpr const char* name = kTable[I].text;
-    if constexpr (type == kNumberFn) {
-      h.ofNumber = [](double) { return ReportFunctionNotAvailable(name); };
-    } else if constexpr (type == kPointFn) {
-      h.ofTwoNumbers = [](double, double) { return ReportFunctionNotAvailable(name); };
-    } else if constexpr (type == kTextFn) {
-      h.ofText = [](std::string_view) { return ReportFunctionNotAvailable(name); };
-    } else if constexpr (type == kTwoTextFn) {
-      h.ofTwoTexts = [](std::string_view, std::string_view) { return ReportFunctionNotAvailable(name); };
-    } else if constexpr (type == kValue) {
-      h.value = [] { return ReportFunctionNotAvailable(name); };
-    } else if constexpr (type == kTextOfText) {
-      h.textOfText = [](String&, std::string_view) { ReportFunctionNotAvailable(name); };
-    } else if constexpr (type == kTextValue) {
-      h.textValue = [](String&) { ReportFunctionNotAvailable(name); };
-    } else if constexpr (type == kTextEdit) {
-      h.editText = [](String&, std::int32_t) { ReportFunctionNotAvailable(name); };
-    } else if constexpr (type == kTextOfNumber) {
-      h.textOfNumber = [](String&, float) { ReportFunctionNotAvailable(name); };
-    } else {
-      static_assert(type == kNumberFn, "a function still to come needs a handler shape");
-    }
-  }
-  return h;
+template <std::size_t... I>
+constexpr auto MakeDisarmedHandlers(std::index_sequence<I...>) {
+  return std::array<Handler, sizeof...(I)>{DisarmedHandler<I>()...};
 }
 
-template <std::size_t... I>
-constexpr auto MakeFallbackHandlers(std::index_sequence<I...>) {
-  return std::array<Handler, sizeof...(I)>{FallbackHandler<I>()...};
-}
-template <std::size_t... I>
-constexpr auto MakeFallbackFunctions(std::index_sequence<I...>) {
-  return std::array<FunctionHandlers, sizeof...(I)>{FallbackFunction<I>()...};
-}
-
-constexpr auto kFallbackHandlers = MakeFallbackHandlers(std::make_index_sequence<kEntries>{});
-constexpr auto kFallbackFunctions = MakeFallbackFunctions(std::make_index_sequence<kEntries>{});
+constexpr auto kDisarmedHandlers = MakeDisarmedHandlers(std::make_index_sequence<kEntries>{});
 
 }  // namespace
 
@@ -888,8 +842,7 @@ std::shared_ptr<const LanguageTables> BuildVocabulary(const VocabularySettings& 
       case Kind::kCommand: {
         const bool disarmed = settings.disarmed && entry.outside;
         tables->RegisterCommand(entry.text, disarmed ? nullptr : entry.compileStep, entry.argumentStep,
-                                entry.available && !disarmed ? entry.handler : kFallbackHandlers[i],
-                                entry.precondition);
+                                disarmed ? kDisarmedHandlers[i] : entry.handler, entry.precondition);
         break;
       }
       case Kind::kConstant: {
@@ -900,12 +853,10 @@ std::shared_ptr<const LanguageTables> BuildVocabulary(const VocabularySettings& 
         break;
       }
       case Kind::kFunction:
-        if (entry.type == kNumberFn && entry.available) {
+        if (entry.type == kNumberFn) {
           tables->RegisterNumericFunction(entry.text, entry.functions.ofNumber);
         } else {
-          tables->RegisterTypedFunction(entry.text, entry.type,
-                                        entry.available ? entry.functions : kFallbackFunctions[i],
-                                        entry.word ? entry.word : "");
+          tables->RegisterTypedFunction(entry.text, entry.type, entry.functions, entry.word ? entry.word : "");
         }
         break;
       case Kind::kSection:

@@ -34,8 +34,7 @@ struct VocabularyEntry {
   Precondition precondition = nullptr;
   Handler compileStep = nullptr;
   ArgumentStep argumentStep = nullptr;
-  bool available = true;  // false: the statement or function reports that it is not available
-  bool outside = false;   // reads or writes files or settings, starts programs or reaches the network
+  bool outside = false;  // reads or writes files or settings, starts programs or reaches the network
   float value = 0.0f;
   Device device = Device::kNone;
   std::int32_t type = 0;

@@ -5,8 +5,10 @@
 
 #include "core/memory.h"
 #include "core/status_log.h"
+#include "graphics/graphics_window.h"
 #include "graphics/presentation_windows.h"
 #include "platform/window_system.h"
+#include "presentation/display_state.h"
 #include "presentation/element.h"
 #include "presentation/project.h"
 #include "presentation/screen.h"
@@ -113,6 +115,8 @@ TEST_F(ScreenCommandsTest, ScreenLoopsVisitEveryScreenAndTheObjectFormsTakeObjec
     screen->SetName(name);
     project.AddChild(screen.Get());
   }
+  // The loops need the presentation: a window with its display state.
+  InstallDisplayStates();
   ASSERT_TRUE(
       Run("open window \"w\" size 64,48 mode 1\n"
           "$names = \"\"\n"
@@ -124,6 +128,8 @@ TEST_F(ScreenCommandsTest, ScreenLoopsVisitEveryScreenAndTheObjectFormsTakeObjec
       << host_.shown;
   EXPECT_EQ(Text("names"), "one0two1");
   EXPECT_GT(Number("count"), 0);
+  ClosePresentationWindow();
+  SetWindowCompanionFactory(nullptr);
   // A variable that holds a screen takes the object form of "undisplay screen" and "control screen", which
   // need the display state; a name is looked up in the project.
   for (const char* line : {"undisplay screen s", "control screen s mode 3"}) {

@@ -15,11 +15,6 @@ namespace vantora {
 
 bool EvaluateArgumentsStep(Script& script) { return script.EvaluateArguments(); }
 
-void CmdNotAvailable(Script& script) {
-  BeginError("This statement is not available yet: ");
-  AppendAndShow(script.Language().CommandAt(script.Current().command).templateText);
-}
-
 void CmdAssignVariable(Script& script) {
   const ArgumentFrame& frame = script.Frame();
   script.Table().AssignVariable(frame.variables[0], frame.variables[1]);

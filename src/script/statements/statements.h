@@ -12,8 +12,6 @@ class Script;
 
 // The standard argument step: binds the current line's elements into the frame.
 bool EvaluateArgumentsStep(Script& script);
-// Every command whose handler is still to come reports this.
-void CmdNotAvailable(Script& script);
 
 // Assignment, arrays and properties.
 void CmdAssignVariable(Script& script);
