@@ -13,6 +13,7 @@
 #include "core/archive.h"
 #include "core/file_access.h"
 #include "core/file_name.h"
+#include "core/file_source.h"
 #include "core/memory.h"
 #include "core/rect.h"
 #include "core/settings_cache.h"
@@ -55,6 +56,7 @@
 #include "presentation/transitions/window_transition_canvas.h"
 #include "render3d/views/sprite_views.h"
 #include "render3d/world.h"
+#include "script/runtime/script.h"
 #include "system/print_job.h"
 #include "system/programs.h"
 #include "system/screen_saver.h"
@@ -66,10 +68,21 @@ namespace {
 constexpr std::uint32_t kStopBox = host::kMbOk | host::kMbIconHand;
 constexpr std::int32_t kSplashTicks = 1500;  // 15 seconds
 
-// Errors are written to standard error as the console reporter does; this one also knows whether a project
-// runs, and stops the script timers when play is aborted.
+// Errors are shown in the "Status" box, owned by the current graphics window, and beep. Until windows are on a
+// display they are written to standard error as the console reporter does, so that a script that opens no
+// window never starts the toolkit. This host also knows whether a project runs, and stops the script timers
+// when play is aborted.
 class PlayStatusHost : public ConsoleStatusHost {
  public:
+  void ShowStatusBox(std::string_view text) override {
+    if (!host::ToolkitStarted() || !host::DisplayAvailable()) {
+      ConsoleStatusHost::ShowStatusBox(text);
+      return;
+    }
+    host::ShowMessageBox(CurrentGraphicsWindowHandle(), text, "Status",
+                         host::kMbOk | host::kMbIconHand | host::kMbSystemModal);
+  }
+  void Beep() override { host::MessageBeep(); }
   bool IsRunning() const override { return vantora::IsRunning(); }
   bool ProjectIgnoresErrors() const override {
     Project* project = GetCurrentProject();
@@ -83,6 +96,18 @@ class PlayStatusHost : public ConsoleStatusHost {
   }
 };
 
+// Long file copies let messages through between their buffers, and the user's key or a stop breaks them off.
+class CopyBreak : public FileCopyObserver {
+ public:
+  bool PumpAndCheckBreak() override { return vantora::PumpAndCheckBreak() != 0; }
+};
+
+// In break mode the executor lets the pending messages through before every line.
+class BreakModePump : public MessagePump {
+ public:
+  void PumpAndCheckKeys() override { vantora::PumpAndCheckKeys(); }
+};
+
 // Pictures that scripts show through a transition are revealed by the presentation's effects.
 bool ShowThroughTransition(GraphicsWindow& window, Bitmap& picture, std::int32_t x, std::int32_t y,
                            std::string_view name) {
@@ -92,11 +117,15 @@ bool ShowThroughTransition(GraphicsWindow& window, Bitmap& picture, std::int32_t
 
 void InstallServices() {
   static PlayStatusHost statusHost;
+  static CopyBreak copyBreak;
+  static BreakModePump breakModePump;
   SetTransitionShower(ShowThroughTransition);
   GetStatusLog().SetHost(&statusHost);
   InitDirectories();
   InstallArchiveSource(&GetMountedArchives());
   InstallWebSource(&GetNetWebSource());
+  InstallFileCopyObserver(&copyBreak);
+  SetMessagePump(&breakModePump);
   GetNetCache().LoadIndex();
   InstallPlayServices();
   SetStatusTextSink(SetProgressDialogText);

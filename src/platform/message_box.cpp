@@ -1,5 +1,6 @@
 #include "platform/message_box.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <cstdio>
@@ -68,6 +69,10 @@ int RefusingAnswer(std::uint32_t style) {
     default:
       return kIdOk;
   }
+}
+
+void MessageBeep() {
+  if (ToolkitStarted()) QApplication::beep();
 }
 
 int ShowMessageBox(WindowId owner, std::string_view text, std::string_view caption, std::uint32_t style) {

@@ -15,5 +15,7 @@ namespace vantora::host {
 // Answers kIdOk, kIdCancel, kIdYes ... as the button chosen; closing the box counts as its refusing answer.
 int ShowMessageBox(WindowId owner, std::string_view text, std::string_view caption, std::uint32_t style);
 int RefusingAnswer(std::uint32_t style);
+// The warning sound of a failed operation, once the toolkit runs; before that, nothing.
+void MessageBeep();
 
 }  // namespace vantora::host

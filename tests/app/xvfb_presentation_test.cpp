@@ -226,5 +226,24 @@ TEST(XvfbPresentation, AFollowedLinkEndsInTheUpgradeDialog) {
   EXPECT_EQ(program.WaitForExit(std::chrono::seconds(10)), 0);
 }
 
+TEST(XvfbPresentation, AnErrorWaitsInTheStatusBoxUntilItIsAnswered) {
+  if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  OwnXvfb xvfb(kWidth, kHeight);
+  if (xvfb.Display().empty()) GTEST_SKIP() << "no Xvfb could start";
+  const std::string& display = xvfb.Display();
+  const testing::TempDir folder;
+  folder.Write("boom.sxt", "open window \"boom\" size 64,64 mode 3\nerror \"boom\"\n");
+  testing::OwnProcess program = Program((folder.Path() / "boom.sxt").string(), folder, display);
+  ASSERT_TRUE(program.Running());
+  EXPECT_EQ(std::system(("DISPLAY=" + display +
+                         " timeout 20 xdotool search --sync --onlyvisible --name '^Status$' "
+                         "windowfocus --sync >/dev/null 2>&1")
+                            .c_str()),
+            0);
+  EXPECT_EQ(program.WaitForExit(std::chrono::milliseconds(300)), -1);
+  Xdotool(display, "key Return");
+  EXPECT_EQ(program.WaitForExit(std::chrono::seconds(10)), 1);
+}
+
 }  // namespace
 }  // namespace vantora
