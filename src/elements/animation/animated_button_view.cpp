@@ -1,6 +1,7 @@
 #include "elements/animation/animated_button_view.h"
 
-#include <string>
+#include <array>
+#include <string_view>
 
 #include "core/status_log.h"
 #include "elements/element_reads.h"
@@ -18,10 +19,21 @@ namespace vantora {
 
 namespace {
 
-// The list properties, in the order of the lists.
-constexpr std::array<std::string_view, 8> kListNames{"up_bitmaps",        "cursor_bitmaps",  "down_bitmaps",
-                                                     "on_bitmaps",        "move_up_bitmaps", "move_cursor_bitmaps",
-                                                     "move_down_bitmaps", "move_on_bitmaps"};
+// The list properties, in the order of the lists, each beside the property that counts its pictures.
+struct PictureList {
+  std::string_view list;
+  std::string_view count;
+};
+constexpr std::array<PictureList, 8> kPictureLists{{
+    {"up_bitmaps", "up_bitmaps_count"},
+    {"cursor_bitmaps", "cursor_bitmaps_count"},
+    {"down_bitmaps", "down_bitmaps_count"},
+    {"on_bitmaps", "on_bitmaps_count"},
+    {"move_up_bitmaps", "move_up_bitmaps_count"},
+    {"move_cursor_bitmaps", "move_cursor_bitmaps_count"},
+    {"move_down_bitmaps", "move_down_bitmaps_count"},
+    {"move_on_bitmaps", "move_on_bitmaps_count"},
+}};
 
 }  // namespace
 
@@ -48,10 +60,9 @@ AnimatedButtonView::AnimatedButtonView(Element& element) : ButtonView(element) {
   const Rgb key = transparent ? ReadColor(element, "trans") : Rgb{};
   [&] {
     for (std::size_t list = 0; list < kListCount; ++list) {
-      const std::string countName = std::string(kListNames[list]) + "_count";
-      const std::int32_t count = ReadInteger(element, countName);
+      const std::int32_t count = ReadInteger(element, kPictureLists[list].count);
       for (std::int32_t i = 0; i < count; ++i) {
-        Ref<Bitmap> picture = OpenImageFile(element.GetTextItem(kListNames[list], i).View(), 0);
+        Ref<Bitmap> picture = OpenImageFile(element.GetTextItem(kPictureLists[list].list, i).View(), 0);
         if (!picture) return;
         if (ScriptsMustStop()) {
           ReleaseImage(picture);
