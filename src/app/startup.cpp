@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -51,6 +52,7 @@
 #include "presentation/presentation_pump.h"
 #include "presentation/project.h"
 #include "presentation/resource_cache.h"
+#include "presentation/screen_saver_filter.h"
 #include "presentation/timer_service.h"
 #include "presentation/transitions/transitions.h"
 #include "presentation/transitions/window_transition_canvas.h"
@@ -108,6 +110,31 @@ class BreakModePump : public MessagePump {
   void PumpAndCheckKeys() override { vantora::PumpAndCheckKeys(); }
 };
 
+// A script that runs on without waiting still shows what it draws and lets the desktop hear from the program. A
+// close of the presentation's window, or the quit its end posts, makes the scripts stop as SIGINT does; the
+// message stays queued for the loop that ends the play. A screen saver's close is left to that loop, which asks
+// for its password, and so is the quit of a child window, which ends nothing.
+class RunningScriptService final : public DisplayService {
+ public:
+  void ServeWhileRunning() override {
+    host::ServiceDisplay();
+    StatusLog& log = GetStatusLog();
+    if (!log.IsStopRequested() && ProgramIsClosing()) log.RequestStop();
+  }
+
+ private:
+  static bool ProgramIsClosing() {
+    constexpr host::PeekMode kKeep = host::PeekMode::kKeep;
+    if (!GetCurrentGraphicsWindow())
+      return host::PeekHostMessage({.first = host::kWmQuit, .last = host::kWmQuit}, kKeep).has_value();
+    const host::WindowId frame = GetPresentationWindowHandle();
+    if (frame == 0 || ScreenSaverModeOn()) return false;
+    const std::optional<host::Message> close =
+        host::PeekHostMessage({.window = frame, .first = host::kWmClose, .last = host::kWmClose}, kKeep);
+    return close && close->window == frame;
+  }
+};
+
 // Pictures that scripts show through a transition are revealed by the presentation's effects.
 bool ShowThroughTransition(GraphicsWindow& window, Bitmap& picture, std::int32_t x, std::int32_t y,
                            std::string_view name) {
@@ -119,6 +146,8 @@ void InstallServices() {
   static PlayStatusHost statusHost;
   static CopyBreak copyBreak;
   static BreakModePump breakModePump;
+  static RunningScriptService runningScriptService;
+  SetDisplayService(&runningScriptService);
   SetTransitionShower(ShowThroughTransition);
   GetStatusLog().SetHost(&statusHost);
   InitDirectories();

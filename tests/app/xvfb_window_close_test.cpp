@@ -1,5 +1,5 @@
-// Closing the presentation window, as a window manager asks it to, ends an idle screen, a script's delay and a
-// transition promptly, with the settings written. Runs when Xvfb is installed.
+// Closing the presentation window, as a window manager asks it to, ends an idle screen, a script's delay, a
+// script loop that never waits and a transition promptly, with the settings written. Runs when Xvfb is installed.
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -35,6 +35,7 @@ constexpr const char* kReady = "return\nready:\n\t%marker = \"seen\"\n\tsave \"r
 const Case kCases[] = {
     {"idle screen", "", ""},
     {"delay in a procedure", "", "\tdelay 600\n"},
+    {"script loop", "", "\tn = 0\n\twhile 1\n\t\tn++\n"},
     // Three pictures of 640 pixels, wiped in columns of 4, 20 ms each: nearly ten seconds of wiping, and the
     // screen then waits for ever.
     {"transition",

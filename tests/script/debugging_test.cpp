@@ -1,6 +1,6 @@
 // What a run shows outside player mode (the variable dump after an error, the procedure trace of debug
-// mode, "debug" messages, the break mode's pump) and the engine's unused hooks: the start hook and the
-// extra word list.
+// mode, "debug" messages, the break mode's pump), the display service of a run that never waits, and the
+// engine's unused hooks: the start hook and the extra word list.
 #include <gtest/gtest.h>
 
 #include "core/memory.h"
@@ -105,6 +105,50 @@ TEST(DebuggingTest, TheBreakModePumpsBeforeEveryLineAndEveryPassOfABodilessLoop)
   endless.Run("break mode 1\nn = 0\nwhile 1\n\tn = n + 1\n");
   EXPECT_EQ(pump.pumps, 50);
   EXPECT_LT(endless.Number("n"), 50.0f);
+}
+
+// Serves the display as the program would, counting, and asks the scripts to stop as a close of the window
+// does; until then it leaves the display due, so that every line asks again.
+class CountingService : public DisplayService {
+ public:
+  void ServeWhileRunning() override {
+    if (++calls == stopAt) {
+      RequestAbort();
+      host::ServiceDisplay();
+    }
+  }
+  int calls = 0;
+  int stopAt = -1;
+};
+
+struct ServiceScope {
+  explicit ServiceScope(DisplayService& service) { SetDisplayService(&service); }
+  ~ServiceScope() {
+    SetDisplayService(nullptr);
+    host::ServiceDisplay();  // nothing is due any more
+    EnableRegisterCode(true);
+    GetStatusLog().ClearAbort();
+  }
+};
+
+TEST(DebuggingTest, ADueDisplayIsServedBeforeTheNextLineAndItsServiceCanEndALoopThatNeverWaits) {
+  for (const bool registerCode : {true, false}) {
+    SCOPED_TRACE(registerCode ? "register code" : "line by line");
+    CountingService service;
+    ServiceScope scope(service);
+    EnableRegisterCode(registerCode);
+    ScriptTest idle;  // nothing due: never asked
+    ASSERT_TRUE(idle.Run("n = 0\nfor i = 1 to 100\n\tn++\n"));
+    EXPECT_EQ(service.calls, 0);
+
+    service.stopAt = 50;
+    host::RequestService();
+    ScriptTest endless;
+    endless.Run("n = 0\nwhile 1\n\tn++\n");
+    EXPECT_EQ(service.calls, 50);
+    EXPECT_GT(endless.Number("n"), 10.0f);
+    EXPECT_LT(endless.Number("n"), 50.0f);
+  }
 }
 
 TEST(DebuggingTest, TheStartHookRunsWhenTheGlobalScriptEndsAndOnlyWhenEnabledAtItsStart) {

@@ -136,6 +136,7 @@ RegisterExit RunRegisterCode(Script& script, const RegisterCode& code) {
     script.SetCurrentLine(ip->slot);
     log.SetLine(ip->slot);
     failure = ip->target;
+    ServeDisplayWhenDue();
     if (counting && !CountStep()) return RegisterExit::kStop;
     NEXT;
   op_kJump:

@@ -21,6 +21,7 @@ std::int32_t callDepth = 0;
 std::int64_t stepLimit = 0;
 std::int64_t stepsLeft = 0;
 MessagePump* messagePump = nullptr;
+DisplayService* displayService = nullptr;
 std::int16_t breakMode = 0;
 void (*startHook)() = nullptr;
 bool startHookEnabled = false;
@@ -84,6 +85,16 @@ std::int16_t GetBreakMode() { return breakMode; }
 
 void PumpInBreakMode() {
   if (breakMode != 0 && messagePump) messagePump->PumpAndCheckKeys();
+}
+
+void SetDisplayService(DisplayService* service) { displayService = service; }
+
+void ServeDisplay() {
+  if (displayService) {
+    displayService->ServeWhileRunning();
+  } else {
+    host::ServiceDisplay();
+  }
 }
 
 void SetStartHook(void (*hook)()) { startHook = hook; }
@@ -315,6 +326,7 @@ void Script::RunLines() {
     const CompiledLine& line = program_->lines[static_cast<std::size_t>(currentLine_)];
     log.SetLine(currentLine_);
     step_ = 1;
+    ServeDisplayWhenDue();
     if (breakMode != 0 || stepLimit != 0) [[unlikely]] {
       PumpInBreakMode();
       if (stepLimit != 0 && !CountStep()) break;

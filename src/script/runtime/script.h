@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/string.h"
+#include "platform/window_system.h"
 #include "script/compiler/token.h"
 #include "script/objects/object.h"
 #include "script/objects/ref.h"
@@ -96,6 +97,23 @@ void SetBreakMode(std::int16_t mode);
 std::int16_t GetBreakMode();
 // Pumps when the break mode is on.
 void PumpInBreakMode();
+
+// A script that runs on without waiting leaves nobody to look after the display. About once a tick, when the
+// platform says a presentation is due, the executor calls the display service before the next line: it shows
+// what was drawn and takes in what the toolkit recorded, dispatching nothing, and asks the scripts to stop when
+// the program is being closed. The program installs it; without one the executor only presents.
+class DisplayService {
+ public:
+  virtual ~DisplayService() = default;
+  virtual void ServeWhileRunning() = 0;
+};
+void SetDisplayService(DisplayService* service);
+[[gnu::cold]] void ServeDisplay();
+// The executor's test before each line, one load and a branch.
+[[gnu::always_inline]] inline void ServeDisplayWhenDue() {
+  if (host::PresentDue()) [[unlikely]]
+    ServeDisplay();
+}
 
 // The start hook: called when the global script is destroyed, and when it is created if the start-hook
 // flag is set. No part of the program sets the flag or installs a hook.
