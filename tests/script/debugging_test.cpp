@@ -131,7 +131,7 @@ struct ServiceScope {
   }
 };
 
-TEST(DebuggingTest, ADueDisplayIsServedBeforeTheNextLineAndItsServiceCanEndALoopThatNeverWaits) {
+TEST(DebuggingTest, ADueDisplayIsServedWhileALoopRunsAndItsServiceCanEndALoopThatNeverWaits) {
   for (const bool registerCode : {true, false}) {
     SCOPED_TRACE(registerCode ? "register code" : "line by line");
     CountingService service;

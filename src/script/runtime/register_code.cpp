@@ -136,10 +136,10 @@ RegisterExit RunRegisterCode(Script& script, const RegisterCode& code) {
     script.SetCurrentLine(ip->slot);
     log.SetLine(ip->slot);
     failure = ip->target;
-    ServeDisplayWhenDue();
     if (counting && !CountStep()) return RegisterExit::kStop;
     NEXT;
-  op_kJump:
+  op_kJump:  // the end of a while loop's body
+    ServeDisplayWhenDue();
     pc = start + ip->target;
     NEXT;
   op_kExit:
@@ -292,6 +292,7 @@ RegisterExit RunRegisterCode(Script& script, const RegisterCode& code) {
     NEXT;
   }
   op_kForStep:
+    ServeDisplayWhenDue();
     if (StepForLoop(script)) pc = start + ip->target;
     NEXT;
 

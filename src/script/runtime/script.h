@@ -99,9 +99,10 @@ std::int16_t GetBreakMode();
 void PumpInBreakMode();
 
 // A script that runs on without waiting leaves nobody to look after the display. About once a tick, when the
-// platform says a presentation is due, the executor calls the display service before the next line: it shows
-// what was drawn and takes in what the toolkit recorded, dispatching nothing, and asks the scripts to stop when
-// the program is being closed. The program installs it; without one the executor only presents.
+// platform says a presentation is due, the executor calls the display service before its next line (register
+// code at the end of its loop's pass): it shows what was drawn and takes in what the toolkit recorded,
+// dispatching nothing, and asks the scripts to stop when the program is being closed. The program installs it;
+// without one the executor only presents.
 class DisplayService {
  public:
   virtual ~DisplayService() = default;
@@ -109,7 +110,7 @@ class DisplayService {
 };
 void SetDisplayService(DisplayService* service);
 [[gnu::cold]] void ServeDisplay();
-// The executor's test before each line, one load and a branch.
+// The executor's test, one load and a branch: it stands on the hot path.
 [[gnu::always_inline]] inline void ServeDisplayWhenDue() {
   if (host::PresentDue()) [[unlikely]]
     ServeDisplay();
