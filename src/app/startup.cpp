@@ -110,13 +110,20 @@ class BreakModePump : public MessagePump {
   void PumpAndCheckKeys() override { vantora::PumpAndCheckKeys(); }
 };
 
-// A script that runs on without waiting still shows what it draws and lets the desktop hear from the program. A
-// close of the presentation's window, or the quit its end posts, makes the scripts stop as SIGINT does; the
-// message stays queued for the loop that ends the play. A screen saver's close is left to that loop, which asks
-// for its password, and so is the quit of a child window, which ends nothing.
+// A script that runs on without waiting still shows what it draws and, after a while, lets the desktop hear from
+// the program. A close of the presentation's window, or the quit its end posts, makes the scripts stop as SIGINT
+// does; the message stays queued for the loop that ends the play. A screen saver's close is left to that loop,
+// which asks for its password, and so is the quit of a child window, which ends nothing.
 class RunningScriptService final : public DisplayService {
  public:
   void ServeWhileRunning() override {
+    // A short run will soon be back in the pump: until then only the drawing is shown, since a control that
+    // heard a click meanwhile would act on it ahead of the messages already queued.
+    constexpr std::uint32_t kTicksBeforeListening = 20;
+    if (host::TicksSinceToolkitHeard() < kTicksBeforeListening) {
+      host::PresentNow();
+      return;
+    }
     host::ServiceDisplay();
     StatusLog& log = GetStatusLog();
     if (!log.IsStopRequested() && ProgramIsClosing()) log.RequestStop();

@@ -583,7 +583,9 @@ QWidget* WidgetOf(WindowId window) {
 }
 
 void PollToolkit() {
-  if (System().app) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  auto& sys = System();
+  sys.ticksSinceService.store(0, std::memory_order_relaxed);
+  if (sys.app) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 bool AnyUpdatePending() {
@@ -1414,6 +1416,8 @@ void NotePresentTick() {
     detail::presentDueFlag.store(true, std::memory_order_relaxed);
   }
 }
+
+std::uint32_t TicksSinceToolkitHeard() { return System().ticksSinceService.load(std::memory_order_relaxed); }
 
 void RequestService() { detail::presentDueFlag.store(true, std::memory_order_relaxed); }
 

@@ -201,6 +201,9 @@ void ServiceDisplay();
 void PresentNow();
 // The tick thread's call, once a tick.
 void NotePresentTick();
+// The ticks since the toolkit was last heard (PeekHostMessage, a wait, ServiceDisplay): how long a running script
+// has kept the program from the desktop.
+std::uint32_t TicksSinceToolkitHeard();
 // Makes PresentDue true at once: for a signal handler that wants the engine to look up.
 void RequestService();
 
