@@ -1,5 +1,6 @@
 #include "script/runtime/register_code.h"
 
+#include <cmath>
 #include <iterator>
 #include <span>
 
@@ -66,6 +67,44 @@ void WriteElement(Script& script, const RegisterInstruction& in, const float* re
   if (object) object->SetNumberElement(bound, value);
 }
 
+// The indices of kElementLoad when each is had without a message: number variables, and sums that stay
+// finite. False when any is not; nothing has been read then.
+[[gnu::always_inline]] inline bool PeekIndices(SymbolTable& table, const RegisterIndex* index, std::size_t count,
+                                               std::int32_t* out) {
+  for (std::size_t i = 0; i < count; ++i, ++index) {
+    float value = index->value;
+    if (index->kind != RegisterIndex::Kind::kConstant) {
+      if (!table.PeekNumber(index->slot, value)) return false;
+      if (index->kind == RegisterIndex::Kind::kOffset) {
+        value += index->value;
+        if (!std::isfinite(value)) return false;
+      }
+    }
+    out[i] = TruncateToLow32(value);
+  }
+  return true;
+}
+
+// kElementLoad the long way, as the element check, the index reads and the element read it stands for run:
+// the variable is tested and held, then each index is read (reporting as it would), then the element.
+[[gnu::noinline]] bool LoadElementSlowly(Script& script, const RegisterInstruction& in, const RegisterIndex* index,
+                                         float& out) {
+  Object* object = ElementObject(script, in.slot);
+  if (!object) return false;
+  Ref<Object> held(object);
+  std::int32_t indices[4];
+  for (std::size_t i = 0; i < in.count; ++i, ++index) {
+    float value = index->value;
+    if (index->kind != RegisterIndex::Kind::kConstant) {
+      if (!ReadNumber(script, index->slot, value)) return false;
+      if (index->kind == RegisterIndex::Kind::kOffset) value = NarrowResult(value + index->value);
+    }
+    indices[i] = TruncateToLow32(value);
+  }
+  if (const Array* array = held->AsArray(); array && array->PeekNumberElement(indices, in.count, out)) return true;
+  return held->GetNumberElement(IndexList(indices, in.count), out);
+}
+
 // The nested instruction of an if line when it is a "break" or "continue" the code models: its (empty)
 // binding, as the executor would bind it.
 void BindNested(Script& script, const CompiledLine& line) {
@@ -116,13 +155,14 @@ RegisterExit RunRegisterCode(Script& script, const RegisterCode& code) {
   Ref<Object> element;
   // Threaded dispatch: every operation jumps straight to the next one's code.
   static const void* const kOperations[] = {
-      &&op_kLine,         &&op_kJump,         &&op_kExit,       &&op_kPopBlock,      &&op_kConstant,    &&op_kLoad,
-      &&op_kIncrement,    &&op_kTerm,         &&op_kExpression, &&op_kElementCheck,  &&op_kElementRead, &&op_kOperator,
-      &&op_kAdd,          &&op_kSubtract,     &&op_kMultiply,   &&op_kRemainder,     &&op_kEqual,       &&op_kLess,
-      &&op_kGreater,      &&op_kGreaterEqual, &&op_kAssign,     &&op_kAssignElement, &&op_kIf,          &&op_kElseIf,
-      &&op_kElse,         &&op_kEvaluate,     &&op_kWhile,      &&op_kForEnter,      &&op_kForStep,     &&op_kBreak,
-      &&op_kContinue,     &&op_kArguments,    &&op_kArgument,   &&op_kCall,          &&op_kReturn,      &&op_kFailTo,
-      &&op_kNestedFailed, &&op_kDirect,       &&op_kGeneral};
+      &&op_kLine,         &&op_kJump,        &&op_kExit,          &&op_kPopBlock,   &&op_kConstant,
+      &&op_kLoad,         &&op_kIncrement,   &&op_kTerm,          &&op_kExpression, &&op_kElementCheck,
+      &&op_kElementRead,  &&op_kElementLoad, &&op_kOperator,      &&op_kAdd,        &&op_kSubtract,
+      &&op_kMultiply,     &&op_kRemainder,   &&op_kEqual,         &&op_kLess,       &&op_kGreater,
+      &&op_kGreaterEqual, &&op_kAssign,      &&op_kAssignElement, &&op_kIf,         &&op_kElseIf,
+      &&op_kElse,         &&op_kEvaluate,    &&op_kWhile,         &&op_kForEnter,   &&op_kForStep,
+      &&op_kBreak,        &&op_kContinue,    &&op_kArguments,     &&op_kArgument,   &&op_kCall,
+      &&op_kReturn,       &&op_kFailTo,      &&op_kNestedFailed,  &&op_kDirect,     &&op_kGeneral};
   static_assert(std::size(kOperations) == static_cast<std::size_t>(Op::kGeneral) + 1);
   const RegisterInstruction* ip;
 #define NEXT                                             \
@@ -178,6 +218,20 @@ RegisterExit RunRegisterCode(Script& script, const RegisterCode& code) {
   op_kElementRead:
     if (!ReadElement(*ip, reg, std::move(element), reg[ip->result])) goto failed;
     NEXT;
+  op_kElementLoad : {
+    // An array held by the variable and indices that read without a message: the element directly.
+    SymbolTable& table = script.Table();
+    const RegisterIndex* const index = code.indices.data() + ip->target;
+    if (const SymbolTable::Entry* entry = table.Resolve(ip->slot);
+        entry && entry->kind == SymbolKind::kObject && entry->object) [[likely]] {
+      std::int32_t indices[4];
+      if (const Array* array = entry->object->AsArray(); array && PeekIndices(table, index, ip->count, indices) &&
+                                                         array->PeekNumberElement(indices, ip->count, reg[ip->result]))
+        NEXT;
+    }
+    if (!LoadElementSlowly(script, *ip, index, reg[ip->result])) goto failed;
+    NEXT;
+  }
   op_kOperator:
     if (ip->preload && !ReadNumber(script, ip->slot, reg[ip->r[1]])) goto failed;
     if (!ApplyOperator(*ip->operation, reg[ip->result], ip->immediate ? ip->value : reg[ip->r[0]])) goto failed;
