@@ -42,9 +42,12 @@ enum class RegisterOp : std::uint8_t {
   kLess,
   kGreater,
   kGreaterEqual,
+  kLessEqual,
+  kNotEqual,
   // Statements of the subset.
   kAssign,
   kAssignElement,
+  kStoreElement,  // a constant assigned to an element whose indices kElementLoad could read
   kIf,
   kElseIf,
   kElse,
@@ -77,7 +80,7 @@ struct RegisterInstruction {
   std::int32_t slot = 0;  // a variable; the line of kLine, kExit and the statements
   // A jump; kLine: where a failure goes; kIf, kElseIf, kElse, kWhile: where the false branch goes;
   // kForStep: the next pass; kBreak, kContinue: the end of the loop; kDirect, kGeneral: the end of the block;
-  // kElementLoad: the first of its indices in RegisterCode::indices.
+  // kElementLoad, kStoreElement: the first of its indices in RegisterCode::indices.
   std::int32_t target = 0;
   std::array<std::uint16_t, 4> r{};  // registers: operands, indices
   std::uint16_t result = 0;
@@ -91,8 +94,8 @@ struct RegisterInstruction {
   void (*call)(Script&, const BindPlan&) = nullptr;  // kCall: runs the call once its numbers are left
 };
 
-// An index of kElementLoad: a constant, a variable, or a variable plus or minus a constant (`value`, its
-// sign taken), each read and rounded as the expression would be.
+// An index of kElementLoad and kStoreElement: a constant, a variable, or a variable plus or minus a constant (`value`,
+// its sign taken), each read and rounded as the expression would be.
 struct RegisterIndex {
   enum class Kind : std::uint8_t { kConstant, kVariable, kOffset };
   Kind kind = Kind::kConstant;

@@ -261,6 +261,12 @@ class RegionCompiler {
         case OpCode::kGreaterEqual:
           in.op = Op::kGreaterEqual;
           break;
+        case OpCode::kLessEqual:
+          in.op = Op::kLessEqual;
+          break;
+        case OpCode::kNotEqual:
+          in.op = Op::kNotEqual;
+          break;
         default:
           break;
       }
@@ -305,6 +311,16 @@ class RegionCompiler {
     if (line.direct == DirectAssignNumber) {
       Instruction in{.op = Op::kAssign, .slot = steps[0].variable.slot};
       in.result = Number(steps[1].number);
+      Emit(in);
+    } else if (line.direct == DirectAssignElement && steps.size() <= 6 && steps.back().number.IsConstant() &&
+               std::all_of(steps.begin() + 1, steps.end() - 1,
+                           [](const BindPlan::Step& step) { return IsDirectIndex(step.number); })) {
+      // A constant into an element: the indices are read by the store itself.
+      Instruction in{
+          .op = Op::kStoreElement, .slot = steps[0].variable.slot, .value = steps.back().number.loads[0].value};
+      in.count = static_cast<std::uint8_t>(steps.size() - 2);
+      in.target = static_cast<std::int32_t>(out_.indices.size());
+      for (std::size_t i = 0; i + 2 < steps.size(); ++i) out_.indices.push_back(DirectIndex(steps[i + 1].number));
       Emit(in);
     } else if (line.direct == DirectAssignElement) {
       Instruction in{.op = Op::kAssignElement, .slot = steps[0].variable.slot};
