@@ -11,6 +11,7 @@
 #include "graphics/sprite.h"
 #include "platform/screen_surface.h"
 #include "platform/window_system.h"
+#include "script/runtime/script.h"
 
 namespace vantora {
 
@@ -84,6 +85,7 @@ GraphicsWindow::GraphicsWindow(std::int32_t width, std::int32_t height, std::int
   SetGeometry(static_cast<std::int32_t>((std::int64_t{width} + 3) & ~std::int64_t{3}), height,
               PixelFormatForGraphicsMode(graphicsMode, host::ScreenBitsPerPixel()));
   ownsCompanion_ = true;
+  AddWorldHolder();  // the window can hold a 3D world until it closes
   ownsPalette_ = true;
   sprites_ = std::make_shared<SpriteManager>();
   if (CompanionFactory()) companion_ = CompanionFactory()(Width(), Height());
@@ -111,13 +113,14 @@ GraphicsWindow::GraphicsWindow(GraphicsWindow& parent, std::int32_t width, std::
 }
 
 GraphicsWindow::~GraphicsWindow() {
-  if (window_ != 0 || companion_ || sprites_ || scene_) Close();
+  if (window_ != 0 || companion_ || sprites_ || scene_ || ownsCompanion_) Close();
 }
 
 void GraphicsWindow::ResetWindowFields() {
   window_ = 0;
   parent_ = nullptr;
   companion_.reset();
+  if (ownsCompanion_) RemoveWorldHolder();
   ownsCompanion_ = ownsPalette_ = false;
   output_ = OutputPath::kNone;
   outputLabel_ = {};

@@ -365,12 +365,14 @@ GraphicsWindow* CurrentTopLevelWindow() {
   return top;
 }
 
-// The marks run around every procedure and loop pass: without a window they cost one look-up, and once the
-// window has its world they take no share of it.
+// The marks run around every procedure and loop pass: the script engine calls them only while a top-level
+// window exists, and once the window has its world they take no share of it.
 class WorldScopes final : public WorldTransforms {
  public:
-  void Push() override {
-    if (World3D* world = WorldForMarks()) world->PushTransform();
+  bool Push() override {
+    World3D* world = WorldForMarks();
+    if (world) world->PushTransform();
+    return world != nullptr;
   }
   void Pop() override {
     if (World3D* world = WorldForMarks()) world->PopTransform();

@@ -153,16 +153,45 @@ TEST(ObjectListTest, ArraysNestAndCheckTheirPositions) {
 
 // ---- The statements ----
 
+// A world that exists while a test's window is open: its marks, and the pops that found none to take.
 class CountingWorld : public WorldTransforms {
  public:
-  void Push() override {
+  bool Push() override {
+    ++calls;
+    if (!open) return false;
     ++pushes;
     ++depth;
+    return true;
   }
-  void Pop() override { --depth; }
+  void Pop() override {
+    ++calls;
+    if (!open) return;
+    if (depth == 0) {
+      ++stray;
+    } else {
+      --depth;
+    }
+  }
+  bool open = true;
+  int calls = 0;
   int pushes = 0;
   int depth = 0;
+  int stray = 0;
 };
+
+CountingWorld* testWorld = nullptr;
+
+// "open world" and "close world": a top-level window with its world comes and goes in the middle of a run.
+void CmdOpenWorld(Script&) {
+  if (testWorld->open) return;
+  AddWorldHolder();
+  testWorld->open = true;
+}
+void CmdCloseWorld(Script&) {
+  if (!testWorld->open) return;
+  testWorld->open = false;
+  RemoveWorldHolder();
+}
 
 std::shared_ptr<const LanguageTables> ListStatements() {
   static const std::shared_ptr<const LanguageTables> tables = [] {
@@ -189,6 +218,9 @@ std::shared_ptr<const LanguageTables> ListStatements() {
     t->RegisterCommand("@procedure: {@<,@>}", CmdProcedure, nullptr, CmdProcedureEntry, nullptr);
     cmd("{@<,@>=} call /@procedure {:*}", CmdCall);
     cmd("return {*}", CmdReturn);
+    cmd("while #condition", CmdWhile);
+    cmd("open world", CmdOpenWorld);
+    cmd("close world", CmdCloseWorld);
     return t;
   }();
   return tables;
@@ -226,6 +258,7 @@ TEST_F(ListStatementTest, EveryTransformMarkIsPoppedOnceHoweverTheLoopIsLeft) {
   const std::string lists = "l = new list\ns = new struct\nl push @s\nl push @s\nl push @s\ne = new list\n";
   CountingWorld world;
   SetWorldTransforms(&world);
+  AddWorldHolder();
   ASSERT_TRUE(Run(lists));
   const int baseline = world.pushes;  // the run itself
   struct Case {
@@ -246,6 +279,55 @@ TEST_F(ListStatementTest, EveryTransformMarkIsPoppedOnceHoweverTheLoopIsLeft) {
     EXPECT_EQ(world.pushes - baseline, c.passes) << c.body;
   }
   EXPECT_EQ(Number("r"), 5.0f);
+  RemoveWorldHolder();
+}
+
+TEST_F(ListStatementTest, MarksCostNothingWithoutAWorldAndStayBalancedWhenOneAppears) {
+  CountingWorld world;
+  world.open = false;
+  testWorld = &world;
+  SetWorldTransforms(&world);
+  const std::string lists = "l = new list\ns = new struct\nl push @s\nl push @s\nl push @s\n";
+  ASSERT_TRUE(Run(lists + "it = l loop k\n\tfor i = 1 to 3\n\t\tr = call p: i\nreturn\np: n\n\treturn n\n"));
+  EXPECT_EQ(world.calls, 0);  // nothing could hold a world: the renderer is never asked
+  EXPECT_EQ(Number("r"), 3.0f);
+  struct Case {
+    const char* body;
+    int pushes;  // marks made once the world is there
+  };
+  // The world appears inside scopes whose marks were skipped; the skipped ones must pop nothing, even when a
+  // scope is left from inside loops that did mark.
+  const Case cases[] = {
+      {"for i = 1 to 3\n\tif i == 2 then open world\n", 1},  // the third pass
+      {"it = l loop k\n\tif k == 0 then open world\n", 2},
+      {"n = 0\nwhile n < 3\n\tn = n + 1\n\topen world\n", 2},
+      {"r = call p\nreturn\np:\n\topen world\n\tfor i = 1 to 2\n\t\tit = l loop k\n\t\t\treturn 5\n", 1 + 1},
+      {"for j = 1 to 2\n\tcall p\nreturn\np:\n\tif j == 1 then open world\n\tfor i = 1 to 3\n"
+       "\t\tif i == 2 then break\n",
+       // the first call's loop and its second pass, the outer loop's second pass, the second call and its
+       // loop's two passes
+       2 + 1 + 3},
+  };
+  for (const bool registerCode : {false, true}) {
+    EnableRegisterCode(registerCode);
+    for (const Case& c : cases) {
+      world = CountingWorld();
+      world.open = false;
+      ASSERT_TRUE(Run(lists + c.body)) << c.body << host_.shown;
+      EXPECT_EQ(world.stray, 0) << c.body;
+      EXPECT_EQ(world.depth, 0) << c.body;
+      EXPECT_EQ(world.pushes, c.pushes) << c.body;
+      if (world.open) RemoveWorldHolder();
+    }
+  }
+  EnableRegisterCode(true);
+  // A world that goes while its marks are pushed: their pops find none and do nothing.
+  world = CountingWorld();
+  AddWorldHolder();
+  ASSERT_TRUE(Run(lists + "for i = 1 to 3\n\tif i == 2 then close world\n"));
+  EXPECT_EQ(world.stray, 0);
+  EXPECT_EQ(world.pushes, 3);  // the run, the loop and its second pass
+  testWorld = nullptr;
 }
 
 TEST_F(ListStatementTest, TheLoopHoldsItsListAndTheNestedListItWalks) {

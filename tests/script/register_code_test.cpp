@@ -76,6 +76,22 @@ const Case kCases[] = {
     {"ordinary flow runs into a definition",
      "n = 0\nf: a\n\tfor i = 1 to 3\n\t\tn = n + i\n\tif n > 100 then break\nx = n\ny = call f: 2\n",
      {"n", "x", "y", "i"}},
+    {"element reads and writes, their errors and a freed array",
+     "a = new float[4]\nb = new byte[3][2]\nst = new struct\n$s = \"abc\"\nn = 5\nh = 3e38\nt = 0\n"
+     "for i = 0 to 5\n\ta[i] = i * 2\n\tt = t + a[i] + a[i - 1] + a[5 - i] + s[i % 3]\n\tb[i % 3][1] = i + 250\n"
+     "\tu = a[b[i % 3][1] - 250] * 10 + i\n\te = b[2 - i][i - 4]\n\tw = n[i]\n\tv = a[q]\n\ty = a[h + h] + i\n"
+     "\tz = st[1]\n\tif i == 3\n\t\tfree a\n\tx = a[1] + 1\n\tb[1][q] = 7\n",
+     {"t", "u", "e", "w", "v", "x", "y", "z", "i"},
+     true},
+    // Each of these stops at its first message.
+    {"an index out of range",
+     "a = new float[2][3]\nt = 0\nfor i = 0 to 3\n\tfor j = 0 to 2\n\t\tt = t + a[i][j] + 1\n\t\ta[i][j] = t\n",
+     {"t", "i", "j"}},
+    {"an element of a number", "a = new float[2]\nn = 1\nfor i = 0 to 1\n\tt = a[i] + n[i]\n", {"t", "i"}},
+    {"the variable is tested before the index", "n = 1\nfor i = 0 to 1\n\tt = n[q - 1]\n", {"t", "i"}},
+    {"an index that is not a number", "a = new float[2]\nfor i = 0 to 1\n\tt = a[i] + a[q + 1]\n", {"t", "i"}},
+    {"an index that overflows", "a = new float[2]\nh = 3e38\nfor i = 0 to 1\n\tt = a[h + h]\n", {"t", "i"}},
+    {"an element of a structure", "s = new struct\nfor i = 0 to 1\n\tt = s[i]\n", {"t", "i"}},
     {"a step limit counts the same lines",
      "n = 0\nwhile 1\n\tn++\n\tfor i = 1 to 3\n\t\tm = i\n",
      {"n", "m"},

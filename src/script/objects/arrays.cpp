@@ -145,22 +145,6 @@ std::uint8_t Array::GetByteAt(std::int32_t a, std::int32_t b) const {
   return data_[static_cast<std::size_t>(offset)];
 }
 
-void Array::SetElementAt(std::int64_t offset, float value) {
-  std::uint8_t* at = data_.data() + offset * elementSize_;
-  switch (elementSize_) {
-    case 1:
-      *at = static_cast<std::uint8_t>(TruncateToLow32(value));
-      break;
-    case 2: {
-      const auto word = static_cast<std::int16_t>(static_cast<std::uint16_t>(TruncateToLow32(value)));
-      std::memcpy(at, &word, sizeof word);
-      break;
-    }
-    default:
-      std::memcpy(at, &value, sizeof value);
-  }
-}
-
 bool Array::GetNumberElement(IndexList indices, float& out) {
   std::int64_t offset = OffsetIfInRange(indices);
   if (offset < 0) offset = ElementOffset(indices, true);

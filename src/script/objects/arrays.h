@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/number.h"
 #include "script/objects/object.h"
 
 namespace vantora {
@@ -60,7 +61,21 @@ class Array : public Object {
       }
     }
   }
-  void SetElementAt(std::int64_t offset, float value);
+  void SetElementAt(std::int64_t offset, float value) {
+    std::uint8_t* at = data_.data() + offset * elementSize_;
+    switch (elementSize_) {
+      case 1:
+        *at = static_cast<std::uint8_t>(TruncateToLow32(value));
+        break;
+      case 2: {
+        const auto word = static_cast<std::int16_t>(static_cast<std::uint16_t>(TruncateToLow32(value)));
+        std::memcpy(at, &word, sizeof word);
+        break;
+      }
+      default:
+        std::memcpy(at, &value, sizeof value);
+    }
+  }
   // The element the indices reach, without a message; false when they reach none, and GetNumberElement
   // says why.
   bool PeekNumberElement(const std::int32_t* indices, std::size_t count, float& out) const {

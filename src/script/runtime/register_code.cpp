@@ -1,5 +1,6 @@
 #include "script/runtime/register_code.h"
 
+#include <cmath>
 #include <iterator>
 #include <span>
 
@@ -51,19 +52,68 @@ bool ReadElement(const RegisterInstruction& in, const float* reg, Ref<Object> ob
   return object->GetNumberElement(IndexList(indices, in.count), out);
 }
 
+[[gnu::always_inline]] inline void StoreElement(Script& script, std::int32_t slot, const std::int32_t* indices,
+                                                std::size_t count, float value) {
+  const std::span<const std::int32_t> bound(indices, count);
+  script.LeaveElementFrame(slot, bound, value);
+  const SymbolTable::Entry* entry = script.Table().Resolve(slot);
+  if (entry && entry->kind == SymbolKind::kObject && entry->object) {
+    // An array's own element needs no reference: writing it runs nothing.
+    if (Array* array = entry->object->AsArray(); array && array->PokeNumberElement(indices, count, value)) return;
+  }
+  Ref<Object> object = script.Table().GetObject(slot);
+  if (object) object->SetNumberElement(bound, value);
+}
+
 void WriteElement(Script& script, const RegisterInstruction& in, const float* reg) {
   std::int32_t indices[4];
   for (std::size_t i = 0; i < in.count; ++i) indices[i] = TruncateToLow32(reg[in.r[i]]);
-  const float value = reg[in.result];
-  const std::span<const std::int32_t> bound(indices, in.count);
-  script.LeaveElementFrame(in.slot, bound, value);
-  const SymbolTable::Entry* entry = script.Table().Resolve(in.slot);
-  if (entry && entry->kind == SymbolKind::kObject && entry->object) {
-    // An array's own element needs no reference: writing it runs nothing.
-    if (Array* array = entry->object->AsArray(); array && array->PokeNumberElement(indices, in.count, value)) return;
+  StoreElement(script, in.slot, indices, in.count, reg[in.result]);
+}
+
+// The indices of kElementLoad when each is had without a message: number variables, and sums that stay
+// finite. False when any is not; nothing has been read then.
+[[gnu::always_inline]] inline bool PeekIndices(SymbolTable& table, const RegisterIndex* index, std::size_t count,
+                                               std::int32_t* out) {
+  for (std::size_t i = 0; i < count; ++i, ++index) {
+    float value = index->value;
+    if (index->kind != RegisterIndex::Kind::kConstant) {
+      if (!table.PeekNumber(index->slot, value)) return false;
+      if (index->kind == RegisterIndex::Kind::kOffset) {
+        value += index->value;
+        if (!std::isfinite(value)) return false;
+      }
+    }
+    out[i] = TruncateToLow32(value);
   }
-  Ref<Object> object = script.Table().GetObject(in.slot);
-  if (object) object->SetNumberElement(bound, value);
+  return true;
+}
+
+// The indices of kStoreElement the long way, as their reads and operators would run, with their messages.
+[[gnu::noinline]] bool ReadIndicesSlowly(Script& script, const RegisterIndex* index, std::size_t count,
+                                         std::int32_t* out) {
+  for (std::size_t i = 0; i < count; ++i, ++index) {
+    float value = index->value;
+    if (index->kind != RegisterIndex::Kind::kConstant) {
+      if (!ReadNumber(script, index->slot, value)) return false;
+      if (index->kind == RegisterIndex::Kind::kOffset) value = NarrowResult(value + index->value);
+    }
+    out[i] = TruncateToLow32(value);
+  }
+  return true;
+}
+
+// kElementLoad the long way, as the element check, the index reads and the element read it stands for run:
+// the variable is tested and held, then each index is read (reporting as it would), then the element.
+[[gnu::noinline]] bool LoadElementSlowly(Script& script, const RegisterInstruction& in, const RegisterIndex* index,
+                                         float& out) {
+  Object* object = ElementObject(script, in.slot);
+  if (!object) return false;
+  Ref<Object> held(object);
+  std::int32_t indices[4];
+  if (!ReadIndicesSlowly(script, index, in.count, indices)) return false;
+  if (const Array* array = held->AsArray(); array && array->PeekNumberElement(indices, in.count, out)) return true;
+  return held->GetNumberElement(IndexList(indices, in.count), out);
 }
 
 // The nested instruction of an if line when it is a "break" or "continue" the code models: its (empty)
@@ -73,9 +123,8 @@ void BindNested(Script& script, const CompiledLine& line) {
   nested.nested->Bind(script);
 }
 
-}  // namespace
-
-bool StepForLoop(Script& script) {
+// The general step, for loops of several variables.
+[[gnu::noinline]] bool StepLoopVariables(Script& script) {
   Script::BlockFrame& loop = script.InnermostBlockFrame();
   SymbolTable& table = script.Table();
   for (std::size_t i = loop.variables.size(); i-- > 0;) {
@@ -93,6 +142,24 @@ bool StepForLoop(Script& script) {
   script.PopBlock();
   return false;
 }
+
+// Most loops have one variable: its step is the general one's with nothing to go back to.
+[[gnu::always_inline]] inline bool StepLoop(Script& script) {
+  Script::BlockFrame& loop = script.InnermostBlockFrame();
+  if (loop.variables.size() != 1) return StepLoopVariables(script);
+  float value;
+  if (script.Table().AddToNumber(loop.variables[0], loop.steps[0], value) &&
+      IsBetweenReal(loop.starts[0], value, loop.finishes[0])) {
+    script.RestartBlockTransform();
+    return true;
+  }
+  script.PopBlock();
+  return false;
+}
+
+}  // namespace
+
+bool StepForLoop(Script& script) { return StepLoop(script); }
 
 // Labels as values are a GNU extension, which both compilers of the program have.
 #pragma GCC diagnostic push
@@ -116,13 +183,15 @@ RegisterExit RunRegisterCode(Script& script, const RegisterCode& code) {
   Ref<Object> element;
   // Threaded dispatch: every operation jumps straight to the next one's code.
   static const void* const kOperations[] = {
-      &&op_kLine,         &&op_kJump,         &&op_kExit,       &&op_kPopBlock,      &&op_kConstant,    &&op_kLoad,
-      &&op_kIncrement,    &&op_kTerm,         &&op_kExpression, &&op_kElementCheck,  &&op_kElementRead, &&op_kOperator,
-      &&op_kAdd,          &&op_kSubtract,     &&op_kMultiply,   &&op_kRemainder,     &&op_kEqual,       &&op_kLess,
-      &&op_kGreater,      &&op_kGreaterEqual, &&op_kAssign,     &&op_kAssignElement, &&op_kIf,          &&op_kElseIf,
-      &&op_kElse,         &&op_kEvaluate,     &&op_kWhile,      &&op_kForEnter,      &&op_kForStep,     &&op_kBreak,
-      &&op_kContinue,     &&op_kArguments,    &&op_kArgument,   &&op_kCall,          &&op_kReturn,      &&op_kFailTo,
-      &&op_kNestedFailed, &&op_kDirect,       &&op_kGeneral};
+      &&op_kLine,         &&op_kJump,        &&op_kExit,     &&op_kPopBlock,   &&op_kConstant,
+      &&op_kLoad,         &&op_kIncrement,   &&op_kTerm,     &&op_kExpression, &&op_kElementCheck,
+      &&op_kElementRead,  &&op_kElementLoad, &&op_kOperator, &&op_kAdd,        &&op_kSubtract,
+      &&op_kMultiply,     &&op_kRemainder,   &&op_kEqual,    &&op_kLess,       &&op_kGreater,
+      &&op_kGreaterEqual, &&op_kLessEqual,   &&op_kNotEqual, &&op_kAssign,     &&op_kAssignElement,
+      &&op_kStoreElement, &&op_kIf,          &&op_kElseIf,   &&op_kElse,       &&op_kEvaluate,
+      &&op_kWhile,        &&op_kForEnter,    &&op_kForStep,  &&op_kBreak,      &&op_kContinue,
+      &&op_kArguments,    &&op_kArgument,    &&op_kCall,     &&op_kReturn,     &&op_kFailTo,
+      &&op_kNestedFailed, &&op_kDirect,      &&op_kGeneral};
   static_assert(std::size(kOperations) == static_cast<std::size_t>(Op::kGeneral) + 1);
   const RegisterInstruction* ip;
 #define NEXT                                             \
@@ -157,7 +226,7 @@ RegisterExit RunRegisterCode(Script& script, const RegisterCode& code) {
     NEXT;
   op_kIncrement : {
     SymbolTable& table = script.Table();
-    if (table.ResolveKind(ip->slot) != SymbolKind::kNumber) {
+    if (float now; !table.PeekNumber(ip->slot, now) && table.ResolveKind(ip->slot) != SymbolKind::kNumber) {
       if (!ReadNumberOperandSlow(script, ip->slot, false, reg[ip->result])) goto failed;
       NEXT;
     }
@@ -179,6 +248,20 @@ RegisterExit RunRegisterCode(Script& script, const RegisterCode& code) {
   op_kElementRead:
     if (!ReadElement(*ip, reg, std::move(element), reg[ip->result])) goto failed;
     NEXT;
+  op_kElementLoad : {
+    // An array held by the variable and indices that read without a message: the element directly.
+    SymbolTable& table = script.Table();
+    const RegisterIndex* const index = code.indices.data() + ip->target;
+    if (const SymbolTable::Entry* entry = table.Resolve(ip->slot);
+        entry && entry->kind == SymbolKind::kObject && entry->object) [[likely]] {
+      std::int32_t indices[4];
+      if (const Array* array = entry->object->AsArray(); array && PeekIndices(table, index, ip->count, indices) &&
+                                                         array->PeekNumberElement(indices, ip->count, reg[ip->result]))
+        NEXT;
+    }
+    if (!LoadElementSlowly(script, *ip, index, reg[ip->result])) goto failed;
+    NEXT;
+  }
   op_kOperator:
     if (ip->preload && !ReadNumber(script, ip->slot, reg[ip->r[1]])) goto failed;
     if (!ApplyOperator(*ip->operation, reg[ip->result], ip->immediate ? ip->value : reg[ip->r[0]])) goto failed;
@@ -216,6 +299,14 @@ RegisterExit RunRegisterCode(Script& script, const RegisterCode& code) {
     if (ip->preload && !ReadNumber(script, ip->slot, reg[ip->r[1]])) goto failed;
     reg[ip->result] = reg[ip->result] >= (ip->immediate ? ip->value : reg[ip->r[0]]) ? 1.0f : 0.0f;
     NEXT;
+  op_kLessEqual:
+    if (ip->preload && !ReadNumber(script, ip->slot, reg[ip->r[1]])) goto failed;
+    reg[ip->result] = reg[ip->result] <= (ip->immediate ? ip->value : reg[ip->r[0]]) ? 1.0f : 0.0f;
+    NEXT;
+  op_kNotEqual:
+    if (ip->preload && !ReadNumber(script, ip->slot, reg[ip->r[1]])) goto failed;
+    reg[ip->result] = reg[ip->result] != (ip->immediate ? ip->value : reg[ip->r[0]]) ? 1.0f : 0.0f;
+    NEXT;
 
   op_kAssign : {
     const float value = reg[ip->result];
@@ -228,6 +319,16 @@ RegisterExit RunRegisterCode(Script& script, const RegisterCode& code) {
     WriteElement(script, *ip, reg);
     if (!LineDone(script, log)) return RegisterExit::kStop;
     NEXT;
+  op_kStoreElement : {
+    std::int32_t indices[4];
+    const RegisterIndex* const index = code.indices.data() + ip->target;
+    if (!PeekIndices(script.Table(), index, ip->count, indices) &&
+        !ReadIndicesSlowly(script, index, ip->count, indices))
+      goto failed;
+    StoreElement(script, ip->slot, indices, ip->count, ip->value);
+    if (!LineDone(script, log)) return RegisterExit::kStop;
+    NEXT;
+  }
   op_kEvaluate : {
     const float value = reg[ip->result];
     script.LeaveFrame(-1, &value, -1, nullptr);
@@ -293,7 +394,7 @@ RegisterExit RunRegisterCode(Script& script, const RegisterCode& code) {
   }
   op_kForStep:
     ServeDisplayWhenDue();
-    if (StepForLoop(script)) pc = start + ip->target;
+    if (StepLoop(script)) pc = start + ip->target;
     NEXT;
 
   op_kArguments:

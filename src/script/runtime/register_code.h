@@ -32,6 +32,7 @@ enum class RegisterOp : std::uint8_t {
   kExpression,    // a whole number expression the flat form does not take
   kElementCheck,  // the variable of an element read holds an object (reported before its indices are read)
   kElementRead,
+  kElementLoad,  // an element read whose indices are constants, variables or a variable and a constant
   kOperator,
   kAdd,
   kSubtract,
@@ -41,9 +42,12 @@ enum class RegisterOp : std::uint8_t {
   kLess,
   kGreater,
   kGreaterEqual,
+  kLessEqual,
+  kNotEqual,
   // Statements of the subset.
   kAssign,
   kAssignElement,
+  kStoreElement,  // a constant assigned to an element whose indices kElementLoad could read
   kIf,
   kElseIf,
   kElse,
@@ -75,7 +79,8 @@ struct RegisterInstruction {
   bool empty = false;     // kIf, kElseIf, kElse: behind "then" stands an instruction that only binds nothing
   std::int32_t slot = 0;  // a variable; the line of kLine, kExit and the statements
   // A jump; kLine: where a failure goes; kIf, kElseIf, kElse, kWhile: where the false branch goes;
-  // kForStep: the next pass; kBreak, kContinue: the end of the loop; kDirect, kGeneral: the end of the block.
+  // kForStep: the next pass; kBreak, kContinue: the end of the loop; kDirect, kGeneral: the end of the block;
+  // kElementLoad, kStoreElement: the first of its indices in RegisterCode::indices.
   std::int32_t target = 0;
   std::array<std::uint16_t, 4> r{};  // registers: operands, indices
   std::uint16_t result = 0;
@@ -89,9 +94,19 @@ struct RegisterInstruction {
   void (*call)(Script&, const BindPlan&) = nullptr;  // kCall: runs the call once its numbers are left
 };
 
+// An index of kElementLoad and kStoreElement: a constant, a variable, or a variable plus or minus a constant (`value`,
+// its sign taken), each read and rounded as the expression would be.
+struct RegisterIndex {
+  enum class Kind : std::uint8_t { kConstant, kVariable, kOffset };
+  Kind kind = Kind::kConstant;
+  std::int32_t slot = 0;
+  float value = 0.0f;
+};
+
 struct RegisterCode {
   static constexpr std::size_t kRegisters = 48;
   std::vector<RegisterInstruction> code;
+  std::vector<RegisterIndex> indices;
   std::int32_t head = 0;   // the loop or definition line the code starts at
   bool procedure = false;  // the body of a procedure: run only when its own block is the innermost
 };

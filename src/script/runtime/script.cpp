@@ -78,6 +78,8 @@ std::int32_t CompiledProgram::AddPropertyWord(std::string_view word) {
 
 void SetWorldTransforms(WorldTransforms* transforms) { world = transforms; }
 void SetScriptPalettes(ScriptPalettes* palettes) { scriptPalettes = palettes; }
+void AddWorldHolder() { ++detail::worldHolders; }
+void RemoveWorldHolder() { --detail::worldHolders; }
 
 void SetMessagePump(MessagePump* pump) { messagePump = pump; }
 void SetBreakMode(std::int16_t mode) { breakMode = IsPlayerMode() ? std::int16_t{0} : mode; }
@@ -117,7 +119,6 @@ bool CountStep() {
   GetStatusLog().RequestAbort();
   return false;
 }
-WorldTransforms* GetWorldTransforms() { return world; }
 
 Script::Script(std::shared_ptr<const LanguageTables> language)
     : language_(std::move(language)),
@@ -398,15 +399,15 @@ void Script::PushRunContext() {
   blockBase_ = blocks_.size();
   localTableActive_ = false;
   pendingElseLow_ = 0;
-  PushTransform();
+  context.mark = PushTransform();
 }
 
 void Script::PopRunContext() {
-  PopTransform();
+  PopTransform(contexts_.back().mark);
   while (blocks_.size() > blockBase_) {
-    // A block without loop state or transform mark (a procedure's, a case body) has nothing to let go of.
+    // A block without loop state or pushed transform mark (a procedure's, a case body) has nothing to let go of.
     const Block& top = blocks_.back();
-    if (top.loopState < 0 && !top.transformPushed) {
+    if (top.loopState < 0 && top.mark != Mark::kPushed) {
       blocks_.pop_back();
     } else {
       PopBlock();
@@ -463,7 +464,7 @@ void Script::RunHeldProcedure(std::int32_t startLine) {
   PushRunContext();
   currentLine_ = startLine;
   // The procedure's own block, as PushBlock would open it on its definition line.
-  blocks_.push_back({BlockType::kProcedure, LineAt(startLine).blockEndLine, startLine, nullptr, false, -1});
+  blocks_.push_back({BlockType::kProcedure, LineAt(startLine).blockEndLine, startLine, nullptr, Mark::kNone, -1});
   RunLines();
   PopRunContext();
   --callDepth;
@@ -554,8 +555,8 @@ void Script::SetStringVariable(std::string_view name, std::string_view text) {
 // Blocks.
 
 void Script::PushBlock(BlockType type, Handler endHandler, bool pushTransform) {
-  if (pushTransform) PushTransform();
-  blocks_.push_back({type, Current().blockEndLine, currentLine_, endHandler, pushTransform, -1});
+  const Mark mark = pushTransform ? PushTransform() : Mark::kNone;
+  blocks_.push_back({type, Current().blockEndLine, currentLine_, endHandler, mark, -1});
 }
 
 Script::BlockFrame& Script::PushLoopBlock(Handler endHandler) {
@@ -566,8 +567,7 @@ Script::BlockFrame& Script::PushLoopBlock(Handler endHandler) {
   state.finishes.clear();
   state.steps.clear();
   state.passes = 0;
-  PushTransform();
-  blocks_.push_back({BlockType::kLoop, Current().blockEndLine, currentLine_, endHandler, true,
+  blocks_.push_back({BlockType::kLoop, Current().blockEndLine, currentLine_, endHandler, PushTransform(),
                      static_cast<std::int32_t>(loopStatesUsed_)});
   ++loopStatesUsed_;
   return state;
@@ -582,24 +582,22 @@ void Script::PopBlock() {
     // The walked list is released with its loop; its death may run code that opens loops of its own.
     Ref<Object> released = std::move(loopStates_[loopStatesUsed_]->object);
   }
-  if (block.transformPushed) PopTransform();
+  PopTransform(block.mark);
 }
 
 bool Script::HasOpenBlock() const { return blocks_.size() > blockBase_; }
 
-void Script::PushTransform() {
-  if (world) world->Push();
+Script::Mark Script::PushWorldMark() { return world && world->Push() ? Mark::kPushed : Mark::kSkipped; }
+
+// Only a mark that was pushed is popped: the pop of a scope that began before the world must not take the
+// mark of a scope inside it.
+void Script::PopTransform(Mark mark) {
+  if (mark == Mark::kPushed && world) world->Pop();
 }
 
-void Script::PopTransform() {
-  if (world) world->Pop();
-}
-
-void Script::RestartBlockTransform() {
-  if (world && !blocks_.empty() && blocks_.back().transformPushed) {
-    world->Pop();
-    world->Push();
-  }
+void Script::RestartMark(Block& block) {
+  PopTransform(block.mark);
+  block.mark = PushTransform();
 }
 
 void Script::EndBlock() {

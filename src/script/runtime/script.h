@@ -60,16 +60,23 @@ struct CompiledProgram {
   std::unordered_map<std::string, std::int32_t> literalIndex_, propertyWordIndex_;
 };
 
-// The 3D world's transform marks, pushed around every call and loop pass. The renderer installs itself;
-// without a world the marks are one test.
+// The 3D world's transform marks, pushed around every call and loop pass. The renderer installs itself, and
+// whatever could hold a world (a top-level graphics window) is counted as a holder while it lives: without
+// one a mark is one test. Each mark remembers whether it was pushed, and only a pushed one is popped, so a
+// world that appears inside a scope never loses a mark of another scope.
 class WorldTransforms {
  public:
   virtual ~WorldTransforms() = default;
-  virtual void Push() = 0;
+  // Marks the current world; false when there is none.
+  virtual bool Push() = 0;
   virtual void Pop() = 0;
 };
 void SetWorldTransforms(WorldTransforms* world);
-WorldTransforms* GetWorldTransforms();
+void AddWorldHolder();
+void RemoveWorldHolder();
+namespace detail {
+inline std::int32_t worldHolders = 0;
+}
 
 // The shared palette slots of the current graphics window as scripts use them: a script made while a window is
 // open, or attached to one later, counts the colours it composes under a palette client of its own and gives it
@@ -245,8 +252,7 @@ class Script : public Object {
   BlockFrame& PushLoopBlock(Handler endHandler);
   // The block a while line opens, as PushBlock opens it, for a caller that knows the line and its block end.
   void PushWhileBlock(std::int32_t line, std::int32_t endLine, Handler endHandler) {
-    PushTransform();
-    blocks_.push_back({BlockType::kLoop, endLine, line, endHandler, true, -1});
+    blocks_.push_back({BlockType::kLoop, endLine, line, endHandler, PushTransform(), -1});
   }
   void PopBlock();
   void EndBlock();
@@ -264,10 +270,12 @@ class Script : public Object {
   void SetInnermostBlockEnd(std::int32_t line) { blocks_.back().endLine = line; }
   BlockFrame& InnermostBlockFrame() { return *loopStates_[static_cast<std::size_t>(blocks_.back().loopState)]; }
   BlockType InnermostBlockType() const { return blocks_.back().type; }
-  void PushTransform();
-  void PopTransform();
-  // A loop pass restores the transform marked when its block opened.
-  void RestartBlockTransform();
+  // A loop pass restores the transform marked when its block opened (and marks a world that appeared).
+  void RestartBlockTransform() {
+    if (blocks_.empty()) return;
+    Block& top = blocks_.back();
+    if (top.mark == Mark::kPushed || (top.mark == Mark::kSkipped && detail::worldHolders != 0)) RestartMark(top);
+  }
 
   // The pending else levels of the current run context.
   bool IsElsePending(std::int32_t indentation) const {
@@ -321,12 +329,14 @@ class Script : public Object {
   bool SetStringProperty(std::string_view name, std::string_view text) override;
 
  private:
+  // A block's transform mark: none (procedures, case bodies), or one that was pushed or found no world.
+  enum class Mark : std::uint8_t { kNone, kSkipped, kPushed };
   struct Block {
     BlockType type;
     std::int32_t endLine;
     std::int32_t startLine;
     Handler endHandler;
-    bool transformPushed;
+    Mark mark;
     std::int32_t loopState;  // the position in loopStates_, or -1
   };
   struct RunContext {
@@ -337,7 +347,13 @@ class Script : public Object {
     SymbolTable* savedTable;
     std::uint64_t pendingElseLow;
     bool pendingElseSaved;  // the deeper levels went to savedPendingElse_
+    Mark mark;
   };
+  // Marks the world when something could hold one.
+  static Mark PushTransform() { return detail::worldHolders != 0 ? PushWorldMark() : Mark::kSkipped; }
+  static Mark PushWorldMark();
+  static void PopTransform(Mark mark);
+  static void RestartMark(Block& block);
 
   bool Compile(std::string_view fileName, std::string_view source);
   // Indentations past 63, and negative ones (never pending).

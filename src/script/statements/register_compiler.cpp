@@ -142,6 +142,33 @@ class RegionCompiler {
     return variable;
   }
 
+  // The index of an element read that kElementLoad reads itself: a constant, a variable, or a variable
+  // plus or minus a constant.
+  static bool IsDirectIndex(const NumberExpr& index) {
+    using Shape = NumberExpr::Shape;
+    if (index.shape == Shape::kConstant || index.shape == Shape::kVariable) return true;
+    return index.shape == Shape::kVariableConstant &&
+           (index.ops[0].code == OpCode::kAdd || index.ops[0].code == OpCode::kSubtract);
+  }
+  static bool DirectIndices(const VariableTerm& element) {
+    return std::all_of(element.arguments.begin(), element.arguments.end(), IsDirectIndex);
+  }
+  static RegisterIndex DirectIndex(const NumberExpr& index) {
+    const NumberExpr::Load& load = index.loads[0];
+    switch (index.shape) {
+      case NumberExpr::Shape::kConstant:
+        return {.kind = RegisterIndex::Kind::kConstant, .value = load.value};
+      case NumberExpr::Shape::kVariable:
+        return {.kind = RegisterIndex::Kind::kVariable, .slot = load.slot};
+      default: {
+        const NumberExpr::Op& op = index.ops[0];
+        return {.kind = RegisterIndex::Kind::kOffset,
+                .slot = load.slot,
+                .value = op.code == OpCode::kSubtract ? -op.value : op.value};
+      }
+    }
+  }
+
   // Emits the expression: its operands left to right, then its operators, as the evaluator runs it. Gives
   // the register of the result.
   std::uint16_t Number(const NumberExpr& expression) {
@@ -176,7 +203,13 @@ class RegionCompiler {
                 .value = load.kind == NumberExpr::LoadKind::kIncrement ? 1.0f : -1.0f});
           break;
         case NumberExpr::LoadKind::kTerm:
-          if (const VariableTerm* element = FlatElement(load.term.get())) {
+          if (const VariableTerm* element = FlatElement(load.term.get()); element && DirectIndices(*element)) {
+            Instruction read{.op = Op::kElementLoad, .slot = element->slot, .result = r};
+            read.count = static_cast<std::uint8_t>(element->arguments.size());
+            read.target = static_cast<std::int32_t>(out_.indices.size());
+            for (const NumberExpr& index : element->arguments) out_.indices.push_back(DirectIndex(index));
+            Emit(read);
+          } else if (element) {
             // The variable is tested before its indices are read, as the term does.
             Emit({.op = Op::kElementCheck, .slot = element->slot});
             Instruction read{.op = Op::kElementRead, .slot = element->slot, .result = r};
@@ -228,6 +261,12 @@ class RegionCompiler {
         case OpCode::kGreaterEqual:
           in.op = Op::kGreaterEqual;
           break;
+        case OpCode::kLessEqual:
+          in.op = Op::kLessEqual;
+          break;
+        case OpCode::kNotEqual:
+          in.op = Op::kNotEqual;
+          break;
         default:
           break;
       }
@@ -272,6 +311,16 @@ class RegionCompiler {
     if (line.direct == DirectAssignNumber) {
       Instruction in{.op = Op::kAssign, .slot = steps[0].variable.slot};
       in.result = Number(steps[1].number);
+      Emit(in);
+    } else if (line.direct == DirectAssignElement && steps.size() <= 6 && steps.back().number.IsConstant() &&
+               std::all_of(steps.begin() + 1, steps.end() - 1,
+                           [](const BindPlan::Step& step) { return IsDirectIndex(step.number); })) {
+      // A constant into an element: the indices are read by the store itself.
+      Instruction in{
+          .op = Op::kStoreElement, .slot = steps[0].variable.slot, .value = steps.back().number.loads[0].value};
+      in.count = static_cast<std::uint8_t>(steps.size() - 2);
+      in.target = static_cast<std::int32_t>(out_.indices.size());
+      for (std::size_t i = 0; i + 2 < steps.size(); ++i) out_.indices.push_back(DirectIndex(steps[i + 1].number));
       Emit(in);
     } else if (line.direct == DirectAssignElement) {
       Instruction in{.op = Op::kAssignElement, .slot = steps[0].variable.slot};
