@@ -97,8 +97,8 @@ bool StepForLoop(Script& script) {
 // Labels as values are a GNU extension, which both compilers of the program have.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"
-RegisterExit RunRegisterCode(Script& script, const RegisterCode& code) {
-  if (!RegisterCodeMayRun() || (code.procedure && !script.InnermostBlockIsProcedureAt(code.head)))
+RegisterExit RunRegisterCode(Script& script, const RegisterCode& code, bool entered) {
+  if (!entered && (!RegisterCodeMayRun() || (code.procedure && !script.InnermostBlockIsProcedureAt(code.head))))
     return RegisterExit::kDeclined;
   StatusLog& log = script.Log();
   const bool counting = IsStepLimitSet();

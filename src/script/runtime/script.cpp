@@ -296,10 +296,11 @@ bool Script::Run() {
   Ref<Script> keep(this);
   const std::string name(GetName());
   StatusScriptScope scope(name);
-  PushRunContext();
+  RunContext context;
+  PushRunContext(context);
   currentLine_ = 0;
   RunLines();
-  PopRunContext();
+  PopRunContext(context);
   return true;
 }
 
@@ -307,20 +308,24 @@ bool Script::EvaluateArguments() { return BindLine(currentLine_); }
 
 bool Script::BindLine(std::int32_t line) { return LineAt(line).plan.Bind(*this); }
 
-void Script::RunLines() {
+void Script::RunLines(RegisterExit first) {
   StatusLog& log = *log_;
   const auto count = static_cast<std::int32_t>(program_->lines.size());
   ++runDepth_;
   while (static_cast<std::uint32_t>(currentLine_) < static_cast<std::uint32_t>(count)) {
     const CompiledLine& line = program_->lines[static_cast<std::size_t>(currentLine_)];
-    log.SetLine(currentLine_);
-    step_ = 1;
-    if (breakMode != 0 || stepLimit != 0) [[unlikely]] {
-      PumpInBreakMode();
-      if (stepLimit != 0 && !CountStep()) break;
+    RegisterExit exit = first;
+    if (exit == RegisterExit::kDeclined) {
+      log.SetLine(currentLine_);
+      step_ = 1;
+      if (breakMode != 0 || stepLimit != 0) [[unlikely]] {
+        PumpInBreakMode();
+        if (stepLimit != 0 && !CountStep()) break;
+      }
+      // Register code runs the loop or procedure body the line heads, as far as it models it.
+      if (line.region) exit = RunRegisterCode(*this, *line.region);
     }
-    // Register code runs the loop or procedure body the line heads, as far as it models it.
-    const RegisterExit exit = line.region ? RunRegisterCode(*this, *line.region) : RegisterExit::kDeclined;
+    first = RegisterExit::kDeclined;
     if (exit == RegisterExit::kStop) break;
     if (exit == RegisterExit::kAfterLine) {
       // The current line has run.
@@ -342,13 +347,16 @@ void Script::RunLines() {
     currentLine_ += step_;
   }
   --runDepth_;
-  if (log.ErrorCount() != 0 && !IsPlayerMode() && !variablesDumped_) {
-    variablesDumped_ = true;
-    std::string_view heading = GetName();
-    if (const auto slash = heading.find_last_of("\\/"); slash != std::string_view::npos)
-      heading.remove_prefix(slash + 1);
-    table_->DumpVariables(heading);
-  }
+  if (log.ErrorCount() != 0) [[unlikely]]
+    DumpVariablesAfterErrors();
+}
+
+void Script::DumpVariablesAfterErrors() {
+  if (IsPlayerMode() || variablesDumped_) return;
+  variablesDumped_ = true;
+  std::string_view heading = GetName();
+  if (const auto slash = heading.find_last_of("\\/"); slash != std::string_view::npos) heading.remove_prefix(slash + 1);
+  table_->DumpVariables(heading);
 }
 
 bool Script::RunGeneralLine(const CompiledLine& line, StatusLog& log) {
@@ -372,16 +380,15 @@ bool Script::RunGeneralLine(const CompiledLine& line, StatusLog& log) {
   return true;
 }
 
-void Script::PushRunContext() {
-  RunContext& context = contexts_.emplace_back();
+void Script::PushRunContext(RunContext& context) {
   context.line = currentLine_;
   context.step = step_;
   context.blockBase = blockBase_;
   context.localTable = localTableActive_;
   context.savedTable = table_;
   context.pendingElseLow = pendingElseLow_;
-  context.pendingElseSaved = !pendingElse_.empty();
-  if (context.pendingElseSaved) savedPendingElse_.push_back(std::move(pendingElse_));  // rare: past 63
+  if (!pendingElse_.empty()) [[unlikely]]
+    context.pendingElse = std::move(pendingElse_);  // past 63
   pendingElse_.clear();
   blockBase_ = blocks_.size();
   localTableActive_ = false;
@@ -389,7 +396,7 @@ void Script::PushRunContext() {
   PushTransform();
 }
 
-void Script::PopRunContext() {
+void Script::PopRunContext(RunContext& context) {
   PopTransform();
   while (blocks_.size() > blockBase_) {
     // A block without loop state or transform mark (a procedure's, a case body) has nothing to let go of.
@@ -400,7 +407,6 @@ void Script::PopRunContext() {
       PopBlock();
     }
   }
-  RunContext& context = contexts_.back();
   if (localTableActive_) {
     // A local table ends with the run that installed it, however that run was reached.
     // The table stays in use while it is emptied, since the deaths may run procedures of their own.
@@ -409,19 +415,12 @@ void Script::PopRunContext() {
     --localTablesUsed_;
     if (localTablesUsed_ >= kKeptLocalTables) localTables_.resize(localTablesUsed_);
   }
-  // Emptying the table may have run code that pushed contexts of its own; they are gone again.
-  RunContext& restored = contexts_.back();
-  currentLine_ = restored.line;
-  step_ = restored.step;
-  blockBase_ = restored.blockBase;
-  localTableActive_ = restored.localTable;
-  pendingElseLow_ = restored.pendingElseLow;
-  pendingElse_.clear();
-  if (restored.pendingElseSaved) {
-    pendingElse_ = std::move(savedPendingElse_.back());
-    savedPendingElse_.pop_back();
-  }
-  contexts_.pop_back();
+  currentLine_ = context.line;
+  step_ = context.step;
+  blockBase_ = context.blockBase;
+  localTableActive_ = context.localTable;
+  pendingElseLow_ = context.pendingElseLow;
+  pendingElse_ = std::move(context.pendingElse);
 }
 
 void Script::InstallLocalTable() {
@@ -442,18 +441,36 @@ void Script::RunProcedure(std::int32_t startLine) {
   RunHeldProcedure(startLine);
 }
 
-void Script::RunHeldProcedure(std::int32_t startLine) {
+void Script::RunHeldProcedure(std::int32_t startLine, bool debugOff) {
   if (callDepth >= kMaxCallDepth) {
     ReportError("Procedure calls nested too deeply");
     return;
   }
   ++callDepth;
-  PushRunContext();
+  RunContext context;
+  PushRunContext(context);
   currentLine_ = startLine;
+  const CompiledLine& definition = LineAt(startLine);
   // The procedure's own block, as PushBlock would open it on its definition line.
-  blocks_.push_back({BlockType::kProcedure, LineAt(startLine).blockEndLine, startLine, nullptr, false, -1});
-  RunLines();
-  PopRunContext();
+  blocks_.push_back({BlockType::kProcedure, definition.blockEndLine, startLine, nullptr, false, -1});
+  RegisterExit first = RegisterExit::kDeclined;
+  if (definition.region && breakMode == 0 && registerCodeEnabled && (debugOff || !log_->IsDebugMode())) {
+    // A body of register code is entered straight away, as the first line of the run would enter it; the
+    // lines run on only when the code hands the run back before its return.
+    log_->SetLine(startLine);
+    step_ = 1;
+    ++runDepth_;
+    first = stepLimit != 0 && !CountStep() ? RegisterExit::kStop : RunRegisterCode(*this, *definition.region, true);
+    --runDepth_;
+    if (first == RegisterExit::kDeclined && stepLimit != 0) ++stepsLeft;  // the lines count the step again
+  }
+  if (first == RegisterExit::kStop) {
+    if (log_->ErrorCount() != 0) [[unlikely]]
+      DumpVariablesAfterErrors();
+  } else {
+    RunLines(first);
+  }
+  PopRunContext(context);
   --callDepth;
 }
 
