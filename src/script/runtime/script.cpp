@@ -462,7 +462,6 @@ void Script::RunHeldProcedure(std::int32_t startLine, bool debugOff) {
     ++runDepth_;
     first = stepLimit != 0 && !CountStep() ? RegisterExit::kStop : RunRegisterCode(*this, *definition.region, true);
     --runDepth_;
-    if (first == RegisterExit::kDeclined && stepLimit != 0) ++stepsLeft;  // the lines count the step again
   }
   if (first == RegisterExit::kStop) {
     if (log_->ErrorCount() != 0) [[unlikely]]
