@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "script/runtime/functions.h"
@@ -92,6 +93,36 @@ const Case kCases[] = {
     {"an index that is not a number", "a = new float[2]\nfor i = 0 to 1\n\tt = a[i] + a[q + 1]\n", {"t", "i"}},
     {"an index that overflows", "a = new float[2]\nh = 3e38\nfor i = 0 to 1\n\tt = a[h + h]\n", {"t", "i"}},
     {"an element of a structure", "s = new struct\nfor i = 0 to 1\n\tt = s[i]\n", {"t", "i"}},
+    {"calls: recursion and results read after the call",
+     "s = 0\nfor i = 1 to 8\n\tf = call fib: i\n\tlow, high = call order: i, 9 - i\n\ts = s * 3 + f + low - high\n"
+     "return\nlocal fib: n\n\tif n < 2 then return n\n\ta = call fib: n - 1\n\tb = call fib: n - 2\n\treturn a + b\n"
+     "order: p, q\n\tif p > q then return q, p\n\treturn p, q\n",
+     {"s", "f", "low", "high", "p", "q"}},
+    {"calls: an error inside a called procedure, with its line",
+     "r = 0\nfor i = 1 to 3\n\tv = call f: i\n\tr = r * 10 + v\nreturn\nlocal f: n\n\tif n == 2\n\t\tw = q + 1\n"
+     "\treturn n * 2\n",
+     {"r", "v", "i"}},
+    {"calls: errors inside called procedures go on in lenient mode",
+     "r = 0\nfor i = 1 to 4\n\tv = call f: i\n\tr = r * 10 + v\n\tk = call g: i, i\nreturn\nlocal f: n\n"
+     "\tif n == 2\n\t\tw = q + 1\n\t\treturn w\n\treturn n * 2\nlocal g: a\n\treturn a\n",
+     {"r", "v", "k", "i"},
+     true},
+    {"calls: a procedure frees itself, or a variable of its caller",
+     "t = 0\nr = 0\nfor i = 1 to 4\n\tt = t + i\n\tcall g\n\tt = t + 1\n\tv = call f: i\n\tr = r + v\nreturn\n"
+     "g:\n\tif t > 4\n\t\tfree t\n\t\tt = new struct\n\treturn\nlocal f: n\n\tif n == 3 then free f\n\treturn n\n",
+     {"t", "r", "v", "i"},
+     true},
+    {"calls: a plain procedure frees itself",
+     "n = 0\nfor i = 1 to 3\n\tcall g\n\tn = n + 1\nreturn\ng:\n\tif n == 1 then free g\n\treturn\n",
+     {"n", "i"}},
+    {"calls: return inside loops, and a procedure that ends without one",
+     "r = 0\nfor m = 1 to 6\n\tv = call f: m * 7\n\tr = r * 2 + v\n\tw = call g: m\nreturn\nlocal f: n\n\tk = 0\n"
+     "\tfor i = 1 to 10\n\t\tj = 0\n\t\twhile j < 5\n\t\t\tj++\n\t\t\tk = k + 1\n\t\t\tif i * j >= n then return k\n"
+     "\treturn -1\ng: n\n\tfor i = 1 to n\n\t\tu = call f: i\n",
+     {"r", "v", "w", "u", "i"}},
+    {"calls: nested too deeply",
+     "r = call f: 0\nreturn\nlocal f: n\n\tif n > 5000 then return n\n\tr = call f: n + 1\n\treturn r\n",
+     {}},
     {"a step limit counts the same lines",
      "n = 0\nwhile 1\n\tn++\n\tfor i = 1 to 3\n\t\tm = i\n",
      {"n", "m"},
@@ -137,6 +168,28 @@ TEST(RegisterCodeTest, RunsAsTheExecutorDoes) {
     EXPECT_EQ(code.values, lines.values);
     EXPECT_EQ(code.shown, lines.shown);
     EXPECT_EQ(code.errors, lines.errors);
+  }
+}
+
+// A call from outside reads what the procedure's last line left, both ways. (h calls g once: the two plain
+// procedures share one table, so g's loop leaves h's loop variable past its finish.)
+TEST(RegisterCodeTest, ProcedureResultIsWhatTheLastLineLeft) {
+  const char* const source =
+      "return\nf: n\n\tfor i = 1 to n\n\t\tk = i * 2\ng: n\n\tfor i = 1 to 9\n\t\tif i > n then return i * 10\n"
+      "h: n\n\tfor i = 1 to n\n\t\tr = call g: i\n";
+  for (const bool registerCode : {false, true}) {
+    SCOPED_TRACE(registerCode ? "register code" : "lines");
+    EnableRegisterCode(registerCode);
+    ScriptTest test;
+    ASSERT_TRUE(test.Compile(source));
+    Script& script = test.Get();
+    for (const auto& [name, argument, result] : {std::tuple{"f", 3, 6}, {"g", 4, 50}, {"h", 2, 20}}) {
+      script.ClearArguments();
+      script.PushNumberArgument(static_cast<float>(argument));
+      ASSERT_TRUE(script.CallProcedure(name));
+      EXPECT_EQ(script.GetProcedureResult(), result) << name;
+    }
+    EnableRegisterCode(true);
   }
 }
 

@@ -164,8 +164,8 @@ bool StepForLoop(Script& script) { return StepLoop(script); }
 // Labels as values are a GNU extension, which both compilers of the program have.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"
-RegisterExit RunRegisterCode(Script& script, const RegisterCode& code) {
-  if (!RegisterCodeMayRun() || (code.procedure && !script.InnermostBlockIsProcedureAt(code.head)))
+RegisterExit RunRegisterCode(Script& script, const RegisterCode& code, bool entered) {
+  if (!entered && (!RegisterCodeMayRun() || (code.procedure && !script.InnermostBlockIsProcedureAt(code.head))))
     return RegisterExit::kDeclined;
   StatusLog& log = script.Log();
   const bool counting = IsStepLimitSet();
@@ -377,6 +377,7 @@ RegisterExit RunRegisterCode(Script& script, const RegisterCode& code) {
     if (ip->pops) script.PopBlock();
     if (ip->nested) script.SetElsePending(line.indentation, false);
     if (!LineDone(script, log)) return RegisterExit::kStop;
+    ServeDisplayWhenDue();  // a continue may go round a while loop without its end
     pc = start + ip->target;
     NEXT;
   }

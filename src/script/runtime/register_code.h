@@ -118,7 +118,9 @@ enum class RegisterExit : std::uint8_t {
   kAfterLine,  // the current line has run: the blocks ending there end, then the next line by the step
 };
 
-RegisterExit RunRegisterCode(Script& script, const RegisterCode& code);
+// A caller that knows the code may run (RegisterCodeMayRun) and that its procedure's block is the innermost
+// says so with `entered`.
+RegisterExit RunRegisterCode(Script& script, const RegisterCode& code, bool entered = false);
 
 // One step of a for loop's variables, the last varying fastest. False, with the loop's block popped, once the
 // first has passed its finish.

@@ -308,10 +308,11 @@ bool Script::Run() {
   Ref<Script> keep(this);
   const std::string name(GetName());
   StatusScriptScope scope(name);
-  PushRunContext();
+  RunContext context;
+  PushRunContext(context);
   currentLine_ = 0;
   RunLines();
-  PopRunContext();
+  PopRunContext(context);
   return true;
 }
 
@@ -319,21 +320,25 @@ bool Script::EvaluateArguments() { return BindLine(currentLine_); }
 
 bool Script::BindLine(std::int32_t line) { return LineAt(line).plan.Bind(*this); }
 
-void Script::RunLines() {
+void Script::RunLines(RegisterExit first) {
   StatusLog& log = *log_;
   const auto count = static_cast<std::int32_t>(program_->lines.size());
   ++runDepth_;
   while (static_cast<std::uint32_t>(currentLine_) < static_cast<std::uint32_t>(count)) {
     const CompiledLine& line = program_->lines[static_cast<std::size_t>(currentLine_)];
-    log.SetLine(currentLine_);
-    step_ = 1;
-    ServeDisplayWhenDue();
-    if (breakMode != 0 || stepLimit != 0) [[unlikely]] {
-      PumpInBreakMode();
-      if (stepLimit != 0 && !CountStep()) break;
+    RegisterExit exit = first;
+    if (exit == RegisterExit::kDeclined) {
+      log.SetLine(currentLine_);
+      step_ = 1;
+      ServeDisplayWhenDue();
+      if (breakMode != 0 || stepLimit != 0) [[unlikely]] {
+        PumpInBreakMode();
+        if (stepLimit != 0 && !CountStep()) break;
+      }
+      // Register code runs the loop or procedure body the line heads, as far as it models it.
+      if (line.region) exit = RunRegisterCode(*this, *line.region);
     }
-    // Register code runs the loop or procedure body the line heads, as far as it models it.
-    const RegisterExit exit = line.region ? RunRegisterCode(*this, *line.region) : RegisterExit::kDeclined;
+    first = RegisterExit::kDeclined;
     if (exit == RegisterExit::kStop) break;
     if (exit == RegisterExit::kAfterLine) {
       // The current line has run.
@@ -355,13 +360,16 @@ void Script::RunLines() {
     currentLine_ += step_;
   }
   --runDepth_;
-  if (log.ErrorCount() != 0 && !IsPlayerMode() && !variablesDumped_) {
-    variablesDumped_ = true;
-    std::string_view heading = GetName();
-    if (const auto slash = heading.find_last_of("\\/"); slash != std::string_view::npos)
-      heading.remove_prefix(slash + 1);
-    table_->DumpVariables(heading);
-  }
+  if (log.ErrorCount() != 0) [[unlikely]]
+    DumpVariablesAfterErrors();
+}
+
+void Script::DumpVariablesAfterErrors() {
+  if (IsPlayerMode() || variablesDumped_) return;
+  variablesDumped_ = true;
+  std::string_view heading = GetName();
+  if (const auto slash = heading.find_last_of("\\/"); slash != std::string_view::npos) heading.remove_prefix(slash + 1);
+  table_->DumpVariables(heading);
 }
 
 bool Script::RunGeneralLine(const CompiledLine& line, StatusLog& log) {
@@ -385,16 +393,15 @@ bool Script::RunGeneralLine(const CompiledLine& line, StatusLog& log) {
   return true;
 }
 
-void Script::PushRunContext() {
-  RunContext& context = contexts_.emplace_back();
+void Script::PushRunContext(RunContext& context) {
   context.line = currentLine_;
   context.step = step_;
   context.blockBase = blockBase_;
   context.localTable = localTableActive_;
   context.savedTable = table_;
   context.pendingElseLow = pendingElseLow_;
-  context.pendingElseSaved = !pendingElse_.empty();
-  if (context.pendingElseSaved) savedPendingElse_.push_back(std::move(pendingElse_));  // rare: past 63
+  if (!pendingElse_.empty()) [[unlikely]]
+    context.pendingElse = std::move(pendingElse_);  // past 63
   pendingElse_.clear();
   blockBase_ = blocks_.size();
   localTableActive_ = false;
@@ -402,8 +409,8 @@ void Script::PushRunContext() {
   context.mark = PushTransform();
 }
 
-void Script::PopRunContext() {
-  PopTransform(contexts_.back().mark);
+void Script::PopRunContext(RunContext& context) {
+  PopTransform(context.mark);
   while (blocks_.size() > blockBase_) {
     // A block without loop state or pushed transform mark (a procedure's, a case body) has nothing to let go of.
     const Block& top = blocks_.back();
@@ -413,7 +420,6 @@ void Script::PopRunContext() {
       PopBlock();
     }
   }
-  RunContext& context = contexts_.back();
   if (localTableActive_) {
     // A local table ends with the run that installed it, however that run was reached.
     // The table stays in use while it is emptied, since the deaths may run procedures of their own.
@@ -422,19 +428,12 @@ void Script::PopRunContext() {
     --localTablesUsed_;
     if (localTablesUsed_ >= kKeptLocalTables) localTables_.resize(localTablesUsed_);
   }
-  // Emptying the table may have run code that pushed contexts of its own; they are gone again.
-  RunContext& restored = contexts_.back();
-  currentLine_ = restored.line;
-  step_ = restored.step;
-  blockBase_ = restored.blockBase;
-  localTableActive_ = restored.localTable;
-  pendingElseLow_ = restored.pendingElseLow;
-  pendingElse_.clear();
-  if (restored.pendingElseSaved) {
-    pendingElse_ = std::move(savedPendingElse_.back());
-    savedPendingElse_.pop_back();
-  }
-  contexts_.pop_back();
+  currentLine_ = context.line;
+  step_ = context.step;
+  blockBase_ = context.blockBase;
+  localTableActive_ = context.localTable;
+  pendingElseLow_ = context.pendingElseLow;
+  pendingElse_ = std::move(context.pendingElse);
 }
 
 void Script::InstallLocalTable() {
@@ -455,18 +454,19 @@ void Script::RunProcedure(std::int32_t startLine) {
   RunHeldProcedure(startLine);
 }
 
-void Script::RunHeldProcedure(std::int32_t startLine) {
+void Script::RunHeldProcedure(std::int32_t startLine, bool debugOff) {
   if (callDepth >= kMaxCallDepth) {
     ReportError("Procedure calls nested too deeply");
     return;
   }
   ++callDepth;
-  PushRunContext();
+  RunContext context;
+  PushRunContext(context);
   currentLine_ = startLine;
+  const CompiledLine& definition = LineAt(startLine);
   // The procedure's own block, as PushBlock would open it on its definition line.
-  blocks_.push_back({BlockType::kProcedure, LineAt(startLine).blockEndLine, startLine, nullptr, Mark::kNone, -1});
-  RunLines();
-  PopRunContext();
+void Script::PopRunContext(RunContext& context) {
+  PopTransform(context.mark);
   --callDepth;
 }
 

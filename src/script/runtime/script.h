@@ -166,8 +166,9 @@ class Script : public Object {
   // Runs the named procedure; false when it was not found.
   bool CallProcedure(std::string_view name);
   void RunProcedure(std::int32_t startLine);
-  // The same for a script that something else holds alive meanwhile (its own running line).
-  void RunHeldProcedure(std::int32_t startLine);
+  // The same for a script that something else holds alive meanwhile (its own running line). A caller that
+  // has just asked whether debug mode is on passes what it found, so that the body need not ask again.
+  void RunHeldProcedure(std::int32_t startLine, bool debugOff = false);
 
   // The call interface of the presentation (element and action procedures). A call from outside a running
   // line gets a frame of its own, so the line it interrupts keeps its arguments.
@@ -339,6 +340,7 @@ class Script : public Object {
     Mark mark;
     std::int32_t loopState;  // the position in loopStates_, or -1
   };
+  // What a run saves of the run it interrupts; it lives in the frame of the run's own function.
   struct RunContext {
     std::int32_t line;
     std::int32_t step;
@@ -346,7 +348,7 @@ class Script : public Object {
     bool localTable;
     SymbolTable* savedTable;
     std::uint64_t pendingElseLow;
-    bool pendingElseSaved;  // the deeper levels went to savedPendingElse_
+    std::vector<bool> pendingElse;  // the deeper levels, rarely any
     Mark mark;
   };
   // Marks the world when something could hold one.
@@ -361,11 +363,15 @@ class Script : public Object {
   void SetDeepElsePending(std::int32_t indentation, bool pending);
   void MaterializeFrame();
   void RestoreInterrupted();
-  void RunLines();
+  // Runs lines from the current one. After register code that handed the run back (kAfterLine), the
+  // current line has run already: its blocks end and the run goes on by the step.
+  void RunLines(RegisterExit first = RegisterExit::kDeclined);
+  // The variables, once per script, after a run that counted errors (outside player mode).
+  void DumpVariablesAfterErrors();
   // A line without direct code: precondition, binding and handler; false when the run must end.
   bool RunGeneralLine(const CompiledLine& line, StatusLog& log);
-  void PushRunContext();
-  void PopRunContext();
+  void PushRunContext(RunContext& context);
+  void PopRunContext(RunContext& context);
   void MakeInstanceOf(Script& compiled);
 
   std::shared_ptr<const LanguageTables> language_;
@@ -411,8 +417,6 @@ class Script : public Object {
   std::vector<Block> blocks_;
   std::vector<std::unique_ptr<BlockFrame>> loopStates_;  // addresses stay while the stack grows
   std::size_t loopStatesUsed_ = 0;
-  std::vector<std::vector<bool>> savedPendingElse_;
-  std::vector<RunContext> contexts_;
   std::int32_t runDepth_ = 0;
   bool variablesDumped_ = false;
 

@@ -113,15 +113,16 @@ bool RunCalled(Script& script, std::int32_t procedure, CallKind kind) {
   const std::int32_t line = kind == CallKind::kOwn ? script.Table().ResolveProcedure(procedure, owner)
                                                    : script.Table().ResolveBaseProcedure(procedure, owner);
   if (line < 0 || !owner) return false;
-  if (script.Log().IsDebugMode()) [[unlikely]]
+  const bool debug = script.Log().IsDebugMode();
+  if (debug) [[unlikely]]
     ReportTrace("Calling procedure", script.Table().GetName(procedure));
   if (owner == &script) {
     // The running script is held by its run.
-    script.RunHeldProcedure(line);
+    script.RunHeldProcedure(line, !debug);
   } else {
     Ref<Script> keep(owner);
     SwapArgumentFrames(script, *owner);
-    owner->RunHeldProcedure(line);
+    owner->RunHeldProcedure(line, !debug);
     SwapArgumentFrames(script, *owner);
   }
   return true;
