@@ -465,8 +465,24 @@ void Script::RunHeldProcedure(std::int32_t startLine, bool debugOff) {
   currentLine_ = startLine;
   const CompiledLine& definition = LineAt(startLine);
   // The procedure's own block, as PushBlock would open it on its definition line.
-void Script::PopRunContext(RunContext& context) {
-  PopTransform(context.mark);
+  blocks_.push_back({BlockType::kProcedure, definition.blockEndLine, startLine, nullptr, Mark::kNone, -1});
+  RegisterExit first = RegisterExit::kDeclined;
+  if (definition.region && breakMode == 0 && registerCodeEnabled && (debugOff || !log_->IsDebugMode())) {
+    // A body of register code is entered straight away, as the first line of the run would enter it; the
+    // lines run on only when the code hands the run back before its return.
+    log_->SetLine(startLine);
+    step_ = 1;
+    ++runDepth_;
+    first = stepLimit != 0 && !CountStep() ? RegisterExit::kStop : RunRegisterCode(*this, *definition.region, true);
+    --runDepth_;
+  }
+  if (first == RegisterExit::kStop) {
+    if (log_->ErrorCount() != 0) [[unlikely]]
+      DumpVariablesAfterErrors();
+  } else {
+    RunLines(first);
+  }
+  PopRunContext(context);
   --callDepth;
 }
 
