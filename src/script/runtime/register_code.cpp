@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <span>
+#include <utility>
 
 #include "core/number.h"
 #include "core/status_log.h"
@@ -43,7 +44,9 @@ Object* ElementObject(Script& script, std::int32_t slot) {
   return entry->object.Get();
 }
 
-// The read of an element whose variable was tested (and its object held) before the indices were read.
+// The read of an element whose variable was tested (and its object held) before the indices were read. The
+// caller's hold is handed over and lasts until the read is done.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 bool ReadElement(const RegisterInstruction& in, const float* reg, Ref<Object> object, float& out) {
   std::int32_t indices[4];
   for (std::size_t i = 0; i < in.count; ++i) indices[i] = TruncateToLow32(reg[in.r[i]]);
@@ -176,7 +179,7 @@ RegisterExit RunRegisterCode(Script& script, const RegisterCode& code) {
     NEXT;
   }
   op_kElementRead:
-    if (!ReadElement(*ip, reg, std::move(element), reg[ip->result])) goto failed;
+    if (!ReadElement(*ip, reg, std::exchange(element, {}), reg[ip->result])) goto failed;
     NEXT;
   op_kOperator:
     if (ip->preload && !ReadNumber(script, ip->slot, reg[ip->r[1]])) goto failed;
