@@ -104,8 +104,8 @@ std::string TemplateListingText(std::string_view text) {
     } else if (c == ')' || c == '}') {
       out += '}';
       ++i;
-    } else if (c == '<') {
-      ++i;
+    } else if (c == '<' || c == '/') {
+      ++i;  // marks the listing leaves out
     } else if (c == '>') {
       out += i > 0 && text[i - 1] == ']' ? "[..." : i > 1 && text[i - 2] == ';' ? ";..." : ",...";
       ++i;
@@ -123,8 +123,6 @@ std::string TemplateListingText(std::string_view text) {
       i += next == '.' ? 2 : 1;
     } else if (c == '^') {
       out += "...";
-      ++i;
-    } else if (c == '/') {
       ++i;
     } else {
       out += c;  // other punctuation, '-' and blanks as written

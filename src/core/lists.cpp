@@ -166,7 +166,7 @@ std::ptrdiff_t BlobList::Append(std::vector<std::uint8_t> blob) {
   try {
     blobs_.push_back(std::move(blob));
   } catch (const std::exception&) {
-    ReportContainerGrowthFailure(blobs_.size() + 1, sizeof(blobs_[0]));
+    ReportContainerGrowthFailure(blobs_.size() + 1, sizeof(std::vector<std::uint8_t>));
     return -1;
   }
   return static_cast<std::ptrdiff_t>(blobs_.size() - 1);

@@ -378,7 +378,8 @@ host::WindowId RunModelessDialog(const DialogTemplate* dialog, host::WindowId ow
   ClearCurrentDialogClass();
   if (window == 0) return 0;
   host::SetWindowOrder(window, host::ZOrder::kTop);
-  if (FindDialogClass(window) == made) made->open_ = true;
+  // Touched only when its window took it up, and then owned by the registry rather than the pending slot.
+  if (FindDialogClass(window) == made) made->open_ = true;  // NOLINT(clang-analyzer-cplusplus.NewDelete)
   return window;
 }
 

@@ -144,7 +144,7 @@ host::FontSpec SelectEditorFont(host::WindowId window) {
 
 host::FontSpec SelectNewFont(host::WindowId window, std::string_view face, std::int32_t height, std::int32_t weight,
                              bool italic) {
-  const host::FontSpec font{.face = std::string(face), .height = height, .weight = weight, .italic = italic};
+  host::FontSpec font{.face = std::string(face), .height = height, .weight = weight, .italic = italic};
   host::SetFont(window, font);
   return font;
 }

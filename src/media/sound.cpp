@@ -69,7 +69,7 @@ Sound::Sound() : formatBlock_(host::WriteWaveFormat({})) {
   SetDefaultExtension("wav");
 }
 
-Sound::~Sound() { Stop(); }
+Sound::~Sound() { Sound::Stop(); }
 
 void Sound::SetFormat(std::uint16_t bits, std::uint16_t channels, std::uint32_t samplesPerSecond) {
   const auto blockAlign = static_cast<std::uint16_t>(channels * (bits / 8));

@@ -464,11 +464,7 @@ class PageLayout {
     const bool off = token.hasParameter && token.parameter == 0;
     if (page_ < 0 && (word == "plain" || word == "pard")) BeginFirstPage(token.start);
     if (word == "rtf" || word == "ul" || word == "cs") return;
-    if (word == "fonttbl" || word == "colortbl") {
-      // The tables were read by the index pass; their entries are never drawn.
-      scanner_.SkipGroup();
-      Pop();
-    } else if (word == "plain") {
+    if (word == "plain") {
       const std::int32_t font = index_.FontIndexOf(index_.defaultFont);
       if (font >= 0) chars_.fontIndex = font;
       chars_.fontSize = 24;
@@ -557,8 +553,9 @@ class PageLayout {
         target_ = !hots_.empty() && !hots_.back().hasTarget ? static_cast<std::int32_t>(hots_.size()) - 1 : -1;
         if (target_ >= 0) hots_.back().hasTarget = true;
       }
-    } else if (justOpened) {
-      // A group that opens with a word nobody knows is passed over with its text.
+    } else if (justOpened || word == "fonttbl" || word == "colortbl") {
+      // A group that opens with a word nobody knows is passed over with its text. The tables were read by the
+      // index pass; their entries are never drawn.
       scanner_.SkipGroup();
       Pop();
     }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -306,7 +307,7 @@ void PauseAudioStream(AudioStreamId id, bool paused) {
 
 void SetAudioStreamGain(AudioStreamId id, float left, float right) {
   const auto toGain = [](float gain) {
-    return static_cast<std::uint32_t>(std::clamp(gain, 0.0f, 1.0f) * static_cast<float>(kUnityGain) + 0.5f);
+    return static_cast<std::uint32_t>(std::lround(std::clamp(gain, 0.0f, 1.0f) * static_cast<float>(kUnityGain)));
   };
   Mixer& mixer = GetMixer();
   std::lock_guard guard(mixer.lock);

@@ -51,7 +51,7 @@ std::string FromQt(const QString& text) {
   return out;
 }
 
-std::string WithCrLf(std::string text) {
+std::string WithCrLf(const std::string& text) {
   std::string out;
   out.reserve(text.size());
   for (char c : text) {

@@ -100,13 +100,13 @@ class CheckedFileDialog : public QFileDialog {
         // A file that the name reaches in another case is replaced just the same, so it is asked about too.
         const QString question = tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName());
         if (AskOver(this, QMessageBox::Warning, question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
-          QDialog::accept();
+          AcceptChecked();
         return;
       }
     }
     if (!found_.isEmpty()) {
       // Names typed in another case than the files have, which the toolkit would not find.
-      QDialog::accept();
+      AcceptChecked();
       return;
     }
     QFileDialog::accept();
@@ -130,6 +130,10 @@ class CheckedFileDialog : public QFileDialog {
   }
 
   void Warn(const QString& text) { AskOver(this, QMessageBox::Warning, text, QMessageBox::Ok); }
+
+  // Closes the dialog with the names already checked here, past the toolkit's own checks, which would refuse
+  // names found only in another case and ask again about replacing.
+  void AcceptChecked() { QDialog::accept(); }  // NOLINT(bugprone-parent-virtual-call)
 
   QHash<QString, QString> found_;
 };

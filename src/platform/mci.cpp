@@ -184,7 +184,7 @@ std::uint32_t ParseOpenWords(const std::vector<std::string>& words, OpenWords& p
   return kMciOk;
 }
 
-std::uint32_t OpenDeviceFor(Interpreter& mci, OpenWords parsed, std::string& reply) {
+std::uint32_t OpenDeviceFor(Interpreter& mci, const OpenWords& parsed, std::string& reply) {
   std::string type = Lower(parsed.type);
   std::string element;
   if (const std::size_t bang = parsed.name.find('!'); bang != std::string::npos) {
@@ -260,7 +260,10 @@ void WaitWhilePlaying(Interpreter& mci, const std::shared_ptr<MciDevice>& device
   }
 }
 
-std::uint32_t RunOnDevice(Interpreter& mci, std::shared_ptr<MciDevice> device, MciRequest request, std::string& reply) {
+// The device is held by value: a script run while it plays may close it, which drops the table's hold on it.
+std::uint32_t RunOnDevice(Interpreter& mci,
+                          std::shared_ptr<MciDevice> device,  // NOLINT(performance-unnecessary-value-param)
+                          const MciRequest& request, std::string& reply) {
   const std::uint32_t result = device->Run(request, reply);
   if (result == kMciOk && request.wait && request.verb == "play") WaitWhilePlaying(mci, device);
   return result;
@@ -320,7 +323,7 @@ std::uint32_t SendMciString(std::string_view command, std::string& reply) {
   if (verb == "open") {
     OpenWords parsed;
     if (const std::uint32_t error = ParseOpenWords(words, parsed); error != kMciOk) return error;
-    return OpenDeviceFor(mci, std::move(parsed), reply);
+    return OpenDeviceFor(mci, parsed, reply);
   }
   if (words.size() < 2) return kMciMissingParameter;
   const std::string& name = words[1];
@@ -343,8 +346,8 @@ std::uint32_t SendMciString(std::string_view command, std::string& reply) {
     open = mci.FindByAlias(name);
     if (!open) return kMciUnknownDevice;
   }
-  MciRequest request{.verb = verb, .words = {words.begin() + 2, words.end()}, .wait = wait, .notify = notify};
-  return RunOnDevice(mci, open->device, std::move(request), reply);
+  const MciRequest request{.verb = verb, .words = {words.begin() + 2, words.end()}, .wait = wait, .notify = notify};
+  return RunOnDevice(mci, open->device, request, reply);
 }
 
 std::uint32_t SendMciToDevice(std::uint16_t device, std::string_view command, std::string& reply) {
@@ -364,8 +367,8 @@ std::uint32_t SendMciToDevice(std::uint16_t device, std::string_view command, st
     CloseDevice(mci, device);
     return kMciOk;
   }
-  MciRequest request{.verb = verb, .words = {words.begin() + 1, words.end()}, .wait = wait, .notify = notify};
-  return RunOnDevice(mci, open->device, std::move(request), reply);
+  const MciRequest request{.verb = verb, .words = {words.begin() + 1, words.end()}, .wait = wait, .notify = notify};
+  return RunOnDevice(mci, open->device, request, reply);
 }
 
 std::uint16_t FindMciDevice(std::string_view name) {

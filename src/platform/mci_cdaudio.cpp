@@ -150,7 +150,7 @@ class CdAudioDevice : public StreamMciDevice {
  public:
   CdAudioDevice(std::shared_ptr<Disc> disc, std::shared_ptr<const TableOfContents> toc)
       : StreamMciDevice(kTimeFormats, true), disc_(std::move(disc)), toc_(std::move(toc)) {
-    if (toc_->HasDisc()) PlaceAt(StartFrame());
+    if (toc_->HasDisc()) PlaceAt(CdAudioDevice::StartFrame());
   }
 
  private:

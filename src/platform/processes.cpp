@@ -67,11 +67,11 @@ std::optional<std::string> FindProgramFile(std::string_view name, const std::vec
     if (hasPath) {
       std::string dos = candidate;
       if (!ParseDosName(dos)) dos = WorkingDirectory() + "\\" + dos;
-      if (const auto path = ToHostPath(dos); path && IsExecutableFile(*path)) return path;
+      if (auto path = ToHostPath(dos); path && IsExecutableFile(*path)) return path;
       continue;
     }
     for (const std::string& directory : dosDirectories) {
-      if (const auto path = ToHostPath(directory + "\\" + candidate); path && IsExecutableFile(*path)) return path;
+      if (auto path = ToHostPath(directory + "\\" + candidate); path && IsExecutableFile(*path)) return path;
     }
   }
   if (hasPath) return std::nullopt;
@@ -103,6 +103,7 @@ std::optional<ProcessId> StartProcess(const std::string& program, const std::vec
   words.push_back(program);
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 

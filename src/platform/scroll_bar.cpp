@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "platform/window_messages.h"
 #include "platform/window_table.h"
@@ -35,14 +36,15 @@ void Post(WindowId bar, std::uint16_t code, std::int32_t position) {
 WindowId CreateScrollBar(WindowId parent, const Rect& bounds, WindowProc procedure) {
   if (!IsHostWindow(parent) || !windows::StartToolkit()) return 0;
   const Rect placed{bounds.left, bounds.top, bounds.left + kVerticalScrollBarWidth, bounds.bottom};
-  const WindowId id = CreateHostWindow({.kind = WindowKind::kChild,
-                                        .parent = parent,
-                                        .bounds = placed,
-                                        .visible = true,
-                                        .procedure = [procedure](const Message& message) -> std::int64_t {
-                                          if (message.message == kWmDestroy) Bars().erase(message.window);
-                                          return procedure ? procedure(message) : DefaultWindowProc(message);
-                                        }});
+  const WindowId id =
+      CreateHostWindow({.kind = WindowKind::kChild,
+                        .parent = parent,
+                        .bounds = placed,
+                        .visible = true,
+                        .procedure = [procedure = std::move(procedure)](const Message& message) -> std::int64_t {
+                          if (message.message == kWmDestroy) Bars().erase(message.window);
+                          return procedure ? procedure(message) : DefaultWindowProc(message);
+                        }});
   if (id == 0) return 0;
   auto table = windows::Find(id);
   auto* container = static_cast<QWidget*>(windows::ToolkitWidgetOf(id));

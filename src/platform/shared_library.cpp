@@ -56,26 +56,30 @@ std::size_t CountFromGnuHash(const std::uint32_t* table) {
 std::optional<SymbolTable> ReadSymbolTable(const link_map* map) {
   if (!map || !map->l_ld) return std::nullopt;
   // Most loaders rewrite these entries as addresses; where the dynamic section is read-only they stay offsets.
-  const auto address = [map](ElfW(Addr) value) { return value < map->l_addr ? value + map->l_addr : value; };
+  const auto address = [map](ElfW(Addr) value) {
+    // The loader's tables hold addresses as integers; there is no pointer to derive them from.
+    return reinterpret_cast<const void*>(  // NOLINT(performance-no-int-to-ptr)
+        value < map->l_addr ? value + map->l_addr : value);
+  };
   SymbolTable table;
   const std::uint32_t* hash = nullptr;
   const std::uint32_t* gnuHash = nullptr;
   for (const ElfW(Dyn)* entry = map->l_ld; entry->d_tag != DT_NULL; ++entry) {
     switch (entry->d_tag) {
       case DT_SYMTAB:
-        table.symbols = reinterpret_cast<const ElfW(Sym)*>(address(entry->d_un.d_ptr));
+        table.symbols = static_cast<const ElfW(Sym)*>(address(entry->d_un.d_ptr));
         break;
       case DT_STRTAB:
-        table.names = reinterpret_cast<const char*>(address(entry->d_un.d_ptr));
+        table.names = static_cast<const char*>(address(entry->d_un.d_ptr));
         break;
       case DT_STRSZ:
         table.namesSize = entry->d_un.d_val;
         break;
       case DT_HASH:
-        hash = reinterpret_cast<const std::uint32_t*>(address(entry->d_un.d_ptr));
+        hash = static_cast<const std::uint32_t*>(address(entry->d_un.d_ptr));
         break;
       case DT_GNU_HASH:
-        gnuHash = reinterpret_cast<const std::uint32_t*>(address(entry->d_un.d_ptr));
+        gnuHash = static_cast<const std::uint32_t*>(address(entry->d_un.d_ptr));
         break;
       default:
         break;

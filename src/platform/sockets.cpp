@@ -109,9 +109,10 @@ std::optional<Ipv4Address> NameLookup::Result() const {
 
 void PreferLargePages(void* data, std::size_t size) {
   const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
-  const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) / page * page;
-  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  const auto start = reinterpret_cast<std::uintptr_t>(data);
+  const auto begin = (start + page - 1) / page * page;
+  const auto end = (start + size) / page * page;
+  if (end > begin) ::madvise(static_cast<char*>(data) + (begin - start), end - begin, MADV_HUGEPAGE);
 }
 
 std::optional<TcpSocket> TcpSocket::Open() {

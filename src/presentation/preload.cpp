@@ -135,6 +135,8 @@ std::vector<String> PreloadNames(const Object& object) {
   Object& readable = const_cast<Object&>(object);
   const auto count = static_cast<std::int32_t>(readable.ReadNumberProperty("preload_count"));
   std::vector<String> names;
+  // Not reserved: the count is the project's word, not to be trusted with an allocation.
+  // NOLINTNEXTLINE(performance-inefficient-vector-operation)
   for (std::int32_t i = 0; i < count; ++i) names.push_back(object.GetTextItem("preload_names", i));
   return names;
 }

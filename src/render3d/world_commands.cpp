@@ -185,6 +185,7 @@ void CmdNewPolygon(Script& script) {
     return;
   }
   std::vector<std::int32_t> indices;
+  indices.reserve(points.size());
   for (const Vec3& p : points) indices.push_back(world->AddVertex(p));
   const Ref<Polygon> polygon(new Polygon(indices, *material));
   AssignObject(script, polygon.Get());

@@ -184,7 +184,8 @@ double FuncFileLength(std::string_view name) { return static_cast<double>(GetFil
 
 double FuncFileDate(std::string_view name) {
   const std::int64_t seconds = GetFileModifiedTime(name);
-  return seconds < 0 ? 0.0 : static_cast<double>(seconds / 86400);
+  const std::int64_t wholeDays = seconds / 86400;
+  return seconds < 0 ? 0.0 : static_cast<double>(wholeDays);
 }
 
 double FuncDirExist(std::string_view directory) { return ChangeDirectory(directory) ? 1.0 : 0.0; }

@@ -8,7 +8,8 @@ namespace {
 std::uint16_t syncTime = 0;
 std::uint32_t tickCount = 0;
 
-static_assert(__atomic_always_lock_free(sizeof(syncTime), 0) && __atomic_always_lock_free(sizeof(tickCount), 0),
+static_assert(__atomic_always_lock_free(sizeof(syncTime), nullptr) &&
+                  __atomic_always_lock_free(sizeof(tickCount), nullptr),
               "the counters are advanced from a timer thread and must never block");
 
 }  // namespace

@@ -92,6 +92,26 @@ TEST(ObjectListTest, WalksDescendIntoNestedListsEitherWay) {
   EXPECT_EQ(polygons.size(), 5u);  // a, c, d, b and the fake; not the list itself
 }
 
+TEST(ObjectListTest, AWalkLetsGoOfANestedListItHasLeft) {
+  Ref<ObjectList> top(new ObjectList);
+  Ref<ObjectList> nested(new ObjectList);
+  nested->SetName("L");
+  nested->Append(Named("c").Get());
+  top->Append(nested.Get());
+  top->Append(Named("b").Get());
+  top->StartLoop(ObjectArray::kDescend, {});
+  std::string names;
+  while (Ref<Object> object = top->NextInLoop()) {
+    names += object->GetName().Std() + " ";
+    if (object->GetName() == "b") {
+      EXPECT_EQ(nested->ReferenceCount(), 2);  // this test and the top list, no longer the walk
+      // Added after its walk ended, so not walked.
+      nested->Append(Named("late").Get());
+    }
+  }
+  EXPECT_EQ(names, "L c b ");
+}
+
 TEST(ObjectListTest, ListsThatHoldThemselvesAreNotEnteredAgain) {
   Ref<ObjectList> a(new ObjectList);
   Ref<ObjectList> b(new ObjectList);

@@ -78,7 +78,7 @@ AnimatedButtonView::AnimatedButtonView(Element& element) : ButtonView(element) {
 }
 
 AnimatedButtonView::~AnimatedButtonView() {
-  Stop();
+  AnimatedButtonView::Stop();
   if (DisplayState* display = GetDisplayState()) display->SetGroupButton(this, -1);
   moveQueue_.clear();
   stateQueue_.clear();

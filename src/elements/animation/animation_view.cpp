@@ -56,7 +56,7 @@ CueResult TestCueFrame(ElementView& view, std::int32_t frame) {
 }
 
 AnimationView::~AnimationView() {
-  Stop();
+  AnimationView::Stop();
   LeaveAnimationSeries(*this, inSeries_);
 }
 

@@ -73,8 +73,11 @@ std::int32_t GameSpriteView::ShowCurrentFrame() {
   sprite_->SetBitmap(frame);
   sprite_->SetCenter(world_.x, world_.y);
   if (!IsRunning()) {
-    GetElement().WriteNumberProperty("txpos", static_cast<float>(world_.x - frame->Width() / 2));
-    GetElement().WriteNumberProperty("typos", static_cast<float>(world_.y - frame->Height() / 2));
+    // The frame is centred on whole pixels.
+    const std::int32_t halfWidth = frame->Width() / 2;
+    const std::int32_t halfHeight = frame->Height() / 2;
+    GetElement().WriteNumberProperty("txpos", static_cast<float>(world_.x - halfWidth));
+    GetElement().WriteNumberProperty("typos", static_cast<float>(world_.y - halfHeight));
   }
   return 1;
 }

@@ -20,7 +20,7 @@ void WaitForTick() {
 }  // namespace
 
 AnimationSoundView::~AnimationSoundView() {
-  Stop();
+  AnimationSoundView::Stop();
   LeaveAnimationSeries(*this, inSeries_);
 }
 

@@ -165,8 +165,11 @@ std::int32_t FreePictureView::DrawTransformed() {
   const UpdateModeGuard mode(window, UpdateMode::kInvalidate);
   SavedArea().Restore(true);
   if (ReadFlag(GetElement(), "no_transformation")) {
-    const std::int32_t x = TruncateToInt32(shape_[0] - static_cast<float>(picture->Width() / 2));
-    const std::int32_t y = TruncateToInt32(shape_[1] - static_cast<float>(picture->Height() / 2));
+    // The picture is centred on whole pixels.
+    const std::int32_t halfWidth = picture->Width() / 2;
+    const std::int32_t halfHeight = picture->Height() / 2;
+    const std::int32_t x = TruncateToInt32(shape_[0] - static_cast<float>(halfWidth));
+    const std::int32_t y = TruncateToInt32(shape_[1] - static_cast<float>(halfHeight));
     SavedArea().Capture(x, y, picture->Width(), picture->Height());
     window->DrawBitmap(*picture, x, y);
   } else if (ClassifyPolygonInRect(projected_, window->Clip(), bounds_) != Visibility::kNone) {
@@ -184,7 +187,7 @@ Sprite2DView::Sprite2DView(Element& element) : FreePictureView(element, false) {
   distance_ = WindowDistance();
   if (element.ReadNumberProperty("keyframe_count") != 0) {
     currentKeyframe_ = 0;
-    ReadShape();
+    Sprite2DView::ReadShape();
   } else {
     ShapeFromPicture();
   }

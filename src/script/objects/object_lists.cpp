@@ -1,6 +1,7 @@
 #include "script/objects/object_lists.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/memory.h"
 #include "core/number.h"
@@ -212,7 +213,7 @@ Ref<Object> ObjectArray::NextInLoop() {
       walker->walking_ = false;
       walking.pop_back();
       if (filterChanges.back() >= walking.size() && filterChanges.size() > 1) filterChanges.pop_back();
-      keep = std::move(walking.back()->nestedWalk_);
+      keep = std::exchange(walking.back()->nestedWalk_, {});
       continue;
     }
     const std::size_t depth = walking.size() - 1;
@@ -353,7 +354,7 @@ bool ObjectList::GetNumberProperty(std::string_view name, float& out) {
     out = static_cast<float>(Count());
     return true;
   }
-  return Object::GetNumberProperty(name, out);
+  return ObjectArray::GetNumberProperty(name, out);
 }
 
 // FloatList.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iterator>
 #include <span>
+#include <utility>
 
 #include "core/number.h"
 #include "core/status_log.h"
@@ -44,7 +45,9 @@ Object* ElementObject(Script& script, std::int32_t slot) {
   return entry->object.Get();
 }
 
-// The read of an element whose variable was tested (and its object held) before the indices were read.
+// The read of an element whose variable was tested (and its object held) before the indices were read. The
+// caller's hold is handed over and lasts until the read is done.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 bool ReadElement(const RegisterInstruction& in, const float* reg, Ref<Object> object, float& out) {
   std::int32_t indices[4];
   for (std::size_t i = 0; i < in.count; ++i) indices[i] = TruncateToLow32(reg[in.r[i]]);
@@ -246,7 +249,7 @@ RegisterExit RunRegisterCode(Script& script, const RegisterCode& code, bool ente
     NEXT;
   }
   op_kElementRead:
-    if (!ReadElement(*ip, reg, std::move(element), reg[ip->result])) goto failed;
+    if (!ReadElement(*ip, reg, std::exchange(element, {}), reg[ip->result])) goto failed;
     NEXT;
   op_kElementLoad : {
     // An array held by the variable and indices that read without a message: the element directly.

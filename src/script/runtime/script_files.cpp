@@ -17,8 +17,10 @@ std::optional<std::string> ReadScriptSource(std::string_view name) {
   auto source = ReadWholeFileText(name);
   if (!source) return std::nullopt;
   const String extension = GetPathExtension(name);
-  if (extension.Length() == 3 && TextsEqualNoCase(extension, "sxm"))
-    ApplyFixedScramble({reinterpret_cast<std::uint8_t*>(source->data()), source->size()});
+  if (extension.Length() == 3 && TextsEqualNoCase(extension, "sxm")) {
+    std::string& text = *source;
+    ApplyFixedScramble({reinterpret_cast<std::uint8_t*>(text.data()), text.size()});
+  }
   return source;
 }
 

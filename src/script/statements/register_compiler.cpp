@@ -67,7 +67,7 @@ class RegionCompiler {
   }
 
   // False when a line needs more registers than the code has; the whole block then runs the usual way.
-  bool ok() const { return ok_; }
+  bool Ok() const { return ok_; }
 
  private:
   enum class Label { kStart, kChain, kAfterLoop, kLoopEnd, kExit };
@@ -488,7 +488,7 @@ void CompileRegisterCode(const LanguageTables& language, CompiledProgram& progra
     auto code = std::make_unique<RegisterCode>();
     RegionCompiler compiler(language, lines, at, end, *code);
     compiler.Compile();
-    if (compiler.ok()) {
+    if (compiler.Ok()) {
       line.region = code.get();
       program.regions.push_back(std::move(code));
       at = end + 1;
