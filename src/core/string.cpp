@@ -52,16 +52,6 @@ String& String::Append(const char* text) {
   return *this;
 }
 
-String& String::Append(std::string_view text) {
-  text_.append(text.data(), text.size());
-  return *this;
-}
-
-String& String::AppendChar(char character) {
-  text_.push_back(character);
-  return *this;
-}
-
 String& String::AppendAtMost(std::size_t count, const char* text) {
   if (text == nullptr) return *this;
   return Append(std::string_view(text, strnlen(text, count)));

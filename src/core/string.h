@@ -58,9 +58,16 @@ class String {
   // Appending. A null text appends nothing.
   String& AppendChars(std::size_t count, const char* buffer);
   String& Append(const char* text);
-  String& Append(std::string_view text);
+  // The short appends are inline: texts are built a character at a time in loops.
+  String& Append(std::string_view text) {
+    text_.append(text.data(), text.size());
+    return *this;
+  }
   String& AppendString(const String& other) { return Append(other.View()); }
-  String& AppendChar(char character);
+  String& AppendChar(char character) {
+    text_.push_back(character);
+    return *this;
+  }
   void PushChar(char character) { text_.push_back(character); }
   String& operator+=(const char* text) { return Append(text); }
   String& operator+=(std::string_view text) { return Append(text); }
