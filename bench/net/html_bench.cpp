@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "core/status_log.h"
 #include "graphics/graphics_window.h"
 #include "graphics/presentation_windows.h"
 #include "net/html/html_layout.h"
@@ -82,6 +83,13 @@ void BM_HtmlScrollStep(benchmark::State& state, const char* scrollBar) {
   RegisterHtmlView();
   InstallDisplayStates();
   OpenPresentationWindow("Bench", 800, 600, 3, false, false);
+  // The window closes on every way out, a skipped run's too, before the next run opens its own.
+  struct Closer {
+    ~Closer() {
+      ClosePresentationWindow();
+      host::ShutdownWindowSystem();
+    }
+  } closer;
   DisplayState& display = *GetDisplayState();
   Ref<Screen> screen(new Screen);
   display.SelectScreen(screen.Get());
@@ -95,7 +103,8 @@ void BM_HtmlScrollStep(benchmark::State& state, const char* scrollBar) {
   display.DisplayElement(*element, nullptr);
   auto* view = dynamic_cast<HtmlView*>(element->View());
   if (!view) {
-    state.SkipWithError("no view");
+    // Outside a running project a page too tall for smooth scrolling is an error, and the element stays off.
+    state.SkipWithError(("no view: " + GetStatusLog().LastMessage()).c_str());
     return;
   }
   bool down = true;
@@ -105,8 +114,6 @@ void BM_HtmlScrollStep(benchmark::State& state, const char* scrollBar) {
     view->Scroll(down ? 1 : 0, 0);
   }
   display.UndisplayElement(*element, false);
-  ClosePresentationWindow();
-  host::ShutdownWindowSystem();
 }
 BENCHMARK_CAPTURE(BM_HtmlScrollStep, direct, "1")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_HtmlScrollStep, smooth, "2")->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,7 @@
 // Objects: the property bag, reference counting, text sections and arrays.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -46,6 +47,20 @@ TEST(ObjectTest, ObjectsDieAtTheirLastReleaseAndLongChainsDoNotRecurse) {
   Object* raw = permanent.Get();
   permanent.Reset();
   delete raw;
+}
+
+TEST(ObjectTest, AnObjectStillHeldWhenTheProgramEndsIsReleasedCleanly) {
+  // A presentation window left open at exit is released by its holder's destructor, which runs after the
+  // first release of the run had set up the deletion queue. The child process starts afresh, so that the
+  // holder comes before the queue there.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        static const Ref<Object> held(new Object);
+        { const Ref<Object> passing(new Object); }
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ObjectTest, SectionsWriteEveryLineBreakSoTheyReadBack) {

@@ -29,8 +29,9 @@ Object::~Object() = default;
 
 void Object::Delete(Object* object) {
   // A destructor that releases the next object of a chain only queues it, so a chain of any length is
-  // deleted in this one loop and the stack does not grow with it.
-  static std::vector<Object*> pending;
+  // deleted in this one loop and the stack does not grow with it. The queue is never destroyed: an object
+  // still held by another static at exit (a presentation window left open) is released after it would be.
+  static auto& pending = *new std::vector<Object*>;
   static bool deleting = false;
   pending.push_back(object);
   if (deleting) return;
