@@ -309,13 +309,15 @@ TEST(SoundsWithoutADevice, PlayFailsQuietlyAndWaitsReturnAtOnce) {
   const testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path().string());
   if (host::CountAudioOutputs() != 0) GTEST_SKIP() << "this machine has a sound card";
   GetStatusLog().Reset();
+  // A reset keeps the last message, so the test marks it: anything reported from here on replaces the mark.
+  ReportMessage("quiet so far");
   Ref<Sound> sound(new Sound);
   sound->SetFormat(8, 1, 11025);
   sound->AllocSamples(11025);
   EXPECT_FALSE(StartSound(sound.Get()));
   WaitSound(nullptr);
   WaitSound(sound.Get());
-  EXPECT_EQ(GetStatusLog().LastMessage(), "");
+  EXPECT_EQ(GetStatusLog().LastMessage(), "quiet so far");
   EXPECT_FALSE(host::AudioOutputIsOpen());
   StopAllSounds();
 }

@@ -160,17 +160,22 @@ TEST(AudioOutput, WithoutADeviceEverythingFailsQuietly) {
   EXPECT_EQ(AudioStreamPosition(0), 0u);
   StopAudioStream(0);
   PauseAudioStream(0, true);
+  CloseAudioOutput();  // the failed open is remembered until then
 }
 
 TEST(AudioOutput, CountingAndVolumesOpenNothingAndLoadNothing) {
   const testing::TempDir dir;
   const testing::ScopedEnv driver("SDL_AUDIODRIVER", "disk");
   const testing::ScopedEnv file("SDL_DISKAUDIOFILE", (dir.Path() / "out.raw").string());
+  // A library once loaded stays for the life of the process: only a process that has not played yet can tell.
+  const bool loadedBefore = testing::LibraryMapped("libSDL2");
   EXPECT_EQ(CountAudioOutputs(), 1);
   SetAudioVolume(AudioVolume::kWave, GetAudioVolume(AudioVolume::kWave));
   EXPECT_FALSE(AudioOutputIsOpen());
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "out.raw"));
-  EXPECT_FALSE(testing::LibraryMapped("libSDL2")) << "a silent program never loads the sound library";
+  if (!loadedBefore) {
+    EXPECT_FALSE(testing::LibraryMapped("libSDL2")) << "a silent program never loads the sound library";
+  }
   ASSERT_TRUE(OpenAudioOutput());
   EXPECT_TRUE(testing::LibraryMapped("libSDL2"));
   CloseAudioOutput();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/audio_output.h"
 #include "platform/clock.h"
 #include "platform/screen_surface.h"
 #include "platform/video_fixture.h"
@@ -177,6 +178,10 @@ TEST_F(DigitalVideoTest, ThePictureFollowsTheSound) {
   const std::filesystem::path heard = dir_.Path() / "heard.raw";
   const testing::ScopedEnv driver("SDL_AUDIODRIVER", "disk"), file("SDL_DISKAUDIOFILE", heard.string()),
       delay("SDL_DISKAUDIODELAY", "12");
+  // The sound device stays open after the video, still writing to this test's file: later tests open their own.
+  struct ClosesTheSoundDevice {
+    ~ClosesTheSoundDevice() { CloseAudioOutput(); }
+  } closes;
   const std::string withSound = (dir_.Path() / "sound.avi").string();
   ASSERT_TRUE(testing::MakeNumberedVideo(withSound, "-c:v msvideo1 -c:a pcm_s16le", 50, 128, 96,
                                          "sine=frequency=440:sample_rate=22050"));

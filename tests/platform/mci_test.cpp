@@ -8,6 +8,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/host_files.h"
@@ -86,8 +87,16 @@ TEST_F(MciInterpreter, OpensByTypeExtensionOrBothAndKnowsTheAlias) {
   EXPECT_EQ(reply_, std::to_string(clip));
   EXPECT_EQ(Send("open " + dosDir_ + "\\missing.tst alias gone"), kMciCannotOpenFile);
   EXPECT_EQ(Send("open " + dosDir_ + "\\b.xyz"), kMciUnknownDevice);
-  EXPECT_EQ(Send("open sequencer alias midi"), kMciNoDevice) << "a known type whose driver is not there";
-  EXPECT_EQ(Send("open " + dosDir_ + "\\song.mid alias midi"), kMciNoDevice);
+  // Drivers stay registered for the life of the program, so the test takes a known type that no earlier test
+  // has registered.
+  for (const auto& [type, extension] :
+       {std::pair{"sequencer", "mid"}, {"cdaudio", "cda"}, {"waveaudio", "wav"}, {"digitalvideo", "avi"}}) {
+    if (IsMciDeviceTypeRegistered(type)) continue;
+    EXPECT_EQ(Send(std::string("open ") + type + " alias known"), kMciNoDevice)
+        << "a known type whose driver is not there";
+    EXPECT_EQ(Send("open " + dosDir_ + "\\song." + extension + " alias known"), kMciNoDevice);
+    break;
+  }
   EXPECT_EQ(Send("open \"" + dosDir_ + "\\clip one.tst alias broken"), kMciBadParameter) << "an open quote";
   EXPECT_EQ(Send("open"), kMciMissingParameter);
   EXPECT_EQ(Send("open testdevice alias"), kMciMissingParameter);

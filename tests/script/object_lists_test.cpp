@@ -15,6 +15,7 @@
 #include "script/runtime/script.h"
 #include "script/statements/statements.h"
 #include "script_fixture.h"
+#include "support/project_directory.h"
 #include "support/temp_dir.h"
 
 namespace vantora::testing {
@@ -36,6 +37,7 @@ std::string Walk(ObjectArray& list, std::int32_t mode, std::string_view filter =
 TEST(ObjectListTest, SavedStructuresKeepTheirFieldsAndLoadBack) {
   ScriptTest quiet;
   const TempDir folder;
+  const ScopedFileDirectories directories;
   SetProjectDirectoryFromFile(host::ToDosPath((folder.Path() / "test.sxt").string()));
   Ref<ObjectList> list(new ObjectList);
   Ref<Structure> first = Named("data\\first");

@@ -20,8 +20,10 @@ class DdePeer {
  public:
   // services: blank-separated; log: the file that receives the peer's record of calls.
   DdePeer(const std::string& services, const std::filesystem::path& log) {
+    // Tests may change the working directory, so outside ctest the script is found beside this header.
     const char* source = std::getenv("VANTORA_SOURCE_DIR");
-    const std::string script = std::string(source ? source : ".") + "/tests/support/dde_peer.py";
+    const std::string script = source ? std::string(source) + "/tests/support/dde_peer.py"
+                                      : (std::filesystem::path(__FILE__).parent_path() / "dde_peer.py").string();
     const std::string command =
         "exec dbus-run-session -- /usr/bin/python3 '" + script + "' '" + log.string() + "' " + services;
     pipe_ = ::popen(command.c_str(), "r");
