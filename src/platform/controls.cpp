@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/dos_path.h"
+#include "platform/toolkit_text.h"
 #include "platform/window_messages.h"
 #include "platform/window_table.h"
 
@@ -37,8 +38,6 @@ namespace {
 constexpr std::int32_t kTabCharWidth = 8;
 constexpr std::int32_t kDefaultTabUnits = 32;
 const QColor kSelectionBack(0, 0, 128);
-
-QString ToQt(std::string_view text) { return QString::fromStdString(Windows1252ToUtf8(text)); }
 
 // Characters that Windows-1252 lacks become '?', so that one of them does not lose the whole text.
 std::string FromQt(const QString& text) {

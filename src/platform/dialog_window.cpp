@@ -22,6 +22,7 @@
 
 #include "platform/dos_path.h"
 #include "platform/screen_surface.h"
+#include "platform/toolkit_text.h"
 #include "platform/window_messages.h"
 #include "platform/window_table.h"
 
@@ -115,7 +116,6 @@ Widget* ControlWidget(WindowId dialog, std::int32_t id) {
   return control ? qobject_cast<Widget*>(control->widget) : nullptr;
 }
 
-QString ToQt(std::string_view text) { return QString::fromStdString(Windows1252ToUtf8(text)); }
 std::string FromQt(const QString& text) { return Utf8ToWindows1252(text.toStdString()).value_or(""); }
 
 char MnemonicOf(std::string_view text) {
@@ -128,15 +128,6 @@ char MnemonicOf(std::string_view text) {
     return static_cast<char>(std::toupper(static_cast<unsigned char>(text[i + 1])));
   }
   return 0;
-}
-
-std::string WithoutMnemonic(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '&' && i + 1 < text.size()) ++i;
-    out += text[i];
-  }
-  return out;
 }
 
 bool TakesFocus(const DialogControl& control) {

@@ -10,6 +10,7 @@
 
 #include "platform/dos_path.h"
 #include "platform/host_files.h"
+#include "platform/toolkit_text.h"
 #include "platform/window_system.h"
 #include "platform/window_table.h"
 
@@ -21,8 +22,6 @@ FileDialogDriver& Driver() {
   static FileDialogDriver driver;
   return driver;
 }
-
-QString ToQt(std::string_view text) { return QString::fromStdString(Windows1252ToUtf8(text)); }
 
 // "*.bmp;*.dib" becomes "*.[bB][mM][pP] *.[dD][iI][bB]": the toolkit matches names with case on Linux, and
 // projects spell extensions either way.
@@ -40,16 +39,6 @@ std::string CaselessPatterns(std::string_view patterns) {
     } else {
       out += c;
     }
-  }
-  return out;
-}
-
-// "&Directory:" as "Directory:"; "&&" stands for one "&".
-std::string WithoutMnemonic(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '&' && i + 1 < text.size()) ++i;
-    out += text[i];
   }
   return out;
 }
