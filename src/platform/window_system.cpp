@@ -722,15 +722,18 @@ bool StartToolkit() {
   auto& sys = System();
   if (sys.app) return true;
   // Given on the command line the toolkit sees, so that programs started from here inherit nothing. The toolkit
-  // keeps these for its whole life.
+  // keeps these for its whole life and takes out the options it reads, so each start writes every entry again.
   static std::string platform;
   platform = ToolkitPlatform();
   static char name[] = "vantora";
   static char option[] = "-platform";
-  static char* argv[] = {name, option, platform.data(), nullptr};
-  static int argc = 3;
-  argc = 3;
+  static char* argv[4];
+  static int argc;
+  argv[0] = name;
+  argv[1] = option;
   argv[2] = platform.data();
+  argv[3] = nullptr;
+  argc = 3;
   sys.app = new QApplication(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   sys.waitTimer = new QTimer;

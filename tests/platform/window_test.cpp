@@ -34,14 +34,18 @@ TEST(WindowToolkit, ADisplayThatCannotBeReachedFallsBackToOffScreen) {
   testing::ScopedEnv platform("QT_QPA_PLATFORM", "");
   testing::ScopedEnv display("DISPLAY", ":9999");
   testing::ScopedEnv wayland("WAYLAND_DISPLAY", "");
-  EXPECT_TRUE(DisplayAvailable());
-  ::testing::internal::CaptureStderr();
-  const WindowId window = CreateHostWindow({.kind = WindowKind::kFramed, .bounds = {0, 0, 8, 8}, .visible = true});
-  ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(window, 0);
-  EXPECT_FALSE(DisplayAvailable());
-  EXPECT_EQ(ShowMessageBox(window, "Gone", "Display", kMbYesNo), kIdNo);
-  ShutdownWindowSystem();
+  // The second start comes after the toolkit stopped, as when a later window starts it again.
+  for (const int start : {1, 2}) {
+    SCOPED_TRACE(start);
+    EXPECT_TRUE(DisplayAvailable());
+    ::testing::internal::CaptureStderr();
+    const WindowId window = CreateHostWindow({.kind = WindowKind::kFramed, .bounds = {0, 0, 8, 8}, .visible = true});
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(window, 0);
+    EXPECT_FALSE(DisplayAvailable());
+    EXPECT_EQ(ShowMessageBox(window, "Gone", "Display", kMbYesNo), kIdNo);
+    ShutdownWindowSystem();
+  }
 }
 
 TEST_F(WindowQueue, PostedThenInputThenPaintThenTimer) {
