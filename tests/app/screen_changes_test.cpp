@@ -2,9 +2,7 @@
 // leave the program's open files and resident memory where they stood after the first changes. The project comes from
 // scripts/screen-soak, which also runs the long form and prints the figures.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/types.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/xvfb.h"
 
 namespace vantora::testing {
 namespace {
@@ -78,36 +77,23 @@ TEST(ScreenChanges, LeaveOpenFilesAndMemoryFlat) {
   const std::string make = "python3 '" + std::string(source) + "/scripts/screen-soak' --quick --changes " +
                            std::to_string(kChanges) + " --make '" + dir.Path().string() + "' >/dev/null";
   ASSERT_EQ(std::system(make.c_str()), 0);
-  dir.Write("leaks-not-ours.txt", "leak:libfontconfig.so\nleak:libdbus-1.so\n");
-
-  const pid_t pid = fork();
-  if (pid == 0) {
-    chdir(dir.Path().c_str());
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("XDG_DATA_HOME", (dir.Path() / "data").c_str(), 1);
-    // Under the leak checker: the font library keeps its configuration to the end, which is not ours.
-    setenv("LSAN_OPTIONS", ("suppressions=" + (dir.Path() / "leaks-not-ours.txt").string()).c_str(), 1);
-    execl(VANTORA_PROGRAM, VANTORA_PROGRAM, "soak.vtx", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  ASSERT_GT(pid, 0);
+  // Under the leak checker the helper passes over what the font library keeps to the end, which is not ours.
+  OwnProcess program({VANTORA_PROGRAM, "soak.vtx"}, {.offScreen = true,
+                                                     .environment = {"XDG_DATA_HOME=" + (dir.Path() / "data").string()},
+                                                     .folder = dir.Path(),
+                                                     .quietToolkit = true});
+  ASSERT_TRUE(program.Running());
   std::vector<Sample> samples;
-  int status = 0;
+  int status = -1;
   const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > limit) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      FAIL() << "the changes did not end";
-    }
+  while ((status = program.WaitForExit(std::chrono::milliseconds(0))) < 0) {
+    if (std::chrono::steady_clock::now() > limit) FAIL() << "the changes did not end";
     const int changes = Progress(dir.Path() / "progress.txt");
-    const long resident = ResidentKib(pid), files = OpenFiles(pid);
+    const long resident = ResidentKib(program.Pid()), files = OpenFiles(program.Pid());
     if (changes >= kWarmUp && resident > 0 && files > 0) samples.push_back({changes, resident, files});
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  ASSERT_EQ(status, 0) << program.State();
   ASSERT_EQ(Progress(dir.Path() / "progress.txt"), kChanges);
 
   // The first and the last stretch of changes after the warm-up, memory by its median.

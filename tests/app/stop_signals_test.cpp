@@ -2,8 +2,6 @@
 // program then ends by the signal that asked it to.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include <thread>
 
 #include "support/temp_dir.h"
+#include "support/xvfb.h"
 
 namespace vantora::testing {
 namespace {
@@ -43,42 +42,6 @@ std::string Indented(const std::string& lines) {
   return out;
 }
 
-// The program, ended for good when the test leaves early.
-struct Program {
-  pid_t pid = -1;
-  ~Program() {
-    if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-};
-
-pid_t Start(const TempDir& dir, const char* file) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    chdir(dir.Path().c_str());
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("XDG_DATA_HOME", (dir.Path() / "data").c_str(), 1);
-    execl(VANTORA_PROGRAM, VANTORA_PROGRAM, file, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return pid;
-}
-
-// The wait status, or -1 when the program is still running after the time given.
-int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
-  const auto end = Clock::now() + limit;
-  for (;;) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return status;
-    if (Clock::now() > end) return -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
-
 TEST(StopSignals, EndWaitsAndLoopsPromptlyWithTheSettingsWritten) {
   for (const Case& c : kCases) {
     for (const int signal : {SIGINT, SIGTERM}) {
@@ -87,19 +50,18 @@ TEST(StopSignals, EndWaitsAndLoopsPromptlyWithTheSettingsWritten) {
       const bool project = std::string(c.file).ends_with(".vtx");
       dir.Write(c.file, project ? c.text : std::string(kReady) + c.text);
       if (project) dir.Write("ready.sxt", "return\nready:\n" + Indented(kReady));
-      Program program{Start(dir, c.file)};
-      const pid_t pid = program.pid;
-      ASSERT_GT(pid, 0);
+      OwnProcess program({VANTORA_PROGRAM, c.file}, {.offScreen = true,
+                                                     .environment = {"XDG_DATA_HOME=" + (dir.Path() / "data").string()},
+                                                     .folder = dir.Path()});
+      ASSERT_TRUE(program.Running());
       const auto started = Clock::now();
       while (!std::filesystem::exists(dir.Path() / "ready.txt") && Clock::now() - started < std::chrono::seconds(30))
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       ASSERT_TRUE(std::filesystem::exists(dir.Path() / "ready.txt"));
 
-      kill(pid, signal);
-      const int status = WaitFor(pid, std::chrono::seconds(5));
-      ASSERT_NE(status, -1) << "still running 5 s after the signal";
-      program.pid = -1;
-      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+      ASSERT_TRUE(program.Signal(signal));
+      ASSERT_NE(program.WaitForExit(std::chrono::seconds(5)), -1) << "still running 5 s after the signal";
+      EXPECT_EQ(program.State(), "signal " + std::to_string(signal));
       EXPECT_NE(dir.Read("data/vantora/drives/c/WINDOWS/main.ini").find("marker=seen"), std::string::npos);
     }
   }

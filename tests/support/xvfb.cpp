@@ -80,9 +80,12 @@ void OwnXvfb::Stop() {
 
 OwnProcess::OwnProcess(std::vector<std::string> args, const ProcessOptions& options) {
   std::vector<std::string> env = options.environment;
+  const bool offScreen = options.offScreen && options.display.empty();
   if (!options.display.empty()) {
     env.push_back("DISPLAY=" + options.display);
     env.emplace_back("QT_QPA_PLATFORM=xcb");
+  } else if (offScreen) {
+    env.emplace_back("QT_QPA_PLATFORM=offscreen");
   }
   if (options.quietToolkit) {
     env.emplace_back("QT_LOGGING_RULES=default.warning=false");
@@ -90,7 +93,8 @@ OwnProcess::OwnProcess(std::vector<std::string> args, const ProcessOptions& opti
   }
   std::vector<std::string> replaced;
   for (const std::string& own : env) replaced.push_back(Name(own));
-  if (!options.display.empty()) replaced.emplace_back("WAYLAND_DISPLAY=");
+  if (!options.display.empty() || offScreen) replaced.emplace_back("WAYLAND_DISPLAY=");
+  if (offScreen) replaced.emplace_back("DISPLAY=");
   for (char** e = environ; *e; ++e) {
     const std::string entry(*e);
     bool ours = false;
@@ -128,9 +132,13 @@ std::string OwnProcess::State() {
                             : "signal " + std::to_string(WTERMSIG(status_));
 }
 
+bool OwnProcess::Signal(int signal) { return pid_ > 0 && kill(pid_, signal) == 0; }
+
 void OwnProcess::Stop() {
   if (pid_ <= 0) return;
   kill(pid_, SIGTERM);
+  if (WaitForExit(std::chrono::seconds(5)) >= 0) return;
+  kill(pid_, SIGKILL);
   status_ = Reap(pid_, true);
   pid_ = 0;
 }

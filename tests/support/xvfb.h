@@ -1,6 +1,6 @@
 // Test helpers for a real X display: an Xvfb server of the test's own, on a display number the server picks
-// itself (so tests running side by side never meet), ended when the object goes; programs run on it and ended
-// by their id; xdotool and screen captures on it; and a test for installed tools.
+// itself (so tests running side by side never meet), ended when the object goes; programs run on it (or
+// off-screen), signalled and ended by their id; xdotool and screen captures on it; and a test for installed tools.
 #pragma once
 
 #include <sys/types.h>
@@ -35,6 +35,8 @@ class OwnXvfb {
 struct ProcessOptions {
   // Set: the process uses this X display through the toolkit's X back end, and no Wayland one.
   std::string display;
+  // The process opens its windows off-screen and reaches no display of any kind (when no display is set).
+  bool offScreen = false;
   // "NAME=value" entries in place of the test's own of the same names.
   std::vector<std::string> environment;
   // Set: the working directory.
@@ -56,10 +58,15 @@ class OwnProcess {
   OwnProcess& operator=(const OwnProcess&) = delete;
 
   bool Running() const { return pid_ > 0; }
+  // The process's id until it has been waited for, else 0.
+  pid_t Pid() const { return pid_; }
+  // Sends the signal to the process while it has not been waited for; whether it was sent.
+  bool Signal(int signal);
   // The exit status once the process ended within the time (128 when a signal ended it), else -1.
   int WaitForExit(std::chrono::milliseconds limit);
   // How the process ended ("exit 0", "signal 11"), or "running", or "not started".
   std::string State();
+  // Asks the process to end (SIGTERM) and waits; one that is still running after a few seconds is killed.
   void Stop();
 
  private:
