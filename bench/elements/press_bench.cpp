@@ -14,6 +14,7 @@
 #include "platform/window_system.h"
 #include "presentation/display_state.h"
 #include "presentation/element.h"
+#include "presentation/presentation_pump.h"
 #include "presentation/screen.h"
 
 namespace vantora {
@@ -39,6 +40,9 @@ void PressShown(benchmark::State& state, const char* type, host::Point probe) {
     button->WriteStringProperty(name, value);
   screen->AddChild(button.Get());
   display.DisplayElement(*button, nullptr);
+  // The new window's activation and focus are still queued, and posted messages come before input: they are
+  // pumped first, as the screen loop does before it routes input, so that each step below routes its own press.
+  PumpMessages();
   const host::WindowId window = CurrentGraphicsWindowHandle();
   // The probe, on the frame, turns from highlight to shadow when the button is pressed.
   const host::Rgb up = host::SurfacePixel(window, probe).value_or(host::Rgb{});
