@@ -1,7 +1,9 @@
 // The examples of the documents: every block marked ```project or ```script in docs/*.md and README.md is played
 // off-screen as a project or run as a script, and must end by itself with exit status 0, so that an example that
-// stops working fails here.
+// stops working fails here. A block marked ```project waits plays until its user ends it: it must still be
+// playing, without a failure, when it is stopped after a few seconds.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,6 +22,7 @@ struct Example {
   std::string where;  // document and line of the opening fence
   std::string kind;   // "project" or "script"
   std::string text;
+  bool waits = false;  // plays until its user ends it
 };
 
 std::filesystem::path SourceRoot() {
@@ -49,8 +52,11 @@ std::vector<Example> ExamplesIn(const std::filesystem::path& document) {
         open = nullptr;
       else
         open->text += line + "\n";
-    } else if (line == "```project" || line == "```script") {
-      examples.push_back({document.filename().string() + ":" + std::to_string(number), line.substr(3), {}});
+    } else if (line == "```project" || line == "```script" || line == "```project waits") {
+      const bool waits = line.ends_with(" waits");
+      examples.push_back({.where = document.filename().string() + ":" + std::to_string(number),
+                          .kind = line.substr(3, line.find(' ') - 3),
+                          .waits = waits});
       open = &examples.back();
     }
   }
@@ -81,11 +87,19 @@ TEST(DocExamplesTest, EveryExampleInTheDocumentsPlays) {
         Quoted(dir.Path() / "data") + " XDG_CACHE_HOME=" + Quoted(dir.Path() / "cache") +
         " XDG_CONFIG_HOME=" + Quoted(dir.Path() / "config") +
         " QT_LOGGING_RULES=default.warning=false LSAN_OPTIONS=suppressions=" + suppressions.string() +
-        ":print_suppressions=0 timeout 60 " + Quoted(VANTORA_PROGRAM) + " " + main + " >/dev/null 2>" + Quoted(errors);
+        ":print_suppressions=0 timeout " + (example.waits ? "3 " : "60 ") + Quoted(VANTORA_PROGRAM) + " " + main +
+        " >/dev/null 2>" + Quoted(errors);
     const int status = std::system(command.c_str());
     std::ostringstream said;
     said << std::ifstream(errors).rdbuf();
-    EXPECT_EQ(status, 0) << example.kind << " example failed:\n" << said.str();
+    // The timeout's own status says that it had to stop the program.
+    constexpr int kStopped = 124;
+    if (example.waits)
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kStopped)
+          << "the example did not wait for its user (status " << status << "):\n"
+          << said.str();
+    else
+      EXPECT_EQ(status, 0) << example.kind << " example failed:\n" << said.str();
   }
 }
 
