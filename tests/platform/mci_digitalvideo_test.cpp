@@ -179,6 +179,8 @@ TEST_F(DigitalVideoTest, ThePictureFollowsTheSound) {
   const testing::ScopedEnv driver("SDL_AUDIODRIVER", "disk"), file("SDL_DISKAUDIOFILE", heard.string()),
       delay("SDL_DISKAUDIODELAY", "12");
   // The sound device stays open after the video, still writing to this test's file: later tests open their own.
+  // One left open before would write elsewhere, so this test opens its own as well.
+  CloseAudioOutput();
   struct ClosesTheSoundDevice {
     ~ClosesTheSoundDevice() { CloseAudioOutput(); }
   } closes;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/audio_output.h"
 #include "platform/host_files.h"
 #include "platform/wave_file.h"
 #include "support/temp_dir.h"
@@ -156,7 +157,11 @@ class WaveAudio : public ::testing::Test {
                                std::string(fmt.begin(), fmt.end()) + "data" + u32(samples.size()) + samples);
     wav_ = ToDosPath((dir_.Path() / "tone.wav").string());
   }
-  ~WaveAudio() override { Ask("close all"); }
+  // Closing the devices leaves the sound device open, writing to this test's file: later tests open their own.
+  ~WaveAudio() override {
+    Ask("close all");
+    CloseAudioOutput();
+  }
 
   std::string Ask(const std::string& command) {
     std::string reply;
