@@ -1467,6 +1467,9 @@ void ShutdownWindowSystem() {
     std::lock_guard lock(sys.postedLock);
     sys.posted.clear();
   }
+  // No window is left to see a button or key come up: what was held then is not held for the next windows.
+  sys.keysDown = {};
+  sys.lastPress = {};
   delete sys.waitTimer;
   sys.waitTimer = nullptr;
   delete sys.mouseFilter;

@@ -129,6 +129,21 @@ TEST_F(WindowQueue, AQuickSecondPressIsADoubleClickWhereTheWindowAsksForThem) {
   EXPECT_EQ(Numbers(got), expected);
 }
 
+TEST_F(WindowQueue, ButtonsAndKeysHeldWhenTheWindowsStopAreNotHeldForTheNextWindows) {
+  const WindowId first = Open(WindowKind::kFramed, {0, 0, 64, 64});
+  InjectMouseButton(first, MouseButton::kRight, true, {3, 3});
+  InjectKey(first, kVkShift, true);
+  ShutdownWindowSystem();
+  EXPECT_FALSE(IsKeyDown(kVkRButton));
+  EXPECT_FALSE(IsKeyDown(kVkShift));
+  const WindowId next = Open(WindowKind::kFramed, {0, 0, 64, 64});
+  Drain();
+  InjectMouseButton(next, MouseButton::kLeft, true, {3, 3});
+  const std::vector<Message> got = Drain({.first = kWmMouseFirst, .last = kWmMouseLast});
+  ASSERT_EQ(Numbers(got), (std::vector<std::uint32_t>{kWmLButtonDown}));
+  EXPECT_EQ(got[0].wParam, kMkLButton);
+}
+
 TEST_F(WindowQueue, TheCaptureWindowGetsSignedPositionsFromAnywhere) {
   const WindowId frame = Open(WindowKind::kFramed, {0, 0, 200, 200});
   const WindowId child = Open(WindowKind::kChild, {50, 60, 100, 100}, frame);
