@@ -30,7 +30,9 @@ class RecordingStatusHost : public StatusHost {
 class SystemFixture : public ::testing::Test {
  protected:
   SystemFixture()
-      : platform_("QT_QPA_PLATFORM", "offscreen"), home_("XDG_DATA_HOME", (folder_.Path() / "data").string()) {
+      : platform_("QT_QPA_PLATFORM", "offscreen"),
+        home_("XDG_DATA_HOME", (folder_.Path() / "data").string()),
+        startFolder_(host::WorkingDirectory()) {
     SetPlayerMode(true);
     GetStatusLog().Reset();
     GetStatusLog().SetHost(&host_);
@@ -44,6 +46,9 @@ class SystemFixture : public ::testing::Test {
     GetStatusLog().SetHost(nullptr);
     GetStatusLog().Reset();
     SetPlayerMode(false);
+    // The folder goes with the test: the working directory returns to where it was, for the programs that later
+    // tests start.
+    ChangeDirectory(startFolder_);
   }
   // The DOS name of a file in the folder.
   std::string Dos(const std::string& relative) const { return host::ToDosPath((folder_.Path() / relative).string()); }
@@ -79,6 +84,7 @@ class SystemFixture : public ::testing::Test {
   testing::TempDir folder_;
   testing::ScopedEnv platform_;
   testing::ScopedEnv home_;
+  std::string startFolder_;
   RecordingStatusHost host_;
   Ref<Script> script_;
 };
