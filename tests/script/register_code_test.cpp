@@ -123,6 +123,15 @@ const Case kCases[] = {
     {"calls: nested too deeply",
      "r = call f: 0\nreturn\nlocal f: n\n\tif n > 5000 then return n\n\tr = call f: n + 1\n\treturn r\n",
      {}},
+    {"a break out of a while in a procedure, elements written in a while",
+     "r = 0\nfor m = 1 to 3\n\tv = call f: m\n\tw = call g: m\n\tr = r * 100 + v * 10 + w\nreturn\nf: n\n\tj = 0\n"
+     "\twhile 1\n\t\tj++\n\t\tif j >= n then break\n\treturn j * 2\nlocal g: n\n\ta = new float[4]\n\tj = 0\n"
+     "\twhile j < n\n\t\tj++\n\t\ta[j] = j * n\n\treturn a[n] + j\n",
+     {"r", "v", "w", "j", "m"}},
+    {"an else pending across while passes",
+     "i = 0\ns = 0\nwhile i < 7\n\ti++\n\telse\n\t\ts = s + i\n\tif i % 3 == 0\n\t\ts = s * 2\n\telse if i == 5\n"
+     "\t\ts = s - 1\nif s < 0\n\ts = 0\nwhile i > 0\n\ti = i - 3\nelse\n\ts = s + 1000\n",
+     {"i", "s"}},
     {"a step limit counts the same lines",
      "n = 0\nwhile 1\n\tn++\n\tfor i = 1 to 3\n\t\tm = i\n",
      {"n", "m"},
@@ -171,19 +180,22 @@ TEST(RegisterCodeTest, RunsAsTheExecutorDoes) {
   }
 }
 
-// A call from outside reads what the procedure's last line left, both ways. (h calls g once: the two plain
-// procedures share one table, so g's loop leaves h's loop variable past its finish.)
+// A call from outside reads what the procedure's last line left, both ways: a return, an assignment to a
+// variable or to an element, a while line whose condition failed. (h calls g once: the two plain procedures
+// share one table, so g's loop leaves h's loop variable past its finish.)
 TEST(RegisterCodeTest, ProcedureResultIsWhatTheLastLineLeft) {
   const char* const source =
       "return\nf: n\n\tfor i = 1 to n\n\t\tk = i * 2\ng: n\n\tfor i = 1 to 9\n\t\tif i > n then return i * 10\n"
-      "h: n\n\tfor i = 1 to n\n\t\tr = call g: i\n";
+      "h: n\n\tfor i = 1 to n\n\t\tr = call g: i\nw: n\n\tj = n\n\twhile j > 0\n\t\tj--\ne: n\n\ta = new float[n]\n"
+      "\tfor i = 0 to n - 1\n\t\ta[i] = i * n\n";
   for (const bool registerCode : {false, true}) {
     SCOPED_TRACE(registerCode ? "register code" : "lines");
     EnableRegisterCode(registerCode);
     ScriptTest test;
     ASSERT_TRUE(test.Compile(source));
     Script& script = test.Get();
-    for (const auto& [name, argument, result] : {std::tuple{"f", 3, 6}, {"g", 4, 50}, {"h", 2, 20}}) {
+    for (const auto& [name, argument, result] :
+         {std::tuple{"f", 3, 6}, {"g", 4, 50}, {"h", 2, 20}, {"w", 3, 0}, {"e", 3, 6}}) {
       script.ClearArguments();
       script.PushNumberArgument(static_cast<float>(argument));
       ASSERT_TRUE(script.CallProcedure(name));

@@ -44,7 +44,7 @@ class Array : public Object {
   std::uint8_t* GetRowAddress(std::int32_t row);
   std::uint8_t GetByteAt(std::int32_t a, std::int32_t b) const;
 
-  float ElementAt(std::int64_t offset) const {
+  [[gnu::always_inline]] float ElementAt(std::int64_t offset) const {
     const std::uint8_t* at = data_.data() + offset * elementSize_;
     switch (elementSize_) {
       case 1:
@@ -61,7 +61,7 @@ class Array : public Object {
       }
     }
   }
-  void SetElementAt(std::int64_t offset, float value) {
+  [[gnu::always_inline]] void SetElementAt(std::int64_t offset, float value) {
     std::uint8_t* at = data_.data() + offset * elementSize_;
     switch (elementSize_) {
       case 1:
@@ -77,15 +77,15 @@ class Array : public Object {
     }
   }
   // The element the indices reach, without a message; false when they reach none, and GetNumberElement
-  // says why.
-  bool PeekNumberElement(const std::int32_t* indices, std::size_t count, float& out) const {
+  // says why. The element accesses of register code are these, inlined.
+  [[gnu::always_inline]] bool PeekNumberElement(const std::int32_t* indices, std::size_t count, float& out) const {
     const std::int64_t offset = OffsetIfInRange(IndexList(indices, count));
     if (offset < 0) return false;
     out = ElementAt(offset);
     return true;
   }
   // The same for a write.
-  bool PokeNumberElement(const std::int32_t* indices, std::size_t count, float value) {
+  [[gnu::always_inline]] bool PokeNumberElement(const std::int32_t* indices, std::size_t count, float value) {
     const std::int64_t offset = OffsetIfInRange(IndexList(indices, count));
     if (offset < 0) return false;
     SetElementAt(offset, value);
@@ -103,12 +103,27 @@ class Array : public Object {
   explicit Array(std::int32_t elementSize);
   // The offset of an element that the indices reach, or -1 for ElementOffset to say why not: the element
   // accesses of every script line go this way first.
-  std::int64_t OffsetIfInRange(IndexList indices) const {
-    if (indices.size() != dimensions_.size()) return -1;
-    std::int64_t offset = 0;
-    for (std::size_t i = 0; i < indices.size(); ++i) {
-      if (static_cast<std::uint32_t>(indices[i]) >= static_cast<std::uint32_t>(dimensions_[i])) return -1;
-      offset = offset * dimensions_[i] + indices[i];
+  [[gnu::always_inline]] std::int64_t OffsetIfInRange(IndexList indices) const {
+    const std::size_t rank = dimensions_.size();
+    if (indices.size() != rank) return -1;
+    const std::int32_t* const size = dimensions_.data();
+    auto within = [&](std::size_t i) {
+      return static_cast<std::uint32_t>(indices[i]) < static_cast<std::uint32_t>(size[i]);
+    };
+    std::int64_t offset;
+    // Vectors and matrices, the common shapes, without the loop.
+    if (rank == 1) {
+      if (!within(0)) return -1;
+      offset = indices[0];
+    } else if (rank == 2) {
+      if (!within(0) || !within(1)) return -1;
+      offset = std::int64_t{indices[0]} * size[1] + indices[1];
+    } else {
+      offset = 0;
+      for (std::size_t i = 0; i < rank; ++i) {
+        if (!within(i)) return -1;
+        offset = offset * size[i] + indices[i];
+      }
     }
     return offset < count_ ? offset : -1;
   }

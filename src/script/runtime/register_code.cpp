@@ -55,23 +55,25 @@ bool ReadElement(const RegisterInstruction& in, const float* reg, Ref<Object> ob
   return object->GetNumberElement(IndexList(indices, in.count), out);
 }
 
-[[gnu::always_inline]] inline void StoreElement(Script& script, std::int32_t slot, const std::int32_t* indices,
-                                                std::size_t count, float value) {
-  const std::span<const std::int32_t> bound(indices, count);
-  script.LeaveElementFrame(slot, bound, value);
+// The indices are kPendingIndices, the used ones first.
+[[gnu::always_inline]] inline void StoreElement(Script& script, const RegisterInstruction& in,
+                                                const std::int32_t* indices, float value) {
+  const std::int32_t slot = in.slot;
+  const std::size_t count = in.count;
+  script.LeaveElementFrame(in.line->plan, indices, value);
   const SymbolTable::Entry* entry = script.Table().Resolve(slot);
   if (entry && entry->kind == SymbolKind::kObject && entry->object) {
     // An array's own element needs no reference: writing it runs nothing.
     if (Array* array = entry->object->AsArray(); array && array->PokeNumberElement(indices, count, value)) return;
   }
   Ref<Object> object = script.Table().GetObject(slot);
-  if (object) object->SetNumberElement(bound, value);
+  if (object) object->SetNumberElement(std::span<const std::int32_t>(indices, count), value);
 }
 
 void WriteElement(Script& script, const RegisterInstruction& in, const float* reg) {
-  std::int32_t indices[4];
+  std::int32_t indices[Script::kPendingIndices];
   for (std::size_t i = 0; i < in.count; ++i) indices[i] = TruncateToLow32(reg[in.r[i]]);
-  StoreElement(script, in.slot, indices, in.count, reg[in.result]);
+  StoreElement(script, in, indices, reg[in.result]);
 }
 
 // The indices of kElementLoad when each is had without a message: number variables, and sums that stay
@@ -148,11 +150,10 @@ void BindNested(Script& script, const CompiledLine& line) {
 
 // Most loops have one variable: its step is the general one's with nothing to go back to.
 [[gnu::always_inline]] inline bool StepLoop(Script& script) {
-  Script::BlockFrame& loop = script.InnermostBlockFrame();
-  if (loop.variables.size() != 1) return StepLoopVariables(script);
+  const Script::BlockFrame& loop = script.InnermostBlockFrame();
+  if (!loop.single) return StepLoopVariables(script);
   float value;
-  if (script.Table().AddToNumber(loop.variables[0], loop.steps[0], value) &&
-      IsBetweenReal(loop.starts[0], value, loop.finishes[0])) {
+  if (script.Table().AddToNumber(loop.variable, loop.step, value) && IsBetweenReal(loop.start, value, loop.finish)) {
     script.RestartBlockTransform();
     return true;
   }
@@ -313,7 +314,7 @@ RegisterExit RunRegisterCode(Script& script, const RegisterCode& code, bool ente
 
   op_kAssign : {
     const float value = reg[ip->result];
-    script.LeaveFrame(ip->slot, &value, -1, nullptr);
+    script.LeaveFrame(ip->line->plan, value);
     script.Table().AssignNumber(ip->slot, value);
     if (!LineDone(script, log)) return RegisterExit::kStop;
     NEXT;
@@ -323,18 +324,17 @@ RegisterExit RunRegisterCode(Script& script, const RegisterCode& code, bool ente
     if (!LineDone(script, log)) return RegisterExit::kStop;
     NEXT;
   op_kStoreElement : {
-    std::int32_t indices[4];
+    std::int32_t indices[Script::kPendingIndices];
     const RegisterIndex* const index = code.indices.data() + ip->target;
     if (!PeekIndices(script.Table(), index, ip->count, indices) &&
         !ReadIndicesSlowly(script, index, ip->count, indices))
       goto failed;
-    StoreElement(script, ip->slot, indices, ip->count, ip->value);
+    StoreElement(script, *ip, indices, ip->value);
     if (!LineDone(script, log)) return RegisterExit::kStop;
     NEXT;
   }
   op_kEvaluate : {
-    const float value = reg[ip->result];
-    script.LeaveFrame(-1, &value, -1, nullptr);
+    script.LeaveFrame(ip->line->plan, reg[ip->result]);
     if (!LineDone(script, log)) return RegisterExit::kStop;
     NEXT;
   }
@@ -345,21 +345,19 @@ RegisterExit RunRegisterCode(Script& script, const RegisterCode& code, bool ente
     // instruction, run only when the branch is taken.
     const CompiledLine& line = *ip->line;
     const bool nested = ip->nested;
-    const BindPlan* nestedPlan = nested || ip->empty ? line.plan.steps.back().nested.get() : nullptr;
-    const std::int32_t nestedCommand = nested || ip->empty ? line.plan.steps.back().value : -1;
     bool taken;
     if (ip->op == Op::kElse) {
-      script.LeaveFrame(-1, nullptr, nestedCommand, nestedPlan);
+      script.LeaveFrame(line.plan);
       taken = script.IsElsePending(line.indentation);
     } else {
       const float value = reg[ip->result];
-      script.LeaveFrame(-1, &value, nestedCommand, nestedPlan);
+      script.LeaveFrame(line.plan, value);
       taken = ip->op == Op::kIf ? value != 0.0f : script.IsElsePending(line.indentation) && value != 0.0f;
       if (ip->op == Op::kIf && !taken) script.SetElsePending(line.indentation, true);
     }
     if (taken) {
       if (nested) NEXT;  // the nested instruction clears the pending level itself
-      if (ip->empty) nestedPlan->Bind(script);
+      if (ip->empty) line.plan.steps.back().nested->Bind(script);
       script.SetElsePending(line.indentation, false);
       if (!LineDone(script, log)) return RegisterExit::kStop;
       NEXT;
@@ -386,7 +384,7 @@ RegisterExit RunRegisterCode(Script& script, const RegisterCode& code, bool ente
   }
   op_kWhile : {
     const float value = reg[ip->result];
-    script.LeaveFrame(-1, &value, -1, nullptr);
+    script.LeaveFrame(ip->line->plan, value);
     if (value != 0.0f) {
       script.PushWhileBlock(ip->slot, ip->line->blockEndLine, ip->handler);
       if (!LineDone(script, log)) return RegisterExit::kStop;

@@ -414,7 +414,7 @@ void Script::PopRunContext(RunContext& context) {
   while (blocks_.size() > blockBase_) {
     // A block without loop state or pushed transform mark (a procedure's, a case body) has nothing to let go of.
     const Block& top = blocks_.back();
-    if (top.loopState < 0 && top.mark != Mark::kPushed) {
+    if (!top.state && top.mark != Mark::kPushed) {
       blocks_.pop_back();
     } else {
       PopBlock();
@@ -465,7 +465,7 @@ void Script::RunHeldProcedure(std::int32_t startLine, bool debugOff) {
   currentLine_ = startLine;
   const CompiledLine& definition = LineAt(startLine);
   // The procedure's own block, as PushBlock would open it on its definition line.
-  blocks_.push_back({BlockType::kProcedure, definition.blockEndLine, startLine, nullptr, Mark::kNone, -1});
+  blocks_.push_back({BlockType::kProcedure, definition.blockEndLine, startLine, nullptr, Mark::kNone, nullptr});
   RegisterExit first = RegisterExit::kDeclined;
   if (definition.region && breakMode == 0 && registerCodeEnabled && (debugOff || !log_->IsDebugMode())) {
     // A body of register code is entered straight away, as the first line of the run would enter it; the
@@ -572,7 +572,7 @@ void Script::SetStringVariable(std::string_view name, std::string_view text) {
 
 void Script::PushBlock(BlockType type, Handler endHandler, bool pushTransform) {
   const Mark mark = pushTransform ? PushTransform() : Mark::kNone;
-  blocks_.push_back({type, Current().blockEndLine, currentLine_, endHandler, mark, -1});
+  blocks_.push_back({type, Current().blockEndLine, currentLine_, endHandler, mark, nullptr});
 }
 
 Script::BlockFrame& Script::PushLoopBlock(Handler endHandler) {
@@ -583,17 +583,17 @@ Script::BlockFrame& Script::PushLoopBlock(Handler endHandler) {
   state.finishes.clear();
   state.steps.clear();
   state.passes = 0;
-  blocks_.push_back({BlockType::kLoop, Current().blockEndLine, currentLine_, endHandler, PushTransform(),
-                     static_cast<std::int32_t>(loopStatesUsed_)});
+  state.single = false;
+  blocks_.push_back({BlockType::kLoop, Current().blockEndLine, currentLine_, endHandler, PushTransform(), &state});
   ++loopStatesUsed_;
   return state;
 }
 
-void Script::PopBlock() {
+void Script::PopBlockWithState() {
   if (blocks_.empty()) return;
   const Block block = blocks_.back();
   blocks_.pop_back();
-  if (block.loopState >= 0) {
+  if (block.state) {
     --loopStatesUsed_;
     // The walked list is released with its loop; its death may run code that opens loops of its own.
     Ref<Object> released = std::move(loopStates_[loopStatesUsed_]->object);
@@ -657,29 +657,39 @@ void Script::SetDeepElsePending(std::int32_t indentation, bool pending) {
 }
 
 void Script::MaterializeFrame() {
-  pending_.active = false;
+  // The plan replayed with what the line bound, up to where a deferred binding got; each step fills its
+  // list as the binding would.
+  const BindPlan& plan = *pending_.plan;
+  pending_.plan = nullptr;
   frame_->Reset();
-  if (pending_.slot >= 0) frame_->variables.push_back(pending_.slot);
-  frame_->indices.assign(pending_.indices.begin(), pending_.indices.begin() + pending_.indexCount);
-  if (pending_.variables)
-    for (const BindPlan::Step& step : pending_.variables->steps) frame_->variables.push_back(step.variable.slot);
-  if (pending_.hasNumber) frame_->numbers.push_back(pending_.number);
-  if (pending_.nested) frame_->nested.push_back({pending_.nestedCommand, pending_.nested});
-  if (pending_.deferred) {
-    // The binding replayed with its numbers, up to where it got.
-    std::size_t next = 0;
-    for (const BindPlan::Step& step : pending_.deferred->steps) {
-      if (step.code == element::kVariable) {
+  std::size_t index = 0;
+  std::size_t next = 0;
+  for (const BindPlan::Step& step : plan.steps) {
+    switch (step.code) {
+      case element::kVariable:
         frame_->variables.push_back(step.variable.slot);
-      } else if (step.code == element::kGroupMark) {
+        break;
+      case element::kIndex:
+        frame_->indices.push_back(pending_.indices[index++]);
+        break;
+      case element::kNumber:
+        frame_->numbers.push_back(pending_.number);
+        break;
+      case element::kNested:
+        frame_->nested.push_back({step.value, step.nested.get()});
+        return;
+      case element::kGroupMark:
         frame_->groupVariables.push_back(static_cast<std::int32_t>(frame_->variables.size()));
         frame_->groupNumbers.push_back(static_cast<std::int32_t>(frame_->numbers.size()));
-      } else if (step.code == element::kArguments) {
+        break;
+      case element::kArguments:
         for (std::size_t i = 0; i < step.arguments.size(); ++i) {
           if (next == pending_.valueCount) return;
           frame_->PushNumberArgument(pending_.values[next++]);
         }
-      }
+        break;
+      default:
+        break;
     }
   }
 }

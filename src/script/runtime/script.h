@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -143,6 +144,10 @@ class Script : public Object {
     std::vector<float> starts, finishes, steps;
     Ref<Object> object;
     std::int32_t passes = 0;
+    // A for loop of one variable keeps its range here too, so that its step reads no list.
+    bool single = false;
+    std::int32_t variable = 0;
+    float start = 0.0f, finish = 0.0f, step = 0.0f;
   };
 
   // A script with the given tables and no program yet.
@@ -181,53 +186,44 @@ class Script : public Object {
 
   // What handlers use.
   ArgumentFrame& Frame() {
-    if (pending_.active) MaterializeFrame();
+    if (pending_.plan) MaterializeFrame();
     return *frame_;
   }
   // The frame about to be filled by a binding: what a direct line left is dropped.
   ArgumentFrame& FreshFrame() {
-    pending_.active = false;
+    pending_.plan = nullptr;
     return *frame_;
   }
-  // Direct code leaves the frame its line would have bound without building it: a variable, a number and
-  // a nested instruction, made real only when someone reads the frame.
-  void LeaveFrame(std::int32_t slot, const float* number, std::int32_t nestedCommand, const BindPlan* nested) {
+  // Direct code leaves the frame its line would have bound without building it: the line's plan and the
+  // one number it bound, made real only when someone reads the frame, by replaying the plan.
+  void LeaveFrame(const BindPlan& plan, float number) {
     // What the frame held dies now, as a binding would release it; that may run code of its own.
     frame_->ReleaseRareLists();
-    pending_.active = true;
-    pending_.slot = slot;
-    pending_.hasNumber = number != nullptr;
-    pending_.number = number ? *number : 0.0f;
-    pending_.nestedCommand = nestedCommand;
-    pending_.nested = nested;
-    pending_.variables = nullptr;
-    pending_.deferred = nullptr;
-    pending_.indexCount = 0;
+    pending_.plan = &plan;
+    pending_.number = number;
   }
-  // The same for an element assignment: the array variable, its few indices and the number.
+  // The same for a line that binds no number (an else line).
+  void LeaveFrame(const BindPlan& plan) { LeaveFrame(plan, 0.0f); }
+  // The same for an element assignment: its few indices (all kPendingIndices of them are copied, the used
+  // ones first) and the number.
   static constexpr std::size_t kPendingIndices = 4;
-  void LeaveElementFrame(std::int32_t slot, std::span<const std::int32_t> indices, float number) {
-    LeaveFrame(slot, &number, -1, nullptr);
-    pending_.indexCount = static_cast<std::uint8_t>(indices.size());
-    std::copy(indices.begin(), indices.end(), pending_.indices.begin());
+  void LeaveElementFrame(const BindPlan& plan, const std::int32_t* indices, float number) {
+    LeaveFrame(plan, number);
+    std::memcpy(pending_.indices.data(), indices, sizeof pending_.indices);
   }
   // The same for a line whose plan binds only variables written in it (a procedure's definition line).
-  void LeaveVariables(const BindPlan& plan) {
-    LeaveFrame(-1, nullptr, -1, nullptr);
-    pending_.variables = &plan;
-  }
+  void LeaveVariables(const BindPlan& plan) { LeaveFrame(plan); }
   // The same for a deferred binding (BindPlan::deferred): the plan and its numbers, as far as the binding
   // got.
   using DeferredNumbers = std::array<float, BindPlan::kDeferredNumbers>;
   void LeaveNumbers(const BindPlan& plan, const DeferredNumbers& values, std::size_t count) {
-    LeaveFrame(-1, nullptr, -1, nullptr);
-    pending_.deferred = &plan;
+    LeaveFrame(plan);
     pending_.valueCount = static_cast<std::uint8_t>(count);
     pending_.values = values;  // whole, which is cheaper than a copy of the count
   }
   // The plan of the deferred binding the frame stands for, or null: a call or a return reads its variables
   // from the plan and its number arguments from DeferredArguments.
-  const BindPlan* DeferredPlan() const { return pending_.active ? pending_.deferred : nullptr; }
+  const BindPlan* DeferredPlan() const { return pending_.plan && pending_.plan->deferred ? pending_.plan : nullptr; }
   const DeferredNumbers& DeferredArguments() const { return pending_.values; }
   std::size_t DeferredCount() const { return pending_.valueCount; }
   // Runs a nested instruction ("then ^") with its precondition, binding and handler.
@@ -253,9 +249,16 @@ class Script : public Object {
   BlockFrame& PushLoopBlock(Handler endHandler);
   // The block a while line opens, as PushBlock opens it, for a caller that knows the line and its block end.
   void PushWhileBlock(std::int32_t line, std::int32_t endLine, Handler endHandler) {
-    blocks_.push_back({BlockType::kLoop, endLine, line, endHandler, PushTransform(), -1});
+    blocks_.push_back({BlockType::kLoop, endLine, line, endHandler, PushTransform(), nullptr});
   }
-  void PopBlock();
+  void PopBlock() {
+    // Most blocks (a while loop's pass, a procedure's) have neither loop state nor a pushed mark to let go of.
+    if (!blocks_.empty() && !blocks_.back().state && blocks_.back().mark != Mark::kPushed) {
+      blocks_.pop_back();
+      return;
+    }
+    PopBlockWithState();
+  }
   void EndBlock();
   void LoopToBlockStart() { currentLine_ = blocks_.back().startLine; }
   bool HasOpenBlock() const;
@@ -269,13 +272,15 @@ class Script : public Object {
   std::int32_t InnermostBlockStart() const { return blocks_.back().startLine; }
   void SetInnermostBlockStart(std::int32_t line) { blocks_.back().startLine = line; }
   void SetInnermostBlockEnd(std::int32_t line) { blocks_.back().endLine = line; }
-  BlockFrame& InnermostBlockFrame() { return *loopStates_[static_cast<std::size_t>(blocks_.back().loopState)]; }
+  BlockFrame& InnermostBlockFrame() { return *blocks_.back().state; }
   BlockType InnermostBlockType() const { return blocks_.back().type; }
   // A loop pass restores the transform marked when its block opened (and marks a world that appeared).
   void RestartBlockTransform() {
     if (blocks_.empty()) return;
+    // A pushed mark, or a skipped one now that a world could exist; without a window that is one test.
     Block& top = blocks_.back();
-    if (top.mark == Mark::kPushed || (top.mark == Mark::kSkipped && detail::worldHolders != 0)) RestartMark(top);
+    if (detail::worldHolders != 0 || top.mark == Mark::kPushed) [[unlikely]]
+      if (top.mark != Mark::kNone) RestartMark(top);
   }
 
   // The pending else levels of the current run context.
@@ -338,7 +343,7 @@ class Script : public Object {
     std::int32_t startLine;
     Handler endHandler;
     Mark mark;
-    std::int32_t loopState;  // the position in loopStates_, or -1
+    BlockFrame* state;  // the top one of loopStates_ when the block has one
   };
   // What a run saves of the run it interrupts; it lives in the frame of the run's own function.
   struct RunContext {
@@ -363,6 +368,7 @@ class Script : public Object {
   void SetDeepElsePending(std::int32_t indentation, bool pending);
   void MaterializeFrame();
   void RestoreInterrupted();
+  void PopBlockWithState();
   // Runs lines from the current one. After register code that handed the run back (kAfterLine), the
   // current line has run already: its blocks end and the run goes on by the step.
   void RunLines(RegisterExit first = RegisterExit::kDeclined);
@@ -394,17 +400,12 @@ class Script : public Object {
   };
   std::vector<Interrupted> interrupted_;
 
+  // The frame a direct line left unbuilt: the plan it stands for, null once the frame is real, and what the
+  // plan's replay reads: the number of a "#", the indices of "[]" and the numbers of a deferred binding.
   struct PendingFrame {
-    bool active = false;
-    std::int32_t slot = -1;
-    bool hasNumber = false;
+    const BindPlan* plan = nullptr;
     float number = 0.0f;
-    std::int32_t nestedCommand = -1;
-    const BindPlan* nested = nullptr;
-    const BindPlan* variables = nullptr;
     std::array<std::int32_t, kPendingIndices> indices{};
-    std::uint8_t indexCount = 0;
-    const BindPlan* deferred = nullptr;
     std::array<float, BindPlan::kDeferredNumbers> values{};
     std::uint8_t valueCount = 0;
   } pending_;

@@ -195,6 +195,13 @@ void CmdFor(Script& script) {
   } else {
     loop.steps.assign(count, 1.0f);
   }
+  if (count == 1) {
+    loop.single = true;
+    loop.variable = loop.variables[0];
+    loop.start = loop.starts[0];
+    loop.finish = loop.finishes[0];
+    loop.step = loop.steps[0];
+  }
   if (bodyless) {
     for (;;) {
       PumpInBreakMode();

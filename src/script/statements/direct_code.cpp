@@ -14,7 +14,7 @@ bool DirectAssignNumber(Script& script, const CompiledLine& line) {
   const BindPlan::Step& variable = line.plan.steps[0];
   float value;
   if (!line.plan.steps[1].number.Evaluate(script, value)) return false;
-  script.LeaveFrame(variable.variable.slot, &value, -1, nullptr);
+  script.LeaveFrame(line.plan, value);
   script.Table().AssignNumber(variable.variable.slot, value);
   return true;
 }
@@ -24,7 +24,7 @@ bool DirectAssignNumber(Script& script, const CompiledLine& line) {
 bool DirectAssignElement(Script& script, const CompiledLine& line) {
   const auto& steps = line.plan.steps;
   const std::size_t count = steps.size() - 2;
-  std::array<std::int32_t, Script::kPendingIndices> indices;
+  std::array<std::int32_t, Script::kPendingIndices> indices{};
   for (std::size_t i = 0; i < count; ++i) {
     float index;
     if (!steps[i + 1].number.Evaluate(script, index)) return false;
@@ -34,7 +34,7 @@ bool DirectAssignElement(Script& script, const CompiledLine& line) {
   if (!steps.back().number.Evaluate(script, value)) return false;
   const std::int32_t slot = steps[0].variable.slot;
   const std::span<const std::int32_t> bound(indices.data(), count);
-  script.LeaveElementFrame(slot, bound, value);
+  script.LeaveElementFrame(line.plan, indices.data(), value);
   Ref<Object> object = script.Table().GetObject(slot);
   if (!object) return true;
   if (Array* array = object->AsArray(); array && array->PokeNumberElement(indices.data(), count, value)) return true;
@@ -57,7 +57,7 @@ bool BindCondition(Script& script, const CompiledLine& line, Condition& conditio
     condition.nestedCommand = line.plan.steps[1].value;
     condition.nested = line.plan.steps[1].nested.get();
   }
-  script.LeaveFrame(-1, &condition.value, condition.nestedCommand, condition.nested);
+  script.LeaveFrame(line.plan, condition.value);
   return true;
 }
 
@@ -97,7 +97,7 @@ bool DirectElse(Script& script, const CompiledLine& line) {
     condition.nestedCommand = line.plan.steps[0].value;
     condition.nested = line.plan.steps[0].nested.get();
   }
-  script.LeaveFrame(-1, nullptr, condition.nestedCommand, condition.nested);
+  script.LeaveFrame(line.plan);
   if (script.IsElsePending(line.indentation)) {
     TakeBranch(script, line, condition);
   } else {
@@ -109,7 +109,7 @@ bool DirectElse(Script& script, const CompiledLine& line) {
 bool DirectWhile(Script& script, const CompiledLine& line) {
   float value;
   if (!line.plan.steps[0].number.Evaluate(script, value)) return false;
-  script.LeaveFrame(-1, &value, -1, nullptr);
+  script.LeaveFrame(line.plan, value);
   const bool bodyless = line.blockEndLine == script.CurrentLine();
   if (value != 0.0f) {
     if (bodyless) {
@@ -127,7 +127,7 @@ bool DirectWhile(Script& script, const CompiledLine& line) {
 bool DirectEvaluate(Script& script, const CompiledLine& line) {
   float value;
   if (!line.plan.steps[0].number.Evaluate(script, value)) return false;
-  script.LeaveFrame(-1, &value, -1, nullptr);
+  script.LeaveFrame(line.plan, value);
   return true;
 }
 

@@ -309,27 +309,29 @@ class RegionCompiler {
     const Command& command = *line.handlers;
     const auto open = static_cast<std::uint8_t>(open_.size());
     if (line.direct == DirectAssignNumber) {
-      Instruction in{.op = Op::kAssign, .slot = steps[0].variable.slot};
+      Instruction in{.op = Op::kAssign, .slot = steps[0].variable.slot, .line = &line};
       in.result = Number(steps[1].number);
       Emit(in);
     } else if (line.direct == DirectAssignElement && steps.size() <= 6 && steps.back().number.IsConstant() &&
                std::all_of(steps.begin() + 1, steps.end() - 1,
                            [](const BindPlan::Step& step) { return IsDirectIndex(step.number); })) {
       // A constant into an element: the indices are read by the store itself.
-      Instruction in{
-          .op = Op::kStoreElement, .slot = steps[0].variable.slot, .value = steps.back().number.loads[0].value};
+      Instruction in{.op = Op::kStoreElement,
+                     .slot = steps[0].variable.slot,
+                     .value = steps.back().number.loads[0].value,
+                     .line = &line};
       in.count = static_cast<std::uint8_t>(steps.size() - 2);
       in.target = static_cast<std::int32_t>(out_.indices.size());
       for (std::size_t i = 0; i + 2 < steps.size(); ++i) out_.indices.push_back(DirectIndex(steps[i + 1].number));
       Emit(in);
     } else if (line.direct == DirectAssignElement) {
-      Instruction in{.op = Op::kAssignElement, .slot = steps[0].variable.slot};
+      Instruction in{.op = Op::kAssignElement, .slot = steps[0].variable.slot, .line = &line};
       in.count = static_cast<std::uint8_t>(steps.size() - 2);
       for (std::size_t i = 0; i + 2 < steps.size(); ++i) in.r[i] = Number(steps[i + 1].number);
       in.result = Number(steps.back().number);
       Emit(in);
     } else if (line.direct == DirectEvaluate) {
-      Instruction in{.op = Op::kEvaluate, .slot = at};
+      Instruction in{.op = Op::kEvaluate, .slot = at, .line = &line};
       in.result = Number(steps[0].number);
       Emit(in);
     } else if ((line.direct == DirectIf || line.direct == DirectElseIf || line.direct == DirectElse) &&
