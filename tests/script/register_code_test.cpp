@@ -120,6 +120,15 @@ const Case kCases[] = {
      "\tfor i = 1 to 10\n\t\tj = 0\n\t\twhile j < 5\n\t\t\tj++\n\t\t\tk = k + 1\n\t\t\tif i * j >= n then return k\n"
      "\treturn -1\ng: n\n\tfor i = 1 to n\n\t\tu = call f: i\n",
      {"r", "v", "w", "u", "i"}},
+    {"calls: object arguments, and a plain procedure writing its caller's variables",
+     "acc = new struct\nacc.v = 0\nt = 0\nfor i = 1 to 5\n\tcall add: @acc, i * 3\n\tcall bump: i\n\tt = t + acc.v\n"
+     "return\nadd: target, amount\n\ttarget.v = (target.v + amount) % 7\nbump: n\n\tt = t * 2 + n\n\tlast = n\n",
+     {"t", "last", "n", "amount"}},
+    {"calls: wrong counts, an undefined procedure, a parameter that holds an object",
+     "s = new struct\nr = 0\nfor i = 1 to 3\n\tv = call f: i, 2\n\ta, b = call f: i\n\tw = call nowhere: i\n"
+     "\tcall g: i\n\tr = r + a + i\nreturn\nlocal f: n\n\treturn n * 2\ng: s\n\tr = r + 100\n",
+     {"r", "v", "a", "b", "w", "i"},
+     true},
     {"calls: nested too deeply",
      "r = call f: 0\nreturn\nlocal f: n\n\tif n > 5000 then return n\n\tr = call f: n + 1\n\treturn r\n",
      {}},

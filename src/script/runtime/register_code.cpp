@@ -12,6 +12,7 @@
 #include "script/runtime/operators.h"
 #include "script/runtime/script.h"
 #include "script/runtime/terms.h"
+#include "script/statements/direct_code.h"
 
 namespace vantora {
 
@@ -168,16 +169,16 @@ bool StepForLoop(Script& script) { return StepLoop(script); }
 // Labels as values are a GNU extension, which both compilers of the program have.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"
-RegisterExit RunRegisterCode(Script& script, const RegisterCode& code, bool entered) {
-  if (!entered && (!RegisterCodeMayRun() || (code.procedure && !script.InnermostBlockIsProcedureAt(code.head))))
-    return RegisterExit::kDeclined;
+namespace {
+
+// Runs the code from the instruction `from`, whose line has started already, its step counted.
+RegisterExit RunCode(Script& script, const RegisterCode& code, std::int32_t from) {
   StatusLog& log = script.Log();
   const bool counting = IsStepLimitSet();
   const std::size_t depth = script.BlockDepth();
   float reg[RegisterCode::kRegisters];
   const RegisterInstruction* const start = code.code.data();
-  // The head line has started already, its step counted.
-  const RegisterInstruction* pc = start + 1;
+  const RegisterInstruction* pc = start + from;
   std::int32_t failure = start->target;
   // A deferred binding in progress: its plan and the numbers so far, left with the script however it ends.
   const BindPlan* binding = nullptr;
@@ -406,25 +407,37 @@ RegisterExit RunRegisterCode(Script& script, const RegisterCode& code, bool ente
   op_kArgument:
     numbers[bound++] = reg[ip->result];
     NEXT;
-  op_kCall:
-  op_kReturn : {
-    // As the deferred binding and then the call or return would.
-    script.LeaveNumbers(*ip->plan, numbers, bound);
+  op_kCall : {
     binding = nullptr;
-    if (ip->op == Op::kReturn) {
-      script.SetCurrentLine(-1);
-      if (ip->nested) script.SetElsePending(ip->line->indentation, false);
-      script.RestoreInterruptedFrames();
-      return RegisterExit::kStop;  // the run of the procedure ends
-    }
+    const BindPlan& plan = *ip->plan;
     script.RestoreInterruptedFrames();
-    if (log.ScriptsMustStop()) return RegisterExit::kStop;
-    ip->call(script, *ip->plan);
+    if (log.ScriptsMustStop()) {
+      script.LeaveNumbers(plan, numbers, bound);
+      return RegisterExit::kStop;
+    }
+    // A procedure of register code is entered with its numbers, which leave no frame of their own: its entry
+    // replaces it at once. Any other call leaves them, as the deferred binding does, and then runs.
+    if (script.CallRegisterProcedure(plan.steps[static_cast<std::size_t>(plan.groupMark) + 1].variable.slot, numbers,
+                                     bound)) {
+      AssignCallResults(script, plan);
+    } else {
+      script.LeaveNumbers(plan, numbers, bound);
+      ip->call(script, plan);
+    }
     if (!LineDone(script, log)) return RegisterExit::kStop;
     if (script.CurrentLine() != ip->slot || script.Step() != 1 || script.BlockDepth() != depth + ip->count ||
         IsBreakModeOn())
       return RegisterExit::kAfterLine;
     NEXT;
+  }
+  op_kReturn : {
+    // As the deferred binding and then the return would.
+    script.LeaveNumbers(*ip->plan, numbers, bound);
+    binding = nullptr;
+    script.SetCurrentLine(-1);
+    if (ip->nested) script.SetElsePending(ip->line->indentation, false);
+    script.RestoreInterruptedFrames();
+    return RegisterExit::kStop;  // the run of the procedure ends
   }
   op_kFailTo:
     failure = ip->target;
@@ -489,5 +502,15 @@ failed:
 #undef NEXT
 }
 #pragma GCC diagnostic pop
+
+}  // namespace
+
+RegisterExit RunRegisterCode(Script& script, const RegisterCode& code, bool entered) {
+  if (!entered && (!RegisterCodeMayRun() || (code.procedure && !script.InnermostBlockIsProcedureAt(code.head))))
+    return RegisterExit::kDeclined;
+  return RunCode(script, code, 1);
+}
+
+RegisterExit RunRegisterBody(Script& script, const RegisterCode& code) { return RunCode(script, code, code.body); }
 
 }  // namespace vantora

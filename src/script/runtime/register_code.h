@@ -109,6 +109,11 @@ struct RegisterCode {
   std::vector<RegisterIndex> indices;
   std::int32_t head = 0;   // the loop or definition line the code starts at
   bool procedure = false;  // the body of a procedure: run only when its own block is the innermost
+  std::int32_t body = 1;   // the first instruction after the head line's own
+  // A procedure whose definition line names its parameters, local or not: a call of numbers can assign them
+  // itself and start at the body.
+  bool fixedParameters = false;
+  bool local = false;
 };
 
 // How the run goes on after register code.
@@ -121,6 +126,8 @@ enum class RegisterExit : std::uint8_t {
 // A caller that knows the code may run (RegisterCodeMayRun) and that its procedure's block is the innermost
 // says so with `entered`.
 RegisterExit RunRegisterCode(Script& script, const RegisterCode& code, bool entered = false);
+// The same for a procedure whose parameters its caller has assigned: from the first line of the body.
+RegisterExit RunRegisterBody(Script& script, const RegisterCode& code);
 
 // One step of a for loop's variables, the last varying fastest. False, with the loop's block popped, once the
 // first has passed its finish.

@@ -18,11 +18,11 @@ WorldTransforms* world = nullptr;
 ScriptPalettes* scriptPalettes = nullptr;
 Script* globalScript = nullptr;
 std::int32_t callDepth = 0;
-std::int64_t stepLimit = 0;
+using detail::breakMode;
+using detail::stepLimit;
 std::int64_t stepsLeft = 0;
 MessagePump* messagePump = nullptr;
 DisplayService* displayService = nullptr;
-std::int16_t breakMode = 0;
 void (*startHook)() = nullptr;
 bool startHookEnabled = false;
 bool registerCodeEnabled = true;
@@ -108,11 +108,8 @@ void SetStepLimit(std::int64_t steps) {
   stepsLeft = steps;
 }
 
-bool IsStepLimitSet() { return stepLimit != 0; }
-
 void EnableRegisterCode(bool enabled) { registerCodeEnabled = enabled; }
 bool RegisterCodeMayRun() { return registerCodeEnabled && breakMode == 0 && !GetStatusLog().IsDebugMode(); }
-bool IsBreakModeOn() { return breakMode != 0; }
 
 bool CountStep() {
   if (stepLimit == 0 || --stepsLeft > 0) return true;
@@ -304,6 +301,61 @@ Script* Script::RootScript() {
 
 // Running.
 
+[[gnu::always_inline]] inline void Script::PushRunContext(RunContext& context) {
+  context.line = currentLine_;
+  context.step = step_;
+  context.blockBase = blockBase_;
+  context.savedTable = table_;
+  context.pendingElseLow = pendingElseLow_;
+  context.localTable = localTableActive_;
+  context.deepElse = !pendingElse_.empty();
+  if (context.deepElse) [[unlikely]]
+    savedDeepElse_.push_back(std::exchange(pendingElse_, {}));  // past 63
+  blockBase_ = blocks_.size();
+  localTableActive_ = false;
+  pendingElseLow_ = 0;
+  context.mark = PushTransform();
+}
+
+[[gnu::always_inline]] inline void Script::PopRunContext(RunContext& context) {
+  PopTransform(context.mark);
+  while (blocks_.size() > blockBase_) {
+    // A block without loop state or pushed transform mark (a procedure's, a case body) has nothing to let go of.
+    const Block& top = blocks_.back();
+    if (!top.state && top.mark != Mark::kPushed) {
+      blocks_.pop_back();
+    } else {
+      PopBlock();
+    }
+  }
+  // A local table ends with the run that installed it, however that run was reached.
+  if (localTableActive_) EndLocalTable(context.savedTable);
+  currentLine_ = context.line;
+  step_ = context.step;
+  blockBase_ = context.blockBase;
+  localTableActive_ = context.localTable;
+  pendingElseLow_ = context.pendingElseLow;
+  if (context.deepElse) [[unlikely]] {
+    pendingElse_ = std::move(savedDeepElse_.back());
+    savedDeepElse_.pop_back();
+  } else if (!pendingElse_.empty()) [[unlikely]] {
+    pendingElse_.clear();
+  }
+}
+
+void Script::EndLocalTable(SymbolTable* saved) {
+  // The table stays in use while it is emptied, since the deaths may run procedures of their own.
+  table_ = saved;
+  localTables_[localTablesUsed_ - 1]->EmptyForReuse();
+  --localTablesUsed_;
+  if (localTablesUsed_ >= kKeptLocalTables) localTables_.resize(localTablesUsed_);
+}
+
+void Script::AddLocalTable() {
+  localTables_.push_back(std::make_unique<SymbolTable>(this, table_->Names()));
+  localTables_.back()->TrackDefinitions();
+}
+
 bool Script::Run() {
   Ref<Script> keep(this);
   const std::string name(GetName());
@@ -393,62 +445,6 @@ bool Script::RunGeneralLine(const CompiledLine& line, StatusLog& log) {
   return true;
 }
 
-void Script::PushRunContext(RunContext& context) {
-  context.line = currentLine_;
-  context.step = step_;
-  context.blockBase = blockBase_;
-  context.localTable = localTableActive_;
-  context.savedTable = table_;
-  context.pendingElseLow = pendingElseLow_;
-  if (!pendingElse_.empty()) [[unlikely]]
-    context.pendingElse = std::move(pendingElse_);  // past 63
-  pendingElse_.clear();
-  blockBase_ = blocks_.size();
-  localTableActive_ = false;
-  pendingElseLow_ = 0;
-  context.mark = PushTransform();
-}
-
-void Script::PopRunContext(RunContext& context) {
-  PopTransform(context.mark);
-  while (blocks_.size() > blockBase_) {
-    // A block without loop state or pushed transform mark (a procedure's, a case body) has nothing to let go of.
-    const Block& top = blocks_.back();
-    if (!top.state && top.mark != Mark::kPushed) {
-      blocks_.pop_back();
-    } else {
-      PopBlock();
-    }
-  }
-  if (localTableActive_) {
-    // A local table ends with the run that installed it, however that run was reached.
-    // The table stays in use while it is emptied, since the deaths may run procedures of their own.
-    table_ = context.savedTable;
-    localTables_[localTablesUsed_ - 1]->EmptyForReuse();
-    --localTablesUsed_;
-    if (localTablesUsed_ >= kKeptLocalTables) localTables_.resize(localTablesUsed_);
-  }
-  currentLine_ = context.line;
-  step_ = context.step;
-  blockBase_ = context.blockBase;
-  localTableActive_ = context.localTable;
-  pendingElseLow_ = context.pendingElseLow;
-  pendingElse_ = std::move(context.pendingElse);
-}
-
-void Script::InstallLocalTable() {
-  if (localTableActive_) return;
-  if (localTablesUsed_ == localTables_.size()) {
-    localTables_.push_back(std::make_unique<SymbolTable>(this, table_->Names()));
-    localTables_.back()->TrackDefinitions();
-  }
-  SymbolTable& local = *localTables_[localTablesUsed_];
-  table_->PrepareLocalTable(local);
-  table_ = &local;
-  ++localTablesUsed_;
-  localTableActive_ = true;
-}
-
 void Script::RunProcedure(std::int32_t startLine) {
   Ref<Script> keep(this);
   RunHeldProcedure(startLine);
@@ -464,8 +460,7 @@ void Script::RunHeldProcedure(std::int32_t startLine, bool debugOff) {
   PushRunContext(context);
   currentLine_ = startLine;
   const CompiledLine& definition = LineAt(startLine);
-  // The procedure's own block, as PushBlock would open it on its definition line.
-  blocks_.push_back({BlockType::kProcedure, definition.blockEndLine, startLine, nullptr, Mark::kNone, nullptr});
+  PushProcedureBlock(startLine, definition);
   RegisterExit first = RegisterExit::kDeclined;
   if (definition.region && breakMode == 0 && registerCodeEnabled && (debugOff || !log_->IsDebugMode())) {
     // A body of register code is entered straight away, as the first line of the run would enter it; the
@@ -476,14 +471,51 @@ void Script::RunHeldProcedure(std::int32_t startLine, bool debugOff) {
     first = stepLimit != 0 && !CountStep() ? RegisterExit::kStop : RunRegisterCode(*this, *definition.region, true);
     --runDepth_;
   }
-  if (first == RegisterExit::kStop) {
+  FinishProcedureRun(first);
+  PopRunContext(context);
+  --callDepth;
+}
+
+void Script::FinishProcedureRun(RegisterExit exit) {
+  if (exit == RegisterExit::kStop) {
     if (log_->ErrorCount() != 0) [[unlikely]]
       DumpVariablesAfterErrors();
   } else {
-    RunLines(first);
+    RunLines(exit);
   }
+}
+
+bool Script::CallRegisterProcedure(std::int32_t procedure, const DeferredNumbers& numbers, std::size_t count) {
+  const std::int32_t startLine = table_->PeekProcedure(procedure);
+  if (startLine < 0 || table_->Owner() != this) return false;
+  const CompiledLine& definition = LineAt(startLine);
+  const RegisterCode* const code = definition.region;
+  if (!code || !code->fixedParameters || definition.plan.steps.size() != count + 1 || breakMode != 0 ||
+      !registerCodeEnabled || callDepth >= kMaxCallDepth || log_->IsDebugMode())
+    return false;
+  // What RunHeldProcedure does, with the definition line's entry done here.
+  ++callDepth;
+  RunContext context;
+  PushRunContext(context);
+  currentLine_ = startLine;
+  PushProcedureBlock(startLine, definition);
+  log_->SetLine(startLine);
+  step_ = 1;
+  ++runDepth_;
+  RegisterExit exit = RegisterExit::kStop;
+  if (stepLimit == 0 || CountStep()) {
+    if (code->local) InstallLocalTable();
+    const auto& steps = definition.plan.steps;
+    for (std::size_t i = 0; i < count; ++i) table_->AssignNumber(steps[i + 1].variable.slot, numbers[i]);
+    LeaveVariables(definition.plan);
+    RestoreInterruptedFrames();
+    if (!log_->ScriptsMustStop()) exit = breakMode == 0 ? RunRegisterBody(*this, *code) : RegisterExit::kAfterLine;
+  }
+  --runDepth_;
+  FinishProcedureRun(exit);
   PopRunContext(context);
   --callDepth;
+  return true;
 }
 
 bool Script::CallProcedure(std::string_view name) {

@@ -77,7 +77,10 @@ void AddWorldHolder();
 void RemoveWorldHolder();
 namespace detail {
 inline std::int32_t worldHolders = 0;
-}
+// Asked by the executor at every call and line: kept where its tests are one load.
+inline std::int16_t breakMode = 0;
+inline std::int64_t stepLimit = 0;
+}  // namespace detail
 
 // The shared palette slots of the current graphics window as scripts use them: a script made while a window is
 // open, or attached to one later, counts the colours it composes under a palette client of its own and gives it
@@ -174,6 +177,14 @@ class Script : public Object {
   // The same for a script that something else holds alive meanwhile (its own running line). A caller that
   // has just asked whether debug mode is on passes what it found, so that the body need not ask again.
   void RunHeldProcedure(std::int32_t startLine, bool debugOff = false);
+
+  // A call of numbers from register code, when the slot names this script's own procedure, whose body is
+  // register code with its parameters written in its definition line, and the call gives as many numbers as
+  // the line names: the procedure runs with its parameters assigned straight from them, as its entry would
+  // assign them from the call's frame, and the entry's frame is left. False, with nothing done, when the call
+  // must go the usual way (which also reports what is wrong).
+  bool CallRegisterProcedure(std::int32_t procedure, const std::array<float, BindPlan::kDeferredNumbers>& numbers,
+                             std::size_t count);
 
   // The call interface of the presentation (element and action procedures). A call from outside a running
   // line gets a frame of its own, so the line it interrupts keeps its arguments.
@@ -312,7 +323,15 @@ class Script : public Object {
   void RunNestedInstruction();
 
   // Local procedures run on a table of their own for the rest of the run context.
-  void InstallLocalTable();
+  void InstallLocalTable() {
+    if (localTableActive_) return;
+    if (localTablesUsed_ == localTables_.size()) AddLocalTable();
+    SymbolTable& local = *localTables_[localTablesUsed_];
+    table_->PrepareLocalTable(local);
+    table_ = &local;
+    ++localTablesUsed_;
+    localTableActive_ = true;
+  }
 
   // Includes.
   Script* IncludingScript() const { return including_; }
@@ -345,15 +364,16 @@ class Script : public Object {
     Mark mark;
     BlockFrame* state;  // the top one of loopStates_ when the block has one
   };
-  // What a run saves of the run it interrupts; it lives in the frame of the run's own function.
+  // What a run saves of the run it interrupts; it lives in the frame of the run's own function. Pending else
+  // levels past 63, rarely any, are set aside on a stack of their own.
   struct RunContext {
     std::int32_t line;
     std::int32_t step;
     std::size_t blockBase;
-    bool localTable;
     SymbolTable* savedTable;
     std::uint64_t pendingElseLow;
-    std::vector<bool> pendingElse;  // the deeper levels, rarely any
+    bool localTable;
+    bool deepElse;
     Mark mark;
   };
   // Marks the world when something could hold one.
@@ -378,6 +398,14 @@ class Script : public Object {
   bool RunGeneralLine(const CompiledLine& line, StatusLog& log);
   void PushRunContext(RunContext& context);
   void PopRunContext(RunContext& context);
+  // The procedure's own block, as PushBlock would open it on its definition line.
+  void PushProcedureBlock(std::int32_t startLine, const CompiledLine& definition) {
+    blocks_.push_back({BlockType::kProcedure, definition.blockEndLine, startLine, nullptr, Mark::kNone, nullptr});
+  }
+  // The end of a procedure run whose register code ended as it says.
+  void FinishProcedureRun(RegisterExit exit);
+  void AddLocalTable();
+  void EndLocalTable(SymbolTable* saved);
   void MakeInstanceOf(Script& compiled);
 
   std::shared_ptr<const LanguageTables> language_;
@@ -415,6 +443,7 @@ class Script : public Object {
   bool localTableActive_ = false;
   std::uint64_t pendingElseLow_ = 0;  // indentations 0 to 63; deeper ones in pendingElse_
   std::vector<bool> pendingElse_;
+  std::vector<std::vector<bool>> savedDeepElse_;  // of the interrupted run contexts that had deeper levels
   std::vector<Block> blocks_;
   std::vector<std::unique_ptr<BlockFrame>> loopStates_;  // addresses stay while the stack grows
   std::size_t loopStatesUsed_ = 0;
@@ -449,11 +478,11 @@ void SetStepLimit(std::int64_t steps);
 // Counts one step; false (after the abort) when the limit is reached.
 bool CountStep();
 
-bool IsStepLimitSet();
+inline bool IsStepLimitSet() { return detail::stepLimit != 0; }
 // Register code starts unless every line must pass the executor's own checks: in break mode or in debug mode.
 // Once it runs, only a change to break mode (which pumps before every line) hands the run back.
 bool RegisterCodeMayRun();
-bool IsBreakModeOn();
+inline bool IsBreakModeOn() { return detail::breakMode != 0; }
 // Lets tests run the same lines both ways.
 void EnableRegisterCode(bool enabled);
 

@@ -140,7 +140,7 @@ bool SymbolTable::AssignNumberSlow(std::int32_t slot, float value) {
     entry = Resolve(slot);
   }
   if (entry && (entry->kind == SymbolKind::kNumber || entry->kind == SymbolKind::kUndefined)) {
-    if (entry->kind == SymbolKind::kUndefined && tracking_) defined_.push_back(slot);
+    if (entry->kind == SymbolKind::kUndefined && tracking_) defined_.Push(slot);
     entry->kind = SymbolKind::kNumber;
     entry->number = value;
     return true;
@@ -162,7 +162,7 @@ bool SymbolTable::AssignObject(std::int32_t slot, Object* object) {
     entry = Resolve(slot);
   }
   if (entry && (entry->kind == SymbolKind::kObject || entry->kind == SymbolKind::kUndefined)) {
-    if (entry->kind == SymbolKind::kUndefined && tracking_) defined_.push_back(slot);
+    if (entry->kind == SymbolKind::kUndefined && tracking_) defined_.Push(slot);
     entry->kind = SymbolKind::kObject;
     entry->object = object;  // takes the new reference before it drops the old one
     return true;
@@ -206,7 +206,7 @@ void SymbolTable::DefineProcedure(std::int32_t slot, std::int32_t line) {
   ++version_;
 }
 
-std::int32_t SymbolTable::ResolveProcedure(std::int32_t slot, Script*& owner) {
+std::int32_t SymbolTable::ResolveProcedureSlow(std::int32_t slot, Script*& owner) {
   SymbolTable* table = this;
   std::int32_t at = slot;
   for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
@@ -286,7 +286,7 @@ void SymbolTable::CopyForInstance(SymbolTable& target, bool keepLinks) const {
   }
   target.preparedFrom_ = keepLinks ? source : ProcedureSource{};
   target.coordinatesReady_ = false;
-  target.defined_.clear();
+  target.defined_.Clear();
   if (target.names_ != names_) target.names_ = names_;
   target.entries_.resize(entries_.size());
   for (std::size_t i = 0; i < entries_.size(); ++i) {
@@ -329,7 +329,7 @@ void SymbolTable::ClearSymbol(std::int32_t slot) {
 
 void SymbolTable::ReleaseAll() { Release(false); }
 
-void SymbolTable::EmptyForReuse() {
+void SymbolTable::EmptyForReuseSlow() {
   if (!tracking_ || entries_.size() <= static_cast<std::size_t>(kSlotZ)) {
     Release(true);
     coordinatesReady_ = false;
@@ -338,9 +338,9 @@ void SymbolTable::EmptyForReuse() {
   // Only the listed slots, and x, y and z, can hold values here. Each entry is emptied before its object
   // dies: the death may run code that defines more (so the list is taken as it is each time) or adds
   // names (which moves the entries).
-  while (!defined_.empty()) {
-    const auto slot = static_cast<std::size_t>(defined_.back());
-    defined_.pop_back();
+  while (!defined_.Empty()) {
+    const auto slot = static_cast<std::size_t>(defined_.Back());
+    defined_.PopBack();
     if (slot >= entries_.size()) continue;
     Entry& entry = entries_[slot];
     if (entry.link || entry.kind == SymbolKind::kProcedure) continue;
@@ -382,9 +382,9 @@ void SymbolTable::Release(bool keepCoordinates) {
       if (entry.object) Ref<Object> released = std::move(entry.object);
     };
     // A release may run code that defines more: take the list as it is each time.
-    while (!defined_.empty()) {
-      const std::int32_t slot = defined_.back();
-      defined_.pop_back();
+    while (!defined_.Empty()) {
+      const std::int32_t slot = defined_.Back();
+      defined_.PopBack();
       clear(slot);
     }
     for (std::int32_t slot : {kSlotZ, kSlotY, kSlotX}) {
@@ -420,7 +420,7 @@ void SymbolTable::ReleaseOwn() {
     entry.kind = SymbolKind::kUndefined;
     entry.number = 0.0f;
   }
-  defined_.clear();
+  defined_.Clear();
 }
 
 void SymbolTable::DumpVariables(std::string_view heading) {

@@ -137,7 +137,7 @@ class SymbolTable {
       if (!entry.link && (entry.kind == SymbolKind::kNumber || entry.kind == SymbolKind::kUndefined)) {
         // A fresh variable of a procedure's local table is the other common case.
         if (entry.kind == SymbolKind::kUndefined) {
-          if (tracking_) defined_.push_back(slot);
+          if (tracking_) defined_.Push(slot);
           entry.kind = SymbolKind::kNumber;
         }
         entry.number = value;
@@ -153,7 +153,22 @@ class SymbolTable {
   // Procedures.
   void DefineProcedure(std::int32_t slot, std::int32_t line);
   // The start line and owning script, or -1 after "Symbol not a procedure name: " or "Procedure not defined: ".
-  std::int32_t ResolveProcedure(std::int32_t slot, Script*& owner);
+  std::int32_t ResolveProcedure(std::int32_t slot, Script*& owner) {
+    if (static_cast<std::size_t>(slot) < entries_.size()) {
+      const Entry& entry = entries_[static_cast<std::size_t>(slot)];
+      if (!entry.link && entry.kind == SymbolKind::kProcedure) {
+        owner = owner_;
+        return entry.procedureLine;
+      }
+    }
+    return ResolveProcedureSlow(slot, owner);
+  }
+  // The start line of the table's own procedure in the slot, or -1 without a message for anything else.
+  std::int32_t PeekProcedure(std::int32_t slot) const {
+    if (static_cast<std::size_t>(slot) >= entries_.size()) return -1;
+    const Entry& entry = entries_[static_cast<std::size_t>(slot)];
+    return !entry.link && entry.kind == SymbolKind::kProcedure ? entry.procedureLine : -1;
+  }
   std::int32_t FindProcedure(std::string_view name, Script*& owner);
   std::int32_t ResolveBaseProcedure(std::int32_t slot, Script*& owner);
 
@@ -181,7 +196,9 @@ class SymbolTable {
   void ReleaseAll();
   // The same at the end of a local procedure run, for a table that is kept for the next one: x, y and z
   // may stay numbers, as the next run's preparation would make them.
-  void EmptyForReuse();
+  void EmptyForReuse() {
+    if (!EmptyPlainForReuse()) EmptyForReuseSlow();
+  }
   // Releases only the values this table holds itself, following no link: for a table that is being
   // destroyed, whose linked tables may already be gone.
   void ReleaseOwn();
@@ -194,6 +211,34 @@ class SymbolTable {
 
  private:
   bool GetNumberSlow(std::int32_t slot, float& out);
+  std::int32_t ResolveProcedureSlow(std::int32_t slot, Script*& owner);
+  // The common end of a local run: the listed slots, emptied from the last, hold no objects and x, y and z
+  // are plain numbers, so emptying runs nothing. False when the rest needs the general way.
+  bool EmptyPlainForReuse() {
+    const std::size_t size = entries_.size();
+    if (!tracking_ || size <= static_cast<std::size_t>(kSlotZ)) return false;
+    Entry* const entries = entries_.data();
+    while (!defined_.Empty()) {
+      const auto slot = static_cast<std::size_t>(defined_.Back());
+      if (slot < size) {
+        Entry& entry = entries[slot];
+        if (entry.object) return false;
+        if (!entry.link && entry.kind != SymbolKind::kProcedure) {
+          entry.kind = SymbolKind::kUndefined;
+          entry.number = 0.0f;
+        }
+      }
+      defined_.PopBack();
+    }
+    // x, y and z stay numbers of value 0, as the next preparation would make them.
+    Entry* const coordinates = entries + kSlotX;
+    for (std::size_t i = 0; i < 3; ++i)
+      if (coordinates[i].link || coordinates[i].kind != SymbolKind::kNumber) return false;
+    for (std::size_t i = 0; i < 3; ++i) coordinates[i].number = 0.0f;
+    coordinatesReady_ = true;
+    return true;
+  }
+  void EmptyForReuseSlow();
   bool AddToNumberSlow(std::int32_t slot, float delta, float& out);
   Entry* ResolveLinked(std::int32_t slot);
   void Release(bool keepCoordinates);
@@ -206,7 +251,24 @@ class SymbolTable {
   // A local table lists the slots it gives a value, so that emptying it at the end of its run does not
   // walk every name of the script.
   bool tracking_ = false;
-  std::vector<std::int32_t> defined_;
+  // The slots in the order they were given a value: a list of its own, so that adding one stays inline.
+  class SlotList {
+   public:
+    void Push(std::int32_t slot) {
+      if (count_ == slots_.size()) [[unlikely]]
+        slots_.resize(slots_.size() * 2 + 8);
+      slots_[count_++] = slot;
+    }
+    bool Empty() const { return count_ == 0; }
+    std::int32_t Back() const { return slots_[count_ - 1]; }
+    void PopBack() { --count_; }
+    void Clear() { count_ = 0; }
+
+   private:
+    std::vector<std::int32_t> slots_;
+    std::size_t count_ = 0;
+  };
+  SlotList defined_;
   // Counts changes of procedures and of the number of entries, so that a local table made from this one
   // before, and emptied since, can be used again without copying.
   std::uint32_t version_ = 0;

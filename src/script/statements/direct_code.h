@@ -22,6 +22,8 @@ bool DirectCall(Script& script, const CompiledLine& line);
 bool DirectReturn(Script& script, const CompiledLine& line);
 // What a call of an own procedure bound deferred does once its numbers are left with the script.
 void RunDeferredCall(Script& script, const BindPlan& plan);
+// What such a call does once its procedure has run: the results are assigned from what the run left.
+void AssignCallResults(Script& script, const BindPlan& plan);
 
 // The lines of one number assigned to one variable or to an element, if, else if, else, while and a line
 // that only evaluates a number.

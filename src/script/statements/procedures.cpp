@@ -131,28 +131,8 @@ bool RunCalled(Script& script, std::int32_t procedure, CallKind kind) {
 // A call bound deferred: its result variables are the ones written before the group mark, the procedure
 // the one after it, so they are read from the plan, which outlives the run.
 void CallDeferred(Script& script, const BindPlan& plan, CallKind kind) {
-  const auto results = static_cast<std::size_t>(plan.groupMark);
-  if (!RunCalled(script, plan.steps[results + 1].variable.slot, kind)) return;
-  if (script.Log().ScriptsMustStop()) return;
-  if (script.DeferredPlan()) {
-    // A return of numbers only; the frame stays as the return left it. Taken first, since a report may
-    // run code that binds lines.
-    const Script::DeferredNumbers values = script.DeferredArguments();
-    const std::size_t given = script.DeferredCount();
-    if (given != results) {
-      ReportCount(given, " return parameters passed back to ", results);
-      return;
-    }
-    SymbolTable& table = script.Table();
-    for (std::size_t i = 0; i < results; ++i) table.AssignNumber(plan.steps[i].variable.slot, values[i]);
-    return;
-  }
-  std::array<std::int32_t, 8> few{};
-  std::vector<std::int32_t> many;
-  if (results > few.size()) many.resize(results);
-  const std::span<std::int32_t> slots = results <= few.size() ? std::span<std::int32_t>(few.data(), results) : many;
-  for (std::size_t i = 0; i < results; ++i) slots[i] = plan.steps[i].variable.slot;
-  AssignReturnValues(script, slots);
+  if (RunCalled(script, plan.steps[static_cast<std::size_t>(plan.groupMark) + 1].variable.slot, kind))
+    AssignCallResults(script, plan);
 }
 
 void Call(Script& script, CallKind kind) {
@@ -239,6 +219,30 @@ bool DirectLocalProcedureEntry(Script& script, const CompiledLine& line) {
 }
 
 void RunDeferredCall(Script& script, const BindPlan& plan) { CallDeferred(script, plan, CallKind::kOwn); }
+
+void AssignCallResults(Script& script, const BindPlan& plan) {
+  if (script.Log().ScriptsMustStop()) return;
+  const auto results = static_cast<std::size_t>(plan.groupMark);
+  if (script.DeferredPlan()) {
+    // A return of numbers only; the frame stays as the return left it. Taken first, since a report may
+    // run code that binds lines.
+    const Script::DeferredNumbers values = script.DeferredArguments();
+    const std::size_t given = script.DeferredCount();
+    if (given != results) {
+      ReportCount(given, " return parameters passed back to ", results);
+      return;
+    }
+    SymbolTable& table = script.Table();
+    for (std::size_t i = 0; i < results; ++i) table.AssignNumber(plan.steps[i].variable.slot, values[i]);
+    return;
+  }
+  std::array<std::int32_t, 8> few{};
+  std::vector<std::int32_t> many;
+  if (results > few.size()) many.resize(results);
+  const std::span<std::int32_t> slots = results <= few.size() ? std::span<std::int32_t>(few.data(), results) : many;
+  for (std::size_t i = 0; i < results; ++i) slots[i] = plan.steps[i].variable.slot;
+  AssignReturnValues(script, slots);
+}
 
 bool DirectCall(Script& script, const CompiledLine& line) {
   if (!line.plan.Bind(script)) return false;

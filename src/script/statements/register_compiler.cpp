@@ -61,8 +61,14 @@ class RegionCompiler {
 
   void Compile() {
     out_.head = head_;
-    out_.procedure = IsDefinition(lines_[static_cast<std::size_t>(head_)]);
-    for (std::int32_t at = head_; at <= end_; ++at) CompileLine(at);
+    const CompiledLine& head = lines_[static_cast<std::size_t>(head_)];
+    out_.procedure = IsDefinition(head);
+    out_.fixedParameters = head.direct == DirectProcedureEntry || head.direct == DirectLocalProcedureEntry;
+    out_.local = head.direct == DirectLocalProcedureEntry;
+    for (std::int32_t at = head_; at <= end_; ++at) {
+      CompileLine(at);
+      if (at == head_) out_.body = Here();
+    }
     for (const Patch& patch : patches_) out_.code[patch.at].target = Resolve(patch.label, patch.value, patch.from);
   }
 
