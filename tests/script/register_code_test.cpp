@@ -129,6 +129,10 @@ const Case kCases[] = {
      "\tcall g: i\n\tr = r + a + i\nreturn\nlocal f: n\n\treturn n * 2\ng: s\n\tr = r + 100\n",
      {"r", "v", "a", "b", "w", "i"},
      true},
+    {"calls: a procedure whose body runs line by line, called from register code",
+     "t = 0\nfor i = 1 to 4\n\tv = call pick: i\n\tt = t * 10 + v\nreturn\nlocal pick: n\n\tswitch n\n"
+     "\t\tcase 2\n\t\t\treturn 7\n\t\tdefault\n\t\t\tr = n + 1\n\treturn r\n",
+     {"t", "v", "i"}},
     {"calls: nested too deeply",
      "r = call f: 0\nreturn\nlocal f: n\n\tif n > 5000 then return n\n\tr = call f: n + 1\n\treturn r\n",
      {}},

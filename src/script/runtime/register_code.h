@@ -110,9 +110,9 @@ struct RegisterCode {
   std::int32_t head = 0;   // the loop or definition line the code starts at
   bool procedure = false;  // the body of a procedure: run only when its own block is the innermost
   std::int32_t body = 1;   // the first instruction after the head line's own
-  // A procedure whose definition line names its parameters, local or not: a call of numbers can assign them
-  // itself and start at the body.
-  bool fixedParameters = false;
+  // A procedure whose definition line names its parameters, local or not: their number, which a call of as
+  // many numbers can assign itself and start at the body; -1 for other code.
+  std::int32_t parameters = -1;
   bool local = false;
 };
 

@@ -317,6 +317,15 @@ Script* Script::RootScript() {
   context.mark = PushTransform();
 }
 
+[[gnu::always_inline]] inline void Script::EndLocalTable(SymbolTable* saved) {
+  // The table stays in use while it is emptied, since the deaths may run procedures of their own.
+  table_ = saved;
+  localTables_[localTablesUsed_ - 1]->EmptyForReuse();
+  --localTablesUsed_;
+  if (localTablesUsed_ >= kKeptLocalTables) [[unlikely]]
+    localTables_.resize(localTablesUsed_);
+}
+
 [[gnu::always_inline]] inline void Script::PopRunContext(RunContext& context) {
   PopTransform(context.mark);
   while (blocks_.size() > blockBase_) {
@@ -341,14 +350,6 @@ Script* Script::RootScript() {
   } else if (!pendingElse_.empty()) [[unlikely]] {
     pendingElse_.clear();
   }
-}
-
-void Script::EndLocalTable(SymbolTable* saved) {
-  // The table stays in use while it is emptied, since the deaths may run procedures of their own.
-  table_ = saved;
-  localTables_[localTablesUsed_ - 1]->EmptyForReuse();
-  --localTablesUsed_;
-  if (localTablesUsed_ >= kKeptLocalTables) localTables_.resize(localTablesUsed_);
 }
 
 void Script::AddLocalTable() {
@@ -490,8 +491,8 @@ bool Script::CallRegisterProcedure(std::int32_t procedure, const DeferredNumbers
   if (startLine < 0 || table_->Owner() != this) return false;
   const CompiledLine& definition = LineAt(startLine);
   const RegisterCode* const code = definition.region;
-  if (!code || !code->fixedParameters || definition.plan.steps.size() != count + 1 || breakMode != 0 ||
-      !registerCodeEnabled || callDepth >= kMaxCallDepth || log_->IsDebugMode())
+  if (!code || code->parameters != static_cast<std::int32_t>(count) || breakMode != 0 || !registerCodeEnabled ||
+      callDepth >= kMaxCallDepth || log_->IsDebugMode())
     return false;
   // What RunHeldProcedure does, with the definition line's entry done here.
   ++callDepth;
@@ -505,8 +506,8 @@ bool Script::CallRegisterProcedure(std::int32_t procedure, const DeferredNumbers
   RegisterExit exit = RegisterExit::kStop;
   if (stepLimit == 0 || CountStep()) {
     if (code->local) InstallLocalTable();
-    const auto& steps = definition.plan.steps;
-    for (std::size_t i = 0; i < count; ++i) table_->AssignNumber(steps[i + 1].variable.slot, numbers[i]);
+    const BindPlan::Step* const parameters = definition.plan.steps.data() + 1;
+    for (std::size_t i = 0; i < count; ++i) table_->AssignNumber(parameters[i].variable.slot, numbers[i]);
     LeaveVariables(definition.plan);
     RestoreInterruptedFrames();
     if (!log_->ScriptsMustStop()) exit = breakMode == 0 ? RunRegisterBody(*this, *code) : RegisterExit::kAfterLine;

@@ -63,7 +63,8 @@ class RegionCompiler {
     out_.head = head_;
     const CompiledLine& head = lines_[static_cast<std::size_t>(head_)];
     out_.procedure = IsDefinition(head);
-    out_.fixedParameters = head.direct == DirectProcedureEntry || head.direct == DirectLocalProcedureEntry;
+    if (head.direct == DirectProcedureEntry || head.direct == DirectLocalProcedureEntry)
+      out_.parameters = static_cast<std::int32_t>(head.plan.steps.size()) - 1;
     out_.local = head.direct == DirectLocalProcedureEntry;
     for (std::int32_t at = head_; at <= end_; ++at) {
       CompileLine(at);
