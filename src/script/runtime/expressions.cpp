@@ -514,8 +514,9 @@ bool FunctionTerm::Evaluate(Script& script, bool tolerate, float& out) const {
   return true;
 }
 
-bool BindPlan::CanDefer() const {
+bool BindPlan::CanDefer(bool objects) const {
   std::size_t numbers = 0;
+  bool object = false;
   for (const Step& step : steps) {
     switch (step.code) {
       case element::kVariable:
@@ -524,8 +525,12 @@ bool BindPlan::CanDefer() const {
       case element::kGroupMark:
         break;
       case element::kArguments:
-        for (const ArgumentItem& item : step.arguments)
-          if (item.kind != ArgumentItem::Kind::kNumber || ++numbers > kDeferredNumbers) return false;
+        for (const ArgumentItem& item : step.arguments) {
+          const bool plainObject = objects && !object && item.kind == ArgumentItem::Kind::kObject &&
+                                   item.object.suffix == ObjectTerm::Suffix::kNone;
+          if (plainObject) object = true;
+          if ((item.kind != ArgumentItem::Kind::kNumber && !plainObject) || ++numbers > kDeferredNumbers) return false;
+        }
         break;
       default:
         return false;
@@ -537,18 +542,30 @@ bool BindPlan::CanDefer() const {
 bool BindPlan::BindDeferred(Script& script) const {
   std::array<float, kDeferredNumbers> values;
   std::size_t count = 0;
+  // The object argument is held from its evaluation on, as the frame holds it.
+  Ref<Object> object;
+  std::size_t objectAt = 0;
   for (const Step& step : steps) {
     if (step.code != element::kArguments) continue;
     for (const ArgumentItem& item : step.arguments) {
-      if (!item.number.Evaluate(script, values[count])) {
+      bool ok;
+      if (item.kind == ArgumentItem::Kind::kObject) {
+        object = Ref<Object>(item.object.Evaluate(script));
+        ok = static_cast<bool>(object);
+        objectAt = count;
+        values[count] = 0.0f;
+      } else {
+        ok = item.number.Evaluate(script, values[count]);
+      }
+      if (!ok) {
         // The frame is left as far as the binding got, as a failed binding leaves it.
-        script.LeaveNumbers(*this, values, count);
+        script.LeaveNumbers(*this, values, count, object.Get(), objectAt);
         return false;
       }
       ++count;
     }
   }
-  script.LeaveNumbers(*this, values, count);
+  script.LeaveNumbers(*this, values, count, object.Get(), objectAt);
   return true;
 }
 

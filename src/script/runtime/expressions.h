@@ -209,7 +209,8 @@ struct BindPlan {
   // procedure; -1 in other plans.
   std::int32_t groupMark = -1;
   static constexpr std::size_t kDeferredNumbers = 8;
-  bool CanDefer() const;
+  // A call (`objects`) may also have one object argument that is a plain variable.
+  bool CanDefer(bool objects) const;
   // Empties the script's frame and binds every step; false when an evaluation failed.
   bool Bind(Script& script) const { return deferred ? BindDeferred(script) : BindFrame(script); }
 

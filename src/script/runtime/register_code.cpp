@@ -184,19 +184,25 @@ RegisterExit RunCode(Script& script, const RegisterCode& code, std::int32_t from
   const BindPlan* binding = nullptr;
   Script::DeferredNumbers numbers;
   std::size_t bound = 0;
+  // Its object argument, held as a frame would hold it, and its place among the arguments.
+  Ref<Object> argument;
+  std::size_t argumentAt = 0;
   // The object of an element read, held from the test of its variable until its indices are read.
   Ref<Object> element;
   // Threaded dispatch: every operation jumps straight to the next one's code.
   static const void* const kOperations[] = {
-      &&op_kLine,         &&op_kJump,        &&op_kExit,     &&op_kPopBlock,   &&op_kConstant,
-      &&op_kLoad,         &&op_kIncrement,   &&op_kTerm,     &&op_kExpression, &&op_kElementCheck,
-      &&op_kElementRead,  &&op_kElementLoad, &&op_kOperator, &&op_kAdd,        &&op_kSubtract,
-      &&op_kMultiply,     &&op_kRemainder,   &&op_kEqual,    &&op_kLess,       &&op_kGreater,
-      &&op_kGreaterEqual, &&op_kLessEqual,   &&op_kNotEqual, &&op_kAssign,     &&op_kAssignElement,
-      &&op_kStoreElement, &&op_kIf,          &&op_kElseIf,   &&op_kElse,       &&op_kEvaluate,
-      &&op_kWhile,        &&op_kForEnter,    &&op_kForStep,  &&op_kBreak,      &&op_kContinue,
-      &&op_kArguments,    &&op_kArgument,    &&op_kCall,     &&op_kReturn,     &&op_kFailTo,
-      &&op_kNestedFailed, &&op_kDirect,      &&op_kGeneral};
+      &&op_kLine,          &&op_kJump,         &&op_kExit,           &&op_kPopBlock,
+      &&op_kConstant,      &&op_kLoad,         &&op_kIncrement,      &&op_kTerm,
+      &&op_kExpression,    &&op_kElementCheck, &&op_kElementRead,    &&op_kElementLoad,
+      &&op_kOperator,      &&op_kAdd,          &&op_kSubtract,       &&op_kMultiply,
+      &&op_kRemainder,     &&op_kEqual,        &&op_kLess,           &&op_kGreater,
+      &&op_kGreaterEqual,  &&op_kLessEqual,    &&op_kNotEqual,       &&op_kAssign,
+      &&op_kAssignElement, &&op_kStoreElement, &&op_kSetProperty,    &&op_kIf,
+      &&op_kElseIf,        &&op_kElse,         &&op_kEvaluate,       &&op_kWhile,
+      &&op_kForEnter,      &&op_kForStep,      &&op_kBreak,          &&op_kContinue,
+      &&op_kArguments,     &&op_kArgument,     &&op_kObjectArgument, &&op_kCall,
+      &&op_kCallObject,    &&op_kReturn,       &&op_kFailTo,         &&op_kNestedFailed,
+      &&op_kDirect,        &&op_kGeneral};
   static_assert(std::size(kOperations) == static_cast<std::size_t>(Op::kGeneral) + 1);
   const RegisterInstruction* ip;
 #define NEXT                                             \
@@ -334,6 +340,13 @@ RegisterExit RunCode(Script& script, const RegisterCode& code, std::int32_t from
     if (!LineDone(script, log)) return RegisterExit::kStop;
     NEXT;
   }
+  op_kSetProperty : {
+    const float value = reg[ip->result];
+    script.LeaveFrame(ip->line->plan, value);
+    SetPropertyNumber(script, ip->slot, ip->target, value);
+    if (!LineDone(script, log)) return RegisterExit::kStop;
+    NEXT;
+  }
   op_kEvaluate : {
     script.LeaveFrame(ip->line->plan, reg[ip->result]);
     if (!LineDone(script, log)) return RegisterExit::kStop;
@@ -407,6 +420,12 @@ RegisterExit RunCode(Script& script, const RegisterCode& code, std::int32_t from
   op_kArgument:
     numbers[bound++] = reg[ip->result];
     NEXT;
+  op_kObjectArgument:
+    argument = ip->object->Evaluate(script);
+    if (!argument) goto failed;
+    argumentAt = bound;
+    numbers[bound++] = 0.0f;
+    NEXT;
   op_kCall : {
     binding = nullptr;
     const BindPlan& plan = *ip->plan;
@@ -422,6 +441,30 @@ RegisterExit RunCode(Script& script, const RegisterCode& code, std::int32_t from
       AssignCallResults(script, plan);
     } else {
       script.LeaveNumbers(plan, numbers, bound);
+      ip->call(script, plan);
+    }
+    if (!LineDone(script, log)) return RegisterExit::kStop;
+    if (script.CurrentLine() != ip->slot || script.Step() != 1 || script.BlockDepth() != depth + ip->count ||
+        IsBreakModeOn())
+      return RegisterExit::kAfterLine;
+    NEXT;
+  }
+  op_kCallObject : {
+    binding = nullptr;
+    const BindPlan& plan = *ip->plan;
+    script.RestoreInterruptedFrames();
+    if (log.ScriptsMustStop()) {
+      script.LeaveNumbers(plan, numbers, bound, argument.Get(), argumentAt);
+      argument.Reset();
+      return RegisterExit::kStop;
+    }
+    if (script.CallRegisterProcedure(plan.steps[static_cast<std::size_t>(plan.groupMark) + 1].variable.slot, numbers,
+                                     bound, argument, argumentAt)) {
+      argument.Reset();
+      AssignCallResults(script, plan);
+    } else {
+      script.LeaveNumbers(plan, numbers, bound, argument.Get(), argumentAt);
+      argument.Reset();
       ip->call(script, plan);
     }
     if (!LineDone(script, log)) return RegisterExit::kStop;
@@ -492,9 +535,10 @@ failed:
   // An operand could not be had: the line and its block are skipped, as after a failed binding.
   element.Reset();
   if (binding) {
-    script.LeaveNumbers(*binding, numbers, bound);
+    script.LeaveNumbers(*binding, numbers, bound, argument.Get(), argumentAt);
     binding = nullptr;
   }
+  argument.Reset();
   script.RestoreInterruptedFrames();
   if (log.ScriptsMustStop()) return RegisterExit::kStop;
   pc = start + failure;

@@ -48,6 +48,7 @@ enum class RegisterOp : std::uint8_t {
   kAssign,
   kAssignElement,
   kStoreElement,  // a constant assigned to an element whose indices kElementLoad could read
+  kSetProperty,   // a number assigned to the property word `target` of the object in variable `slot`
   kIf,
   kElseIf,
   kElse,
@@ -57,9 +58,11 @@ enum class RegisterOp : std::uint8_t {
   kForStep,
   kBreak,
   kContinue,
-  kArguments,  // a deferred binding starts: the numbers of a call or return
-  kArgument,   // the next number of it
+  kArguments,       // a deferred binding starts: the numbers of a call or return
+  kArgument,        // the next number of it
+  kObjectArgument,  // its object argument, a plain variable
   kCall,
+  kCallObject,  // a kCall whose binding has an object argument
   kReturn,
   kFailTo,        // a failure from here on goes to target
   kNestedFailed,  // the binding of the instruction behind "then" failed: the branch was still taken
@@ -80,13 +83,14 @@ struct RegisterInstruction {
   std::int32_t slot = 0;  // a variable; the line of kLine, kExit and the statements
   // A jump; kLine: where a failure goes; kIf, kElseIf, kElse, kWhile: where the false branch goes;
   // kForStep: the next pass; kBreak, kContinue: the end of the loop; kDirect, kGeneral: the end of the block;
-  // kElementLoad, kStoreElement: the first of its indices in RegisterCode::indices.
+  // kElementLoad, kStoreElement: the first of its indices in RegisterCode::indices; kSetProperty: the word.
   std::int32_t target = 0;
   std::array<std::uint16_t, 4> r{};  // registers: operands, indices
   std::uint16_t result = 0;
   float value = 0.0f;
   const NumberExpr* expression = nullptr;
   const Term* term = nullptr;
+  const ObjectTerm* object = nullptr;  // kObjectArgument
   const NumberExpr::Op* operation = nullptr;
   const CompiledLine* line = nullptr;
   void (*handler)(Script&) = nullptr;                // kWhile: the end handler of the loop's block

@@ -487,6 +487,32 @@ void Script::FinishProcedureRun(RegisterExit exit) {
 }
 
 bool Script::CallRegisterProcedure(std::int32_t procedure, const DeferredNumbers& numbers, std::size_t count) {
+  return EnterRegisterProcedure(procedure, count, [&](const CompiledLine& definition) {
+    const BindPlan::Step* const parameters = definition.plan.steps.data() + 1;
+    for (std::size_t i = 0; i < count; ++i) table_->AssignNumber(parameters[i].variable.slot, numbers[i]);
+    LeaveVariables(definition.plan);
+  });
+}
+
+bool Script::CallRegisterProcedure(std::int32_t procedure, const DeferredNumbers& numbers, std::size_t count,
+                                   Ref<Object>& argument, std::size_t objectAt) {
+  return EnterRegisterProcedure(procedure, count, [&](const CompiledLine& definition) {
+    // The call's hold on its object argument ends with the entry, as its frame's would.
+    const Ref<Object> object = std::move(argument);
+    const BindPlan::Step* const parameters = definition.plan.steps.data() + 1;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i == objectAt) {
+        table_->AssignObject(parameters[i].variable.slot, object.Get());
+      } else {
+        table_->AssignNumber(parameters[i].variable.slot, numbers[i]);
+      }
+    }
+    LeaveVariables(definition.plan);
+  });
+}
+
+template <class Enter>
+bool Script::EnterRegisterProcedure(std::int32_t procedure, std::size_t count, Enter enter) {
   const std::int32_t startLine = table_->PeekProcedure(procedure);
   if (startLine < 0 || table_->Owner() != this) return false;
   const CompiledLine& definition = LineAt(startLine);
@@ -506,9 +532,7 @@ bool Script::CallRegisterProcedure(std::int32_t procedure, const DeferredNumbers
   RegisterExit exit = RegisterExit::kStop;
   if (stepLimit == 0 || CountStep()) {
     if (code->local) InstallLocalTable();
-    const BindPlan::Step* const parameters = definition.plan.steps.data() + 1;
-    for (std::size_t i = 0; i < count; ++i) table_->AssignNumber(parameters[i].variable.slot, numbers[i]);
-    LeaveVariables(definition.plan);
+    enter(definition);
     RestoreInterruptedFrames();
     if (!log_->ScriptsMustStop()) exit = breakMode == 0 ? RunRegisterBody(*this, *code) : RegisterExit::kAfterLine;
   }
@@ -689,11 +713,14 @@ void Script::SetDeepElsePending(std::int32_t indentation, bool pending) {
   pendingElse_[at] = pending;
 }
 
+void Script::DropPendingObject() { Ref<Object> dropped = std::move(pending_.object); }
+
 void Script::MaterializeFrame() {
   // The plan replayed with what the line bound, up to where a deferred binding got; each step fills its
-  // list as the binding would.
+  // list as the binding would. The frame takes over the object argument.
   const BindPlan& plan = *pending_.plan;
   pending_.plan = nullptr;
+  const Ref<Object> object = std::move(pending_.object);
   frame_->Reset();
   std::size_t index = 0;
   std::size_t next = 0;
@@ -708,6 +735,10 @@ void Script::MaterializeFrame() {
       case element::kNumber:
         frame_->numbers.push_back(pending_.number);
         break;
+      case element::kProperty:
+        frame_->MarkRareLists();
+        frame_->propertyWords.push_back(step.value);
+        break;
       case element::kNested:
         frame_->nested.push_back({step.value, step.nested.get()});
         return;
@@ -718,6 +749,11 @@ void Script::MaterializeFrame() {
       case element::kArguments:
         for (std::size_t i = 0; i < step.arguments.size(); ++i) {
           if (next == pending_.valueCount) return;
+          if (object && next == pending_.objectAt) {
+            frame_->PushObjectArgument(object.Get());
+            ++next;
+            continue;
+          }
           frame_->PushNumberArgument(pending_.values[next++]);
         }
         break;

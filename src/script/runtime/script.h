@@ -185,6 +185,9 @@ class Script : public Object {
   // must go the usual way (which also reports what is wrong).
   bool CallRegisterProcedure(std::int32_t procedure, const std::array<float, BindPlan::kDeferredNumbers>& numbers,
                              std::size_t count);
+  // The same with an object argument at `objectAt`, whose holder the call takes over once it enters.
+  bool CallRegisterProcedure(std::int32_t procedure, const std::array<float, BindPlan::kDeferredNumbers>& numbers,
+                             std::size_t count, Ref<Object>& object, std::size_t objectAt);
 
   // The call interface of the presentation (element and action procedures). A call from outside a running
   // line gets a frame of its own, so the line it interrupts keeps its arguments.
@@ -203,6 +206,8 @@ class Script : public Object {
   // The frame about to be filled by a binding: what a direct line left is dropped.
   ArgumentFrame& FreshFrame() {
     pending_.plan = nullptr;
+    if (pending_.object) [[unlikely]]
+      DropPendingObject();
     return *frame_;
   }
   // Direct code leaves the frame its line would have bound without building it: the line's plan and the
@@ -212,6 +217,8 @@ class Script : public Object {
     frame_->ReleaseRareLists();
     pending_.plan = &plan;
     pending_.number = number;
+    if (pending_.object) [[unlikely]]
+      DropPendingObject();
   }
   // The same for a line that binds no number (an else line).
   void LeaveFrame(const BindPlan& plan) { LeaveFrame(plan, 0.0f); }
@@ -224,19 +231,28 @@ class Script : public Object {
   }
   // The same for a line whose plan binds only variables written in it (a procedure's definition line).
   void LeaveVariables(const BindPlan& plan) { LeaveFrame(plan); }
-  // The same for a deferred binding (BindPlan::deferred): the plan and its numbers, as far as the binding
-  // got.
+  // The same for a deferred binding (BindPlan::deferred): the plan and its arguments, as far as the binding
+  // got; the numbers by their place among the arguments, and the one object argument a call may have, held
+  // as the frame would hold it, at `objectAt`.
   using DeferredNumbers = std::array<float, BindPlan::kDeferredNumbers>;
-  void LeaveNumbers(const BindPlan& plan, const DeferredNumbers& values, std::size_t count) {
+  void LeaveNumbers(const BindPlan& plan, const DeferredNumbers& values, std::size_t count, Object* object = nullptr,
+                    std::size_t objectAt = 0) {
     LeaveFrame(plan);
     pending_.valueCount = static_cast<std::uint8_t>(count);
     pending_.values = values;  // whole, which is cheaper than a copy of the count
+    if (object) [[unlikely]] {
+      pending_.object = Ref<Object>(object);
+      pending_.objectAt = static_cast<std::uint8_t>(objectAt);
+    }
   }
   // The plan of the deferred binding the frame stands for, or null: a call or a return reads its variables
   // from the plan and its number arguments from DeferredArguments.
   const BindPlan* DeferredPlan() const { return pending_.plan && pending_.plan->deferred ? pending_.plan : nullptr; }
   const DeferredNumbers& DeferredArguments() const { return pending_.values; }
   std::size_t DeferredCount() const { return pending_.valueCount; }
+  // The object argument of the deferred binding, or null when it binds numbers only.
+  Object* DeferredObject() const { return pending_.object.Get(); }
+  std::size_t DeferredObjectAt() const { return pending_.objectAt; }
   // Runs a nested instruction ("then ^") with its precondition, binding and handler.
   void RunNested(std::int32_t command, const BindPlan& plan);
   SymbolTable& Table() { return *table_; }
@@ -436,7 +452,16 @@ class Script : public Object {
     std::array<std::int32_t, kPendingIndices> indices{};
     std::array<float, BindPlan::kDeferredNumbers> values{};
     std::uint8_t valueCount = 0;
+    std::uint8_t objectAt = 0;
+    Ref<Object> object;  // a deferred call's object argument
   } pending_;
+  // What both CallRegisterProcedure do around `enter`, which assigns the parameters and leaves the entry's
+  // frame.
+  template <class Enter>
+  bool EnterRegisterProcedure(std::int32_t procedure, std::size_t count, Enter enter);
+  // Lets the object argument of the last deferred binding go, after the frame stands for the new line, since
+  // its death may run code that reads the frame.
+  void DropPendingObject();
   std::int32_t currentLine_ = -1;
   std::int32_t step_ = 1;
   std::size_t blockBase_ = 0;

@@ -19,6 +19,21 @@ bool DirectAssignNumber(Script& script, const CompiledLine& line) {
   return true;
 }
 
+// "@. = #": the number is evaluated, then the variable is looked up and its property set, as the binding
+// and CmdSetPropertyNumber would.
+bool DirectSetPropertyNumber(Script& script, const CompiledLine& line) {
+  const auto& steps = line.plan.steps;
+  float value;
+  if (!steps[2].number.Evaluate(script, value)) return false;
+  script.LeaveFrame(line.plan, value);
+  SetPropertyNumber(script, steps[0].variable.slot, steps[1].value, value);
+  return true;
+}
+
+void SetPropertyNumber(Script& script, std::int32_t slot, std::int32_t word, float value) {
+  if (Object* object = script.Table().GetObject(slot)) object->SetNumberProperty(script.PropertyWord(word), value);
+}
+
 // "@[]<[]> = #" with a few indices and one number: the indices and the number are evaluated in their order,
 // then the element is written, as the binding and CmdAssignArrayNumbers would.
 bool DirectAssignElement(Script& script, const CompiledLine& line) {
@@ -135,7 +150,7 @@ void DeferBindings(const LanguageTables& language, const Command& command, BindP
   const bool callOrReturn =
       command.handler == CmdCall || command.handler == CmdCallInclude || command.handler == CmdReturn;
   if (callOrReturn && command.argumentStep == EvaluateArgumentsStep && !command.precondition)
-    plan.deferred = plan.CanDefer();
+    plan.deferred = plan.CanDefer(command.handler != CmdReturn);
   if (plan.deferred && command.handler != CmdReturn) {
     for (std::size_t i = 0; i < plan.steps.size() && plan.groupMark < 0; ++i)
       if (plan.steps[i].code == element::kGroupMark) plan.groupMark = static_cast<std::int32_t>(i);
@@ -169,6 +184,9 @@ DirectCode DirectCodeFor(const Command& command, const BindPlan& plan) {
     for (std::size_t i = 1; i + 1 < steps.size(); ++i) indices = indices && is(i, element::kIndex);
     if (indices) return DirectAssignElement;
   }
+  if (command.handler == CmdSetPropertyNumber && steps.size() == 3 && is(0, element::kVariable) &&
+      !steps[0].variable.name && is(1, element::kProperty) && is(2, element::kNumber))
+    return DirectSetPropertyNumber;
   const bool nestedOnly = steps.size() == 1 || (steps.size() == 2 && is(1, element::kNested));
   if (command.handler == CmdIf && is(0, element::kNumber) && nestedOnly) return DirectIf;
   if (command.handler == CmdElseIf && is(0, element::kNumber) && nestedOnly) return DirectElseIf;

@@ -3,6 +3,8 @@
 // leaves the frame the handler would have read, so nothing later can tell the difference.
 #pragma once
 
+#include <cstdint>
+
 namespace vantora {
 
 struct Command;
@@ -29,6 +31,10 @@ void AssignCallResults(Script& script, const BindPlan& plan);
 // that only evaluates a number.
 bool DirectAssignNumber(Script& script, const CompiledLine& line);
 bool DirectAssignElement(Script& script, const CompiledLine& line);
+// "@. = #", and what it does once its number is evaluated and its frame left: the property word's
+// property of the object in the slot is set, or the lookup reports.
+bool DirectSetPropertyNumber(Script& script, const CompiledLine& line);
+void SetPropertyNumber(Script& script, std::int32_t slot, std::int32_t word, float value);
 bool DirectIf(Script& script, const CompiledLine& line);
 bool DirectElseIf(Script& script, const CompiledLine& line);
 bool DirectElse(Script& script, const CompiledLine& line);

@@ -64,11 +64,19 @@ void EnterWithFixedParameters(Script& script, const CompiledLine& line) {
     // since an assignment may release an object whose death runs code.
     const Script::DeferredNumbers values = script.DeferredArguments();
     const std::size_t given = script.DeferredCount();
+    const Ref<Object> object = script.DeferredObject();
+    const std::size_t objectAt = script.DeferredObjectAt();
     if (given != parameters) {
       ReportCount(given, " call parameters passed to ", parameters);
     } else {
       SymbolTable& table = script.Table();
-      for (std::size_t i = 0; i < parameters; ++i) table.AssignNumber(steps[i + 1].variable.slot, values[i]);
+      for (std::size_t i = 0; i < parameters; ++i) {
+        if (object && i == objectAt) {
+          table.AssignObject(steps[i + 1].variable.slot, object.Get());
+        } else {
+          table.AssignNumber(steps[i + 1].variable.slot, values[i]);
+        }
+      }
     }
     script.LeaveVariables(line.plan);
     return;
@@ -85,7 +93,7 @@ void EnterWithFixedParameters(Script& script, const CompiledLine& line) {
 
 void AssignReturnValues(Script& script, std::span<const std::int32_t> results) {
   if (script.Log().ScriptsMustStop()) return;
-  if (script.DeferredPlan()) {
+  if (script.DeferredPlan() && !script.DeferredObject()) {
     // A return of numbers only; the frame stays as the return left it.
     const Script::DeferredNumbers values = script.DeferredArguments();
     const std::size_t given = script.DeferredCount();
@@ -223,7 +231,7 @@ void RunDeferredCall(Script& script, const BindPlan& plan) { CallDeferred(script
 void AssignCallResults(Script& script, const BindPlan& plan) {
   if (script.Log().ScriptsMustStop()) return;
   const auto results = static_cast<std::size_t>(plan.groupMark);
-  if (script.DeferredPlan()) {
+  if (script.DeferredPlan() && !script.DeferredObject()) {
     // A return of numbers only; the frame stays as the return left it. Taken first, since a report may
     // run code that binds lines.
     const Script::DeferredNumbers values = script.DeferredArguments();

@@ -337,6 +337,10 @@ class RegionCompiler {
       for (std::size_t i = 0; i + 2 < steps.size(); ++i) in.r[i] = Number(steps[i + 1].number);
       in.result = Number(steps.back().number);
       Emit(in);
+    } else if (line.direct == DirectSetPropertyNumber) {
+      Instruction in{.op = Op::kSetProperty, .slot = steps[0].variable.slot, .target = steps[1].value, .line = &line};
+      in.result = Number(steps[2].number);
+      Emit(in);
     } else if (line.direct == DirectEvaluate) {
       Instruction in{.op = Op::kEvaluate, .slot = at, .line = &line};
       in.result = Number(steps[0].number);
@@ -371,7 +375,16 @@ class RegionCompiler {
       }
     } else if (line.direct == DirectCall && line.plan.deferred) {
       Deferred(line.plan);
-      Emit({.op = Op::kCall, .count = open, .slot = at, .line = &line, .plan = &line.plan, .call = RunDeferredCall});
+      const bool object = std::any_of(line.plan.steps.begin(), line.plan.steps.end(), [](const BindPlan::Step& step) {
+        return std::any_of(step.arguments.begin(), step.arguments.end(),
+                           [](const ArgumentItem& item) { return item.kind == ArgumentItem::Kind::kObject; });
+      });
+      Emit({.op = object ? Op::kCallObject : Op::kCall,
+            .count = open,
+            .slot = at,
+            .line = &line,
+            .plan = &line.plan,
+            .call = RunDeferredCall});
     } else if (line.direct == DirectReturn && line.plan.deferred) {
       Deferred(line.plan);
       Emit({.op = Op::kReturn, .slot = at, .line = &line, .plan = &line.plan});
@@ -421,6 +434,10 @@ class RegionCompiler {
     for (const BindPlan::Step& step : plan.steps) {
       if (step.code != element::kArguments) continue;
       for (const ArgumentItem& item : step.arguments) {
+        if (item.kind == ArgumentItem::Kind::kObject) {
+          Emit({.op = Op::kObjectArgument, .object = &item.object});
+          continue;
+        }
         Instruction argument{.op = Op::kArgument};
         argument.result = Number(item.number);
         Emit(argument);
