@@ -124,6 +124,25 @@ const Case kCases[] = {
      "acc = new struct\nacc.v = 0\nt = 0\nfor i = 1 to 5\n\tcall add: @acc, i * 3\n\tcall bump: i\n\tt = t + acc.v\n"
      "return\nadd: target, amount\n\ttarget.v = (target.v + amount) % 7\nbump: n\n\tt = t * 2 + n\n\tlast = n\n",
      {"t", "last", "n", "amount"}},
+    {"calls: an object argument the procedure frees, under either name, and sets after",
+     "acc = new struct\nacc.v = 1\nt = 0\nfor i = 1 to 4\n\tcall add: @acc, i\n\tt = t * 10 + acc.v\n\tif i == 2\n"
+     "\t\tcall drop: i, @acc\n\t\tacc = new struct\n\t\tacc.v = 5\nreturn\nadd: target, amount\n"
+     "\ttarget.v = (target.v + amount) % 9\ndrop: n, target\n\tfree acc\n\ttarget.v = n\n\tt = t + target.v\n"
+     "\tfree target\n\tx = target.v\n",
+     {"t", "x", "n", "amount"},
+     true},
+    {"calls: object arguments that are numbers or undefined, and a call's frame read as results",
+     "acc = new struct\nn = 2\nr = 0\nfor i = 1 to 3\n\tcall add: @n, i\n\tcall add: @q, i\n\tcall add: @acc, q\n"
+     "\tr = call f: i\n\tk = call h\nreturn\nadd: target, amount\n\ttarget.v = target.v + amount\n"
+     "f: m\n\tcall nowhere: @acc, m\nh:\n\tcall add: @acc, 3\n",
+     {"r", "k", "n", "i"},
+     true},
+    {"a property set on a number variable", "n = 3\nfor i = 1 to 2\n\tn.v = i\n\tm = i\n", {"n", "m", "i"}},
+    {"property sets: numbers, undefined and freed variables, an operand error, in lenient mode",
+     "s = new struct\nn = 3\nt = 0\nfor i = 1 to 3\n\ts.v = s.v * 2 + i\n\tn.v = i\n\tu.v = i\n\ts.w = q + 1\n"
+     "\tt = t + s.v + s.w\n\tif i == 2\n\t\tfree s\nr = s.v\n",
+     {"t", "r", "i"},
+     true},
     {"calls: wrong counts, an undefined procedure, a parameter that holds an object",
      "s = new struct\nr = 0\nfor i = 1 to 3\n\tv = call f: i, 2\n\ta, b = call f: i\n\tw = call nowhere: i\n"
      "\tcall g: i\n\tr = r + a + i\nreturn\nlocal f: n\n\treturn n * 2\ng: s\n\tr = r + 100\n",
