@@ -250,6 +250,14 @@ class Script : public Object {
   const BindPlan* DeferredPlan() const { return pending_.plan && pending_.plan->deferred ? pending_.plan : nullptr; }
   const DeferredNumbers& DeferredArguments() const { return pending_.values; }
   std::size_t DeferredCount() const { return pending_.valueCount; }
+  // How many arguments the frame holds, built only when that cannot be told from what a line left.
+  std::size_t FrameArgumentCount() {
+    if (!pending_.plan) return frame_->argumentKinds.size();
+    if (pending_.plan->deferred) return pending_.valueCount;
+    for (const BindPlan::Step& step : pending_.plan->steps)
+      if (step.code == element::kArguments) return Frame().argumentKinds.size();
+    return 0;
+  }
   // The object argument of the deferred binding, or null when it binds numbers only.
   Object* DeferredObject() const { return pending_.object.Get(); }
   std::size_t DeferredObjectAt() const { return pending_.objectAt; }

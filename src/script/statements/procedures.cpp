@@ -93,6 +93,8 @@ void EnterWithFixedParameters(Script& script, const CompiledLine& line) {
 
 void AssignReturnValues(Script& script, std::span<const std::int32_t> results) {
   if (script.Log().ScriptsMustStop()) return;
+  // No results, and none handed back (a procedure whose last line was no return): nothing to assign.
+  if (results.empty() && script.FrameArgumentCount() == 0) return;
   if (script.DeferredPlan() && !script.DeferredObject()) {
     // A return of numbers only; the frame stays as the return left it.
     const Script::DeferredNumbers values = script.DeferredArguments();
