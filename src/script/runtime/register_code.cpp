@@ -27,6 +27,13 @@ using Op = RegisterOp;
   return !log.ScriptsMustStop();
 }
 
+// After a call: the code goes on with its next instruction only when the run came back to the call's line,
+// with the blocks the code had open there, and break mode did not start.
+[[gnu::always_inline]] inline bool CallStayed(Script& script, const RegisterInstruction& in, std::size_t depth) {
+  return script.CurrentLine() == in.slot && script.Step() == 1 && script.BlockDepth() == depth + in.count &&
+         !IsBreakModeOn();
+}
+
 [[gnu::always_inline]] inline bool ReadNumber(Script& script, std::int32_t slot, float& out) {
   return script.Table().PeekNumber(slot, out) || ReadNumberOperandSlow(script, slot, false, out);
 }
@@ -444,9 +451,7 @@ RegisterExit RunCode(Script& script, const RegisterCode& code, std::int32_t from
       ip->call(script, plan);
     }
     if (!LineDone(script, log)) return RegisterExit::kStop;
-    if (script.CurrentLine() != ip->slot || script.Step() != 1 || script.BlockDepth() != depth + ip->count ||
-        IsBreakModeOn())
-      return RegisterExit::kAfterLine;
+    if (!CallStayed(script, *ip, depth)) return RegisterExit::kAfterLine;
     NEXT;
   }
   op_kCallObject : {
@@ -468,9 +473,7 @@ RegisterExit RunCode(Script& script, const RegisterCode& code, std::int32_t from
       ip->call(script, plan);
     }
     if (!LineDone(script, log)) return RegisterExit::kStop;
-    if (script.CurrentLine() != ip->slot || script.Step() != 1 || script.BlockDepth() != depth + ip->count ||
-        IsBreakModeOn())
-      return RegisterExit::kAfterLine;
+    if (!CallStayed(script, *ip, depth)) return RegisterExit::kAfterLine;
     NEXT;
   }
   op_kReturn : {
