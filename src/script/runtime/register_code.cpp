@@ -84,8 +84,8 @@ void WriteElement(Script& script, const RegisterInstruction& in, const float* re
   StoreElement(script, in, indices, reg[in.result]);
 }
 
-// The indices of kElementLoad when each is had without a message: number variables, and sums that stay
-// finite. False when any is not; nothing has been read then.
+// The indices of kElementLoad and kStoreElement when each is had without a message: number variables, and sums that
+// stay finite. False when any is not; nothing has been read then.
 [[gnu::always_inline]] inline bool PeekIndices(SymbolTable& table, const RegisterIndex* index, std::size_t count,
                                                std::int32_t* out) {
   for (std::size_t i = 0; i < count; ++i, ++index) {
@@ -102,7 +102,8 @@ void WriteElement(Script& script, const RegisterInstruction& in, const float* re
   return true;
 }
 
-// The indices of kStoreElement the long way, as their reads and operators would run, with their messages.
+// The indices of kElementLoad and kStoreElement the long way, as their reads and operators would run, with their
+// messages.
 [[gnu::noinline]] bool ReadIndicesSlowly(Script& script, const RegisterIndex* index, std::size_t count,
                                          std::int32_t* out) {
   for (std::size_t i = 0; i < count; ++i, ++index) {

@@ -94,8 +94,8 @@ struct RegisterInstruction {
   const NumberExpr::Op* operation = nullptr;
   const CompiledLine* line = nullptr;
   void (*handler)(Script&) = nullptr;                // kWhile: the end handler of the loop's block
-  const BindPlan* plan = nullptr;                    // kArguments, kCall, kReturn: the deferred binding
-  void (*call)(Script&, const BindPlan&) = nullptr;  // kCall: runs the call once its numbers are left
+  const BindPlan* plan = nullptr;                    // kArguments, kCall, kCallObject, kReturn: the deferred binding
+  void (*call)(Script&, const BindPlan&) = nullptr;  // kCall, kCallObject: runs the call once its arguments are left
 };
 
 // An index of kElementLoad and kStoreElement: a constant, a variable, or a variable plus or minus a constant (`value`,

@@ -328,15 +328,7 @@ Script* Script::RootScript() {
 
 [[gnu::always_inline]] inline void Script::PopRunContext(RunContext& context) {
   PopTransform(context.mark);
-  while (blocks_.size() > blockBase_) {
-    // A block without loop state or pushed transform mark (a procedure's, a case body) has nothing to let go of.
-    const Block& top = blocks_.back();
-    if (!top.state && top.mark != Mark::kPushed) {
-      blocks_.pop_back();
-    } else {
-      PopBlock();
-    }
-  }
+  while (blocks_.size() > blockBase_) PopBlock();
   // A local table ends with the run that installed it, however that run was reached.
   if (localTableActive_) EndLocalTable(context.savedTable);
   currentLine_ = context.line;

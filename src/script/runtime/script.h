@@ -4,12 +4,10 @@
 // are instances held by the including script, their names linked into its table.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>

@@ -319,7 +319,7 @@ class RegionCompiler {
       Instruction in{.op = Op::kAssign, .slot = steps[0].variable.slot, .line = &line};
       in.result = Number(steps[1].number);
       Emit(in);
-    } else if (line.direct == DirectAssignElement && steps.size() <= 6 && steps.back().number.IsConstant() &&
+    } else if (line.direct == DirectAssignElement && steps.back().number.IsConstant() &&
                std::all_of(steps.begin() + 1, steps.end() - 1,
                            [](const BindPlan::Step& step) { return IsDirectIndex(step.number); })) {
       // A constant into an element: the indices are read by the store itself.
