@@ -73,7 +73,7 @@ class StatusLog {
   std::int32_t Line() const { return line_; }
 
   // The host's debug mode, which enables the debug traces (ReportTrace).
-  bool IsDebugMode() const { return Host().IsDebugMode(); }
+  bool IsDebugMode() const { return host_ && host_->IsDebugMode(); }  // the console host has none
   bool ScriptsMustStop() const { return errorCount_ != 0 || abort_.load(std::memory_order_relaxed); }
   bool IsAbortRequested() const { return abort_.load(std::memory_order_relaxed); }
   std::int32_t ErrorCount() const { return errorCount_; }

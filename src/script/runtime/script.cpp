@@ -692,7 +692,7 @@ void Script::EndBlock() {
 bool Script::IsDeepElsePending(std::int32_t indentation) const {
   if (indentation < 64) return false;
   const auto at = static_cast<std::size_t>(indentation - 64);
-  return at < pendingElse_.size() && pendingElse_[at];
+  return at < pendingElse_.size() && pendingElse_[at] != 0;
 }
 
 void Script::SetDeepElsePending(std::int32_t indentation, bool pending) {
@@ -700,9 +700,9 @@ void Script::SetDeepElsePending(std::int32_t indentation, bool pending) {
   const auto at = static_cast<std::size_t>(indentation - 64);
   if (at >= pendingElse_.size()) {
     if (!pending) return;
-    pendingElse_.resize(at + 1, false);
+    pendingElse_.resize(at + 1, 0);
   }
-  pendingElse_[at] = pending;
+  pendingElse_[at] = pending ? 1 : 0;
 }
 
 void Script::DropPendingObject() { Ref<Object> dropped = std::move(pending_.object); }

@@ -472,9 +472,9 @@ class Script : public Object {
   std::int32_t step_ = 1;
   std::size_t blockBase_ = 0;
   bool localTableActive_ = false;
-  std::uint64_t pendingElseLow_ = 0;  // indentations 0 to 63; deeper ones in pendingElse_
-  std::vector<bool> pendingElse_;
-  std::vector<std::vector<bool>> savedDeepElse_;  // of the interrupted run contexts that had deeper levels
+  std::uint64_t pendingElseLow_ = 0;                      // indentations 0 to 63; deeper ones in pendingElse_
+  std::vector<std::uint8_t> pendingElse_;                 // bytes, not bits: the run context tests it on every call
+  std::vector<std::vector<std::uint8_t>> savedDeepElse_;  // of the interrupted run contexts that had deeper levels
   std::vector<Block> blocks_;
   std::vector<std::unique_ptr<BlockFrame>> loopStates_;  // addresses stay while the stack grows
   std::size_t loopStatesUsed_ = 0;
