@@ -123,7 +123,7 @@ void StatusLog::AddError(std::string_view text, bool showNow) {
 void StatusLog::CountUnlessIgnored() {
   // The project's property decides first; the setting only when there is no project or it does not ignore.
   if (Host().ProjectIgnoresErrors() || GetSettingNumber("Options", "IgnoreError", 0) != 0) return;
-  ++errorCount_;
+  CountError();
 }
 
 void StatusLog::BeepOnce() {
@@ -174,17 +174,18 @@ void StatusLog::PushScript(const std::string* name) {
 
 void StatusLog::RequestAbort() {
   Host().CancelBlockingCall();
-  abort_.store(true, std::memory_order_relaxed);
+  stopReasons_.fetch_or(kAborted, std::memory_order_relaxed);
   Host().OnAbort();
 }
 
 void StatusLog::RequestStop() {
   stop_.store(true, std::memory_order_relaxed);
-  abort_.store(true, std::memory_order_relaxed);
+  stopReasons_.fetch_or(kAborted, std::memory_order_relaxed);
 }
 
 void StatusLog::ClearAbort() {
-  if (Host().HasGraphicsWindow() && !IsStopRequested()) abort_.store(false, std::memory_order_relaxed);
+  if (Host().HasGraphicsWindow() && !IsStopRequested())
+    stopReasons_.fetch_and(static_cast<std::uint8_t>(~kAborted), std::memory_order_relaxed);
 }
 
 void StatusLog::ResetUnlessRunning() {
@@ -199,8 +200,12 @@ void StatusLog::Reset() {
   elementStack_.clear();
   scriptStack_.clear();
   warningKind_ = plainKind_ = warningSeen_ = beeped_ = false;
-  abort_.store(IsStopRequested(), std::memory_order_relaxed);
-  errorCount_ = 0;
+  if (IsStopRequested()) {
+    stopReasons_.fetch_or(kAborted, std::memory_order_relaxed);
+  } else {
+    stopReasons_.fetch_and(static_cast<std::uint8_t>(~kAborted), std::memory_order_relaxed);
+  }
+  ClearErrorCount();
 }
 
 void StatusLog::ShowSummary() {

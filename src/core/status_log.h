@@ -74,11 +74,18 @@ class StatusLog {
 
   // The host's debug mode, which enables the debug traces (ReportTrace).
   bool IsDebugMode() const { return host_ && host_->IsDebugMode(); }  // the console host has none
-  bool ScriptsMustStop() const { return errorCount_ != 0 || abort_.load(std::memory_order_relaxed); }
-  bool IsAbortRequested() const { return abort_.load(std::memory_order_relaxed); }
+  // One load: the executor asks after every line.
+  bool ScriptsMustStop() const { return stopReasons_.load(std::memory_order_relaxed) != 0; }
+  bool IsAbortRequested() const { return (stopReasons_.load(std::memory_order_relaxed) & kAborted) != 0; }
   std::int32_t ErrorCount() const { return errorCount_; }
-  void ClearErrorCount() { errorCount_ = 0; }
-  void CountError() { ++errorCount_; }
+  void ClearErrorCount() {
+    errorCount_ = 0;
+    stopReasons_.fetch_and(static_cast<std::uint8_t>(~kErrorsCounted), std::memory_order_relaxed);
+  }
+  void CountError() {
+    ++errorCount_;
+    stopReasons_.fetch_or(kErrorsCounted, std::memory_order_relaxed);
+  }
   void RequestAbort();
   void ClearAbort();
   // From any thread, for a request to end the program (SIGINT, SIGTERM): scripts stop at their next line, and
@@ -111,8 +118,10 @@ class StatusLog {
   bool plainKind_ = false;
   bool warningKind_ = false;
   bool warningSeen_ = false;
-  // Atomic so that RequestStop may come from another thread; relaxed, since each is a flag on its own.
-  std::atomic<bool> abort_ = false;
+  // Why scripts must stop, as bits: errors were counted, an abort was requested. Atomic so that RequestStop
+  // may come from another thread; relaxed, since each is a flag on its own.
+  static constexpr std::uint8_t kErrorsCounted = 1, kAborted = 2;
+  std::atomic<std::uint8_t> stopReasons_ = 0;
   std::atomic<bool> stop_ = false;
   std::string message_;
   std::string lastMessage_;

@@ -25,6 +25,19 @@ inline float RoundToDigits(float a, float b, bool up) {
   return NarrowResult((up ? std::ceil(scaled) : std::floor(scaled)) / scale);
 }
 
+// "%", which never reports: 0 for a zero divisor, else the remainder with the sign of a.
+inline float Remainder(float a, float b) {
+  if (b == 0.0f) return 0.0f;
+  if (std::fabs(a) < 16777216.0f && std::fabs(b) < 16777216.0f &&
+      static_cast<float>(static_cast<std::int32_t>(a)) == a && static_cast<float>(static_cast<std::int32_t>(b)) == b) {
+    // Whole operands: the quotient of two such numbers is never rounded across a whole number, so this is
+    // the exact remainder.
+    const double quotient = static_cast<double>(static_cast<std::int64_t>(double{a} / double{b}));
+    return static_cast<float>(double{a} - double{b} * quotient);
+  }
+  return static_cast<float>(std::fmod(double{a}, double{b}));
+}
+
 }  // namespace operators
 
 // Applies one function or operator to the register a (and b); false when it reported and the scripts must stop.
@@ -67,18 +80,7 @@ inline float RoundToDigits(float a, float b, bool up) {
       }
       break;
     case OpCode::kRemainder:
-      if (b == 0.0f) {
-        a = 0.0f;
-      } else if (std::fabs(a) < 16777216.0f && std::fabs(b) < 16777216.0f &&
-                 static_cast<float>(static_cast<std::int32_t>(a)) == a &&
-                 static_cast<float>(static_cast<std::int32_t>(b)) == b) {
-        // Whole operands: the quotient of two such numbers is never rounded across a whole number, so
-        // this is the exact remainder, with the sign of a.
-        const double quotient = static_cast<double>(static_cast<std::int64_t>(double{a} / double{b}));
-        a = static_cast<float>(double{a} - double{b} * quotient);
-      } else {
-        a = static_cast<float>(std::fmod(double{a}, double{b}));
-      }
+      a = operators::Remainder(a, b);
       break;
     case OpCode::kAdd:
       a = NarrowResult(a + b);

@@ -300,7 +300,7 @@ RegisterExit RunCode(Script& script, const RegisterCode& code, std::int32_t from
     NEXT;
   op_kRemainder:
     if (ip->preload && !ReadNumber(script, ip->slot, reg[ip->r[1]])) goto failed;
-    ApplyOperator(*ip->operation, reg[ip->result], ip->immediate ? ip->value : reg[ip->r[0]]);  // never reports
+    reg[ip->result] = operators::Remainder(reg[ip->result], ip->immediate ? ip->value : reg[ip->r[0]]);
     NEXT;
   op_kEqual:
     if (ip->preload && !ReadNumber(script, ip->slot, reg[ip->r[1]])) goto failed;
