@@ -34,6 +34,11 @@ const Case kCases[] = {
      "\tz = a[i + 2]\n\ta[i] = i\n\tf = f + a[i - 1]\n\tm = 1e30 * 1e30\n",
      {"y", "f", "i", "z", "m"},
      true},
+    {"each form of an operator, and reads that fail before one",
+     "s = new struct\nt = 2\nc = 0\nfor i = 1 to 3\n\ta = q + 1\n\tb = t < i\n\tc = c + t % 2\n\td = s * 2\n"
+     "\te = t - i\n\tf = i >= t\n\tg = i != 2\n\th = t <= i\n\tk = t == i\n\tm = i > t\n",
+     {"a", "b", "c", "d", "e", "f", "g", "h", "k", "m", "i"},
+     true},
     {"fractional steps",
      "c = 0\nfor t = 0 to 1 step 0.1\n\tc++\nfor u = 1 to 0 step -0.25\n\tc = c + u\n",
      {"c", "t", "u"}},

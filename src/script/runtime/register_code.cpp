@@ -198,19 +198,28 @@ RegisterExit RunCode(Script& script, const RegisterCode& code, std::int32_t from
   // The object of an element read, held from the test of its variable until its indices are read.
   Ref<Object> element;
   // Threaded dispatch: every operation jumps straight to the next one's code.
+#define OPERATOR_FORMS(name) \
+  &&op_k##name, &&op_k##name##Constant, &&op_k##name##AfterRead, &&op_k##name##ConstantAfterRead,
   static const void* const kOperations[] = {
-      &&op_kLine,          &&op_kJump,         &&op_kExit,           &&op_kPopBlock,
-      &&op_kConstant,      &&op_kLoad,         &&op_kIncrement,      &&op_kTerm,
-      &&op_kExpression,    &&op_kElementCheck, &&op_kElementRead,    &&op_kElementLoad,
-      &&op_kOperator,      &&op_kAdd,          &&op_kSubtract,       &&op_kMultiply,
-      &&op_kRemainder,     &&op_kEqual,        &&op_kLess,           &&op_kGreater,
-      &&op_kGreaterEqual,  &&op_kLessEqual,    &&op_kNotEqual,       &&op_kAssign,
-      &&op_kAssignElement, &&op_kStoreElement, &&op_kSetProperty,    &&op_kIf,
-      &&op_kElseIf,        &&op_kElse,         &&op_kEvaluate,       &&op_kWhile,
-      &&op_kForEnter,      &&op_kForStep,      &&op_kBreak,          &&op_kContinue,
-      &&op_kArguments,     &&op_kArgument,     &&op_kObjectArgument, &&op_kCall,
-      &&op_kCallObject,    &&op_kReturn,       &&op_kFailTo,         &&op_kNestedFailed,
-      &&op_kDirect,        &&op_kGeneral};
+      &&op_kLine,           &&op_kJump,
+      &&op_kExit,           &&op_kPopBlock,
+      &&op_kConstant,       &&op_kLoad,
+      &&op_kIncrement,      &&op_kTerm,
+      &&op_kExpression,     &&op_kElementCheck,
+      &&op_kElementRead,    &&op_kElementLoad,
+      &&op_kOperator,       VANTORA_REGISTER_OPERATORS(OPERATOR_FORMS) && op_kAssign,
+      &&op_kAssignElement,  &&op_kStoreElement,
+      &&op_kSetProperty,    &&op_kIf,
+      &&op_kElseIf,         &&op_kElse,
+      &&op_kEvaluate,       &&op_kWhile,
+      &&op_kForEnter,       &&op_kForStep,
+      &&op_kBreak,          &&op_kContinue,
+      &&op_kArguments,      &&op_kArgument,
+      &&op_kObjectArgument, &&op_kCall,
+      &&op_kCallObject,     &&op_kReturn,
+      &&op_kFailTo,         &&op_kNestedFailed,
+      &&op_kDirect,         &&op_kGeneral};
+#undef OPERATOR_FORMS
   static_assert(std::size(kOperations) == static_cast<std::size_t>(Op::kGeneral) + 1);
   const RegisterInstruction* ip;
 #define NEXT                                             \
@@ -285,47 +294,35 @@ RegisterExit RunCode(Script& script, const RegisterCode& code, std::int32_t from
     if (ip->preload && !ReadNumber(script, ip->slot, reg[ip->r[1]])) goto failed;
     if (!ApplyOperator(*ip->operation, reg[ip->result], ip->immediate ? ip->value : reg[ip->r[0]])) goto failed;
     NEXT;
-  // The commonest operators, as ApplyOperator does them.
-  op_kAdd:
-    if (ip->preload && !ReadNumber(script, ip->slot, reg[ip->r[1]])) goto failed;
-    reg[ip->result] = NarrowResult(reg[ip->result] + (ip->immediate ? ip->value : reg[ip->r[0]]));
-    NEXT;
-  op_kSubtract:
-    if (ip->preload && !ReadNumber(script, ip->slot, reg[ip->r[1]])) goto failed;
-    reg[ip->result] = NarrowResult(reg[ip->result] - (ip->immediate ? ip->value : reg[ip->r[0]]));
-    NEXT;
-  op_kMultiply:
-    if (ip->preload && !ReadNumber(script, ip->slot, reg[ip->r[1]])) goto failed;
-    reg[ip->result] = NarrowResult(reg[ip->result] * (ip->immediate ? ip->value : reg[ip->r[0]]));
-    NEXT;
-  op_kRemainder:
-    if (ip->preload && !ReadNumber(script, ip->slot, reg[ip->r[1]])) goto failed;
-    reg[ip->result] = operators::Remainder(reg[ip->result], ip->immediate ? ip->value : reg[ip->r[0]]);
-    NEXT;
-  op_kEqual:
-    if (ip->preload && !ReadNumber(script, ip->slot, reg[ip->r[1]])) goto failed;
-    reg[ip->result] = reg[ip->result] == (ip->immediate ? ip->value : reg[ip->r[0]]) ? 1.0f : 0.0f;
-    NEXT;
-  op_kLess:
-    if (ip->preload && !ReadNumber(script, ip->slot, reg[ip->r[1]])) goto failed;
-    reg[ip->result] = reg[ip->result] < (ip->immediate ? ip->value : reg[ip->r[0]]) ? 1.0f : 0.0f;
-    NEXT;
-  op_kGreater:
-    if (ip->preload && !ReadNumber(script, ip->slot, reg[ip->r[1]])) goto failed;
-    reg[ip->result] = reg[ip->result] > (ip->immediate ? ip->value : reg[ip->r[0]]) ? 1.0f : 0.0f;
-    NEXT;
-  op_kGreaterEqual:
-    if (ip->preload && !ReadNumber(script, ip->slot, reg[ip->r[1]])) goto failed;
-    reg[ip->result] = reg[ip->result] >= (ip->immediate ? ip->value : reg[ip->r[0]]) ? 1.0f : 0.0f;
-    NEXT;
-  op_kLessEqual:
-    if (ip->preload && !ReadNumber(script, ip->slot, reg[ip->r[1]])) goto failed;
-    reg[ip->result] = reg[ip->result] <= (ip->immediate ? ip->value : reg[ip->r[0]]) ? 1.0f : 0.0f;
-    NEXT;
-  op_kNotEqual:
-    if (ip->preload && !ReadNumber(script, ip->slot, reg[ip->r[1]])) goto failed;
-    reg[ip->result] = reg[ip->result] != (ip->immediate ? ip->value : reg[ip->r[0]]) ? 1.0f : 0.0f;
-    NEXT;
+    // The commonest operators, as ApplyOperator does them, in their four forms.
+#define OPERATOR(name, apply)                                                                    \
+  op_k##name : {                                                                                 \
+    float& a = reg[ip->result];                                                                  \
+    const float b = reg[ip->r[0]];                                                               \
+    apply;                                                                                       \
+    NEXT;                                                                                        \
+  }                                                                                              \
+  op_k##name##Constant : {                                                                       \
+    float& a = reg[ip->result];                                                                  \
+    const float b = ip->value;                                                                   \
+    apply;                                                                                       \
+    NEXT;                                                                                        \
+  }                                                                                              \
+  op_k##name##AfterRead : if (!ReadNumber(script, ip->slot, reg[ip->r[1]])) goto failed;         \
+  goto op_k##name;                                                                               \
+  op_k##name##ConstantAfterRead : if (!ReadNumber(script, ip->slot, reg[ip->r[1]])) goto failed; \
+  goto op_k##name##Constant;
+    OPERATOR(Add, a = NarrowResult(a + b))
+    OPERATOR(Subtract, a = NarrowResult(a - b))
+    OPERATOR(Multiply, a = NarrowResult(a * b))
+    OPERATOR(Remainder, a = operators::Remainder(a, b))  // never reports
+    OPERATOR(Equal, a = a == b ? 1.0f : 0.0f)
+    OPERATOR(Less, a = a < b ? 1.0f : 0.0f)
+    OPERATOR(Greater, a = a > b ? 1.0f : 0.0f)
+    OPERATOR(GreaterEqual, a = a >= b ? 1.0f : 0.0f)
+    OPERATOR(LessEqual, a = a <= b ? 1.0f : 0.0f)
+    OPERATOR(NotEqual, a = a != b ? 1.0f : 0.0f)
+#undef OPERATOR
 
   op_kAssign : {
     const float value = reg[ip->result];

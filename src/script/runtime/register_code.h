@@ -34,16 +34,13 @@ enum class RegisterOp : std::uint8_t {
   kElementRead,
   kElementLoad,  // an element read whose indices are constants, variables or a variable and a constant
   kOperator,
-  kAdd,
-  kSubtract,
-  kMultiply,
-  kRemainder,
-  kEqual,
-  kLess,
-  kGreater,
-  kGreaterEqual,
-  kLessEqual,
-  kNotEqual,
+// The commonest operators have an instruction each, in four forms (RegisterOperatorForm), so that running one
+// tests nothing about its operands.
+#define VANTORA_REGISTER_OPERATORS(X) \
+  X(Add) X(Subtract) X(Multiply) X(Remainder) X(Equal) X(Less) X(Greater) X(GreaterEqual) X(LessEqual) X(NotEqual)
+#define VANTORA_OPERATOR_FORMS(name) k##name, k##name##Constant, k##name##AfterRead, k##name##ConstantAfterRead,
+  VANTORA_REGISTER_OPERATORS(VANTORA_OPERATOR_FORMS)
+#undef VANTORA_OPERATOR_FORMS
   // Statements of the subset.
   kAssign,
   kAssignElement,
@@ -70,6 +67,12 @@ enum class RegisterOp : std::uint8_t {
   kDirect,
   kGeneral,
 };
+
+// The form of one of those operators: its right operand is register r[0], or the constant `value`; and it
+// first reads variable `slot` into register r[1], as a kLoad would, or not.
+inline RegisterOp RegisterOperatorForm(RegisterOp op, bool constant, bool afterRead) {
+  return static_cast<RegisterOp>(static_cast<int>(op) + (constant ? 1 : 0) + (afterRead ? 2 : 0));
+}
 
 struct RegisterInstruction {
   RegisterOp op = RegisterOp::kJump;

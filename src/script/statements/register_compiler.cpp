@@ -286,6 +286,7 @@ class RegionCompiler {
         in.slot = load.slot;
         in.r[1] = load.result;
       }
+      if (in.op != Op::kOperator) in.op = RegisterOperatorForm(in.op, in.immediate, in.preload);
       Emit(in);
     }
     return static_cast<std::uint16_t>(base + expression.result);
