@@ -39,6 +39,11 @@ const Case kCases[] = {
      "\te = t - i\n\tf = i >= t\n\tg = i != 2\n\th = t <= i\n\tk = t == i\n\tm = i > t\n",
      {"a", "b", "c", "d", "e", "f", "g", "h", "k", "m", "i"},
      true},
+    {"a variable argument that cannot be read",
+     "r = 0\nfor i = 1 to 3\n\tv = call f: i, q\n\tw = call f: i, r\n\tr = r + v + w\nreturn\nf: a, b\n\treturn a + "
+     "b\n",
+     {"r", "v", "w", "i"},
+     true},
     {"fractional steps",
      "c = 0\nfor t = 0 to 1 step 0.1\n\tc++\nfor u = 1 to 0 step -0.25\n\tc = c + u\n",
      {"c", "t", "u"}},

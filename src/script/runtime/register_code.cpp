@@ -201,24 +201,25 @@ RegisterExit RunCode(Script& script, const RegisterCode& code, std::int32_t from
 #define OPERATOR_FORMS(name) \
   &&op_k##name, &&op_k##name##Constant, &&op_k##name##AfterRead, &&op_k##name##ConstantAfterRead,
   static const void* const kOperations[] = {
-      &&op_kLine,           &&op_kJump,
-      &&op_kExit,           &&op_kPopBlock,
-      &&op_kConstant,       &&op_kLoad,
-      &&op_kIncrement,      &&op_kTerm,
-      &&op_kExpression,     &&op_kElementCheck,
-      &&op_kElementRead,    &&op_kElementLoad,
-      &&op_kOperator,       VANTORA_REGISTER_OPERATORS(OPERATOR_FORMS) && op_kAssign,
-      &&op_kAssignElement,  &&op_kStoreElement,
-      &&op_kSetProperty,    &&op_kIf,
-      &&op_kElseIf,         &&op_kElse,
-      &&op_kEvaluate,       &&op_kWhile,
-      &&op_kForEnter,       &&op_kForStep,
-      &&op_kBreak,          &&op_kContinue,
-      &&op_kArguments,      &&op_kArgument,
-      &&op_kObjectArgument, &&op_kCall,
-      &&op_kCallObject,     &&op_kReturn,
-      &&op_kFailTo,         &&op_kNestedFailed,
-      &&op_kDirect,         &&op_kGeneral};
+      &&op_kLine,          &&op_kJump,
+      &&op_kExit,          &&op_kPopBlock,
+      &&op_kConstant,      &&op_kLoad,
+      &&op_kIncrement,     &&op_kTerm,
+      &&op_kExpression,    &&op_kElementCheck,
+      &&op_kElementRead,   &&op_kElementLoad,
+      &&op_kOperator,      VANTORA_REGISTER_OPERATORS(OPERATOR_FORMS) && op_kAssign,
+      &&op_kAssignElement, &&op_kStoreElement,
+      &&op_kSetProperty,   &&op_kIf,
+      &&op_kElseIf,        &&op_kElse,
+      &&op_kEvaluate,      &&op_kWhile,
+      &&op_kForEnter,      &&op_kForStep,
+      &&op_kBreak,         &&op_kContinue,
+      &&op_kArguments,     &&op_kArgument,
+      &&op_kArgumentRead,  &&op_kObjectArgument,
+      &&op_kCall,          &&op_kCallObject,
+      &&op_kReturn,        &&op_kFailTo,
+      &&op_kNestedFailed,  &&op_kDirect,
+      &&op_kGeneral};
 #undef OPERATOR_FORMS
   static_assert(std::size(kOperations) == static_cast<std::size_t>(Op::kGeneral) + 1);
   const RegisterInstruction* ip;
@@ -424,6 +425,10 @@ RegisterExit RunCode(Script& script, const RegisterCode& code, std::int32_t from
     NEXT;
   op_kArgument:
     numbers[bound++] = reg[ip->result];
+    NEXT;
+  op_kArgumentRead:
+    if (!ReadNumber(script, ip->slot, numbers[bound])) goto failed;
+    ++bound;
     NEXT;
   op_kObjectArgument:
     argument = ip->object->Evaluate(script);

@@ -57,6 +57,7 @@ enum class RegisterOp : std::uint8_t {
   kContinue,
   kArguments,       // a deferred binding starts: the numbers of a call or return
   kArgument,        // the next number of it
+  kArgumentRead,    // the next number of it, the value of variable `slot`, as a kLoad would read it
   kObjectArgument,  // its object argument, a plain variable
   kCall,
   kCallObject,  // a kCall whose binding has an object argument

@@ -441,6 +441,12 @@ class RegionCompiler {
         }
         Instruction argument{.op = Op::kArgument};
         argument.result = Number(item.number);
+        if (const Instruction& last = out_.code.back(); last.op == Op::kLoad && last.result == argument.result) {
+          // A plain variable: read straight into the binding.
+          argument.op = Op::kArgumentRead;
+          argument.slot = last.slot;
+          out_.code.pop_back();
+        }
         Emit(argument);
       }
     }
