@@ -178,13 +178,10 @@ void StatusLog::RequestAbort() {
   Host().OnAbort();
 }
 
-void StatusLog::RequestStop() {
-  stop_.store(true, std::memory_order_relaxed);
-  stopReasons_.fetch_or(kAborted, std::memory_order_relaxed);
-}
+void StatusLog::RequestStop() { stopReasons_.fetch_or(kStopRequested, std::memory_order_relaxed); }
 
 void StatusLog::ClearAbort() {
-  if (Host().HasGraphicsWindow() && !IsStopRequested())
+  if (Host().HasGraphicsWindow())
     stopReasons_.fetch_and(static_cast<std::uint8_t>(~kAborted), std::memory_order_relaxed);
 }
 
@@ -200,11 +197,7 @@ void StatusLog::Reset() {
   elementStack_.clear();
   scriptStack_.clear();
   warningKind_ = plainKind_ = warningSeen_ = beeped_ = false;
-  if (IsStopRequested()) {
-    stopReasons_.fetch_or(kAborted, std::memory_order_relaxed);
-  } else {
-    stopReasons_.fetch_and(static_cast<std::uint8_t>(~kAborted), std::memory_order_relaxed);
-  }
+  stopReasons_.fetch_and(static_cast<std::uint8_t>(~kAborted), std::memory_order_relaxed);  // a stop request stays
   ClearErrorCount();
 }
 

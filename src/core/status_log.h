@@ -76,7 +76,9 @@ class StatusLog {
   bool IsDebugMode() const { return host_ && host_->IsDebugMode(); }  // the console host has none
   // One load: the executor asks after every line.
   bool ScriptsMustStop() const { return stopReasons_.load(std::memory_order_relaxed) != 0; }
-  bool IsAbortRequested() const { return (stopReasons_.load(std::memory_order_relaxed) & kAborted) != 0; }
+  bool IsAbortRequested() const {
+    return (stopReasons_.load(std::memory_order_relaxed) & (kAborted | kStopRequested)) != 0;
+  }
   std::int32_t ErrorCount() const { return errorCount_; }
   void ClearErrorCount() {
     errorCount_ = 0;
@@ -92,7 +94,7 @@ class StatusLog {
   // nothing clears the abort again. The engine's own thread does the rest of RequestAbort when it sees the quit
   // message that the requester posts beside it.
   void RequestStop();
-  bool IsStopRequested() const { return stop_.load(std::memory_order_relaxed); }
+  bool IsStopRequested() const { return (stopReasons_.load(std::memory_order_relaxed) & kStopRequested) != 0; }
   // Resets unless a project or script is running.
   void ResetUnlessRunning();
   void Reset();
@@ -120,9 +122,10 @@ class StatusLog {
   bool warningSeen_ = false;
   // Why scripts must stop, as bits: errors were counted, an abort was requested. Atomic so that RequestStop
   // may come from another thread; relaxed, since each is a flag on its own.
-  static constexpr std::uint8_t kErrorsCounted = 1, kAborted = 2;
+  // A stop request is a reason of its own, which nothing clears: it also counts as an abort, so that clearing
+  // the abort cannot undo a request that came in meanwhile.
+  static constexpr std::uint8_t kErrorsCounted = 1, kAborted = 2, kStopRequested = 4;
   std::atomic<std::uint8_t> stopReasons_ = 0;
-  std::atomic<bool> stop_ = false;
   std::string message_;
   std::string lastMessage_;
   std::vector<std::string> elementStack_;

@@ -208,6 +208,19 @@ TEST_F(StatusLogTest, AbortCancelsFirstThenStops) {
   EXPECT_FALSE(log_.ScriptsMustStop());
 }
 
+TEST_F(StatusLogTest, NothingClearsAStopRequest) {
+  host_.window = true;
+  log_.CountError();
+  log_.RequestStop();
+  log_.ClearAbort();
+  log_.Reset();
+  log_.ClearErrorCount();
+  EXPECT_TRUE(log_.IsStopRequested());
+  EXPECT_TRUE(log_.IsAbortRequested());
+  EXPECT_TRUE(log_.ScriptsMustStop());
+  EXPECT_EQ(log_.ErrorCount(), 0);
+}
+
 TEST_F(StatusLogTest, ContextAndModePopsRestoreWhatWasSaved) {
   const std::string a = "a", b = "b", intro = "Intro";
   log_.PushScript(&a);

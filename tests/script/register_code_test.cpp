@@ -35,7 +35,7 @@ const Case kCases[] = {
      {"y", "f", "i", "z", "m"},
      true},
     {"each form of an operator, and reads that fail before one",
-     "s = new struct\nt = 2\nc = 0\nfor i = 1 to 3\n\ta = q + 1\n\tb = t < i\n\tc = c + t % 2\n\td = s * 2\n"
+     "s = new struct\nt = 2\nc = 0\nfor i = 1 to 3\n\ta = q + 1\n\tb = i < q\n\tc = c + t % 2\n\td = s * 2\n"
      "\te = t - i\n\tf = i >= t\n\tg = i != 2\n\th = t <= i\n\tk = t == i\n\tm = i > t\n",
      {"a", "b", "c", "d", "e", "f", "g", "h", "k", "m", "i"},
      true},

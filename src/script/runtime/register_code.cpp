@@ -198,28 +198,21 @@ RegisterExit RunCode(Script& script, const RegisterCode& code, std::int32_t from
   // The object of an element read, held from the test of its variable until its indices are read.
   Ref<Object> element;
   // Threaded dispatch: every operation jumps straight to the next one's code.
+  // clang-format off
 #define OPERATOR_FORMS(name) \
   &&op_k##name, &&op_k##name##Constant, &&op_k##name##AfterRead, &&op_k##name##ConstantAfterRead,
   static const void* const kOperations[] = {
-      &&op_kLine,          &&op_kJump,
-      &&op_kExit,          &&op_kPopBlock,
-      &&op_kConstant,      &&op_kLoad,
-      &&op_kIncrement,     &&op_kTerm,
-      &&op_kExpression,    &&op_kElementCheck,
-      &&op_kElementRead,   &&op_kElementLoad,
-      &&op_kOperator,      VANTORA_REGISTER_OPERATORS(OPERATOR_FORMS) && op_kAssign,
-      &&op_kAssignElement, &&op_kStoreElement,
-      &&op_kSetProperty,   &&op_kIf,
-      &&op_kElseIf,        &&op_kElse,
-      &&op_kEvaluate,      &&op_kWhile,
-      &&op_kForEnter,      &&op_kForStep,
-      &&op_kBreak,         &&op_kContinue,
-      &&op_kArguments,     &&op_kArgument,
-      &&op_kArgumentRead,  &&op_kObjectArgument,
-      &&op_kCall,          &&op_kCallObject,
-      &&op_kReturn,        &&op_kFailTo,
-      &&op_kNestedFailed,  &&op_kDirect,
-      &&op_kGeneral};
+      &&op_kLine, &&op_kJump, &&op_kExit, &&op_kPopBlock,
+      &&op_kConstant, &&op_kLoad, &&op_kIncrement, &&op_kTerm, &&op_kExpression,
+      &&op_kElementCheck, &&op_kElementRead, &&op_kElementLoad,
+      &&op_kOperator, VANTORA_REGISTER_OPERATORS(OPERATOR_FORMS)
+      &&op_kAssign, &&op_kAssignElement, &&op_kStoreElement, &&op_kSetProperty,
+      &&op_kIf, &&op_kElseIf, &&op_kElse, &&op_kEvaluate, &&op_kWhile, &&op_kForEnter, &&op_kForStep,
+      &&op_kBreak, &&op_kContinue,
+      &&op_kArguments, &&op_kArgument, &&op_kArgumentRead, &&op_kObjectArgument,
+      &&op_kCall, &&op_kCallObject, &&op_kReturn, &&op_kFailTo, &&op_kNestedFailed,
+      &&op_kDirect, &&op_kGeneral};
+  // clang-format on
 #undef OPERATOR_FORMS
   static_assert(std::size(kOperations) == static_cast<std::size_t>(Op::kGeneral) + 1);
   const RegisterInstruction* ip;
@@ -296,23 +289,27 @@ RegisterExit RunCode(Script& script, const RegisterCode& code, std::int32_t from
     if (!ApplyOperator(*ip->operation, reg[ip->result], ip->immediate ? ip->value : reg[ip->r[0]])) goto failed;
     NEXT;
     // The commonest operators, as ApplyOperator does them, in their four forms.
-#define OPERATOR(name, apply)                                                                    \
-  op_k##name : {                                                                                 \
-    float& a = reg[ip->result];                                                                  \
-    const float b = reg[ip->r[0]];                                                               \
-    apply;                                                                                       \
-    NEXT;                                                                                        \
-  }                                                                                              \
-  op_k##name##Constant : {                                                                       \
-    float& a = reg[ip->result];                                                                  \
-    const float b = ip->value;                                                                   \
-    apply;                                                                                       \
-    NEXT;                                                                                        \
-  }                                                                                              \
-  op_k##name##AfterRead : if (!ReadNumber(script, ip->slot, reg[ip->r[1]])) goto failed;         \
-  goto op_k##name;                                                                               \
-  op_k##name##ConstantAfterRead : if (!ReadNumber(script, ip->slot, reg[ip->r[1]])) goto failed; \
-  goto op_k##name##Constant;
+#define OPERATOR(name, apply)                                      \
+  op_k##name : {                                                   \
+    float& a = reg[ip->result];                                    \
+    const float b = reg[ip->r[0]];                                 \
+    apply;                                                         \
+    NEXT;                                                          \
+  }                                                                \
+  op_k##name##Constant : {                                         \
+    float& a = reg[ip->result];                                    \
+    const float b = ip->value;                                     \
+    apply;                                                         \
+    NEXT;                                                          \
+  }                                                                \
+  op_k##name##AfterRead : {                                        \
+    if (!ReadNumber(script, ip->slot, reg[ip->r[1]])) goto failed; \
+    goto op_k##name;                                               \
+  }                                                                \
+  op_k##name##ConstantAfterRead : {                                \
+    if (!ReadNumber(script, ip->slot, reg[ip->r[1]])) goto failed; \
+    goto op_k##name##Constant;                                     \
+  }
     OPERATOR(Add, a = NarrowResult(a + b))
     OPERATOR(Subtract, a = NarrowResult(a - b))
     OPERATOR(Multiply, a = NarrowResult(a * b))

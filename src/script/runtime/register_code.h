@@ -71,18 +71,21 @@ enum class RegisterOp : std::uint8_t {
 
 // The form of one of those operators: its right operand is register r[0], or the constant `value`; and it
 // first reads variable `slot` into register r[1], as a kLoad would, or not.
-inline RegisterOp RegisterOperatorForm(RegisterOp op, bool constant, bool afterRead) {
+constexpr RegisterOp RegisterOperatorForm(RegisterOp op, bool constant, bool afterRead) {
   return static_cast<RegisterOp>(static_cast<int>(op) + (constant ? 1 : 0) + (afterRead ? 2 : 0));
 }
+static_assert(RegisterOperatorForm(RegisterOp::kAdd, true, false) == RegisterOp::kAddConstant &&
+              RegisterOperatorForm(RegisterOp::kAdd, false, true) == RegisterOp::kAddAfterRead &&
+              RegisterOperatorForm(RegisterOp::kAdd, true, true) == RegisterOp::kAddConstantAfterRead);
 
 struct RegisterInstruction {
   RegisterOp op = RegisterOp::kJump;
   std::uint8_t count = 0;  // element indices; kDirect, kGeneral, kCall: the loops of the code open at the line
-  bool immediate = false;  // an operator's right operand is `value`
+  bool immediate = false;  // kOperator: its right operand is `value` (the commonest operators carry it in their form)
   // kIf, kElseIf, kElse: a break, continue or return behind "then" follows; kBreak, kReturn...: it is one.
   bool nested = false;
   bool pops = false;      // kBreak: leaves a loop, whose block ends
-  bool preload = false;   // an operator: first reads variable `slot` into register r[1], as a kLoad would
+  bool preload = false;   // kOperator: first reads variable `slot` into register r[1], as a kLoad would (likewise)
   bool empty = false;     // kIf, kElseIf, kElse: behind "then" stands an instruction that only binds nothing
   std::int32_t slot = 0;  // a variable; the line of kLine, kExit and the statements
   // A jump; kLine: where a failure goes; kIf, kElseIf, kElse, kWhile: where the false branch goes;

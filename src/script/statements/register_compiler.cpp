@@ -244,36 +244,12 @@ class RegionCompiler {
           break;
       }
       switch (op.code) {
-        case OpCode::kAdd:
-          in.op = Op::kAdd;
-          break;
-        case OpCode::kSubtract:
-          in.op = Op::kSubtract;
-          break;
-        case OpCode::kMultiply:
-          in.op = Op::kMultiply;
-          break;
-        case OpCode::kRemainder:
-          in.op = Op::kRemainder;
-          break;
-        case OpCode::kEqual:
-          in.op = Op::kEqual;
-          break;
-        case OpCode::kLess:
-          in.op = Op::kLess;
-          break;
-        case OpCode::kGreater:
-          in.op = Op::kGreater;
-          break;
-        case OpCode::kGreaterEqual:
-          in.op = Op::kGreaterEqual;
-          break;
-        case OpCode::kLessEqual:
-          in.op = Op::kLessEqual;
-          break;
-        case OpCode::kNotEqual:
-          in.op = Op::kNotEqual;
-          break;
+#define OPERATOR(name)   \
+  case OpCode::k##name:  \
+    in.op = Op::k##name; \
+    break;
+        VANTORA_REGISTER_OPERATORS(OPERATOR)
+#undef OPERATOR
         default:
           break;
       }
