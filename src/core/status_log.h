@@ -120,10 +120,10 @@ class StatusLog {
   bool plainKind_ = false;
   bool warningKind_ = false;
   bool warningSeen_ = false;
-  // Why scripts must stop, as bits: errors were counted, an abort was requested. Atomic so that RequestStop
-  // may come from another thread; relaxed, since each is a flag on its own.
-  // A stop request is a reason of its own, which nothing clears: it also counts as an abort, so that clearing
-  // the abort cannot undo a request that came in meanwhile.
+  // Why scripts must stop, as bits: errors were counted, an abort was requested, the program is to end. The
+  // last counts as an abort too and nothing clears it, so clearing the abort cannot undo a request that came
+  // in meanwhile. Atomic so that RequestStop may come from another thread; relaxed, since each is a flag of
+  // its own.
   static constexpr std::uint8_t kErrorsCounted = 1, kAborted = 2, kStopRequested = 4;
   std::atomic<std::uint8_t> stopReasons_ = 0;
   std::string message_;

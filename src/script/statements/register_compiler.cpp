@@ -127,6 +127,17 @@ class RegionCompiler {
     return 0;
   }
 
+  // Takes back the last instruction when it is a plain read of a variable in the current line (into register
+  // `into`, when one is given), so that the instruction after it can make the read itself.
+  bool TakeLastRead(Instruction& read, int into = -1) {
+    if (out_.code.empty() || Here() <= lineStart_) return false;
+    const Instruction& last = out_.code.back();
+    if (last.op != Op::kLoad || (into >= 0 && last.result != into)) return false;
+    read = last;
+    out_.code.pop_back();
+    return true;
+  }
+
   std::uint16_t Allocate(std::size_t count) {
     if (next_ + count > RegisterCode::kRegisters) {
       ok_ = false;
@@ -254,10 +265,7 @@ class RegionCompiler {
           break;
       }
       // The first operator comes straight after the last read: a plain read may be its first step.
-      if (&op == &expression.ops.front() && !out_.code.empty() && out_.code.back().op == Op::kLoad &&
-          Here() > lineStart_) {
-        const Instruction load = out_.code.back();
-        out_.code.pop_back();
+      if (Instruction load; &op == &expression.ops.front() && TakeLastRead(load)) {
         in.preload = true;
         in.slot = load.slot;
         in.r[1] = load.result;
@@ -417,11 +425,10 @@ class RegionCompiler {
         }
         Instruction argument{.op = Op::kArgument};
         argument.result = Number(item.number);
-        if (const Instruction& last = out_.code.back(); last.op == Op::kLoad && last.result == argument.result) {
+        if (Instruction read; TakeLastRead(read, argument.result)) {
           // A plain variable: read straight into the binding.
           argument.op = Op::kArgumentRead;
-          argument.slot = last.slot;
-          out_.code.pop_back();
+          argument.slot = read.slot;
         }
         Emit(argument);
       }
