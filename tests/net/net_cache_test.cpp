@@ -6,10 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/memory.h"
@@ -145,24 +148,46 @@ TEST_F(Cache, RetainedEntriesStayRetainedAndTheStoredEntrySurvivesTheSizeLimit) 
   EXPECT_EQ(ParseCacheIndex(folder_.Read("vantora.wci")).size(), cache.Entries().size());
 }
 
-TEST_F(Cache, TwoPlayersStoringAtOnceKeepEveryEntry) {
+// Each player is a process of its own. They are forked while this process has one thread (no server runs here),
+// since a child forked beside a running thread can inherit a lock that the thread held and wait on it forever.
+TEST(CachePlayers, TwoPlayersStoringAtOnceKeepEveryEntry) {
   constexpr int kEach = 20;
+  const testing::TempDir folder;
+  const testing::StatusCapture status;
+  const auto threads = std::distance(std::filesystem::directory_iterator("/proc/self/task"), {});
+  ASSERT_EQ(threads, 1) << "players must be forked from a process of one thread";
   std::vector<pid_t> players;
   for (int player = 0; player < 2; ++player) {
     const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
     if (pid == 0) {
-      NetCache cache(folder_.Path().string());
+      NetCache cache(folder.Path().string());
       cache.LoadIndex();
       for (int i = 0; i < kEach; ++i) {
         const std::string url = "http://h/p" + std::to_string(player) + "/" + std::to_string(i);
-        cache.Store(url, url, "");
+        if (!cache.Store(url, url, "")) ::_exit(1);
       }
       ::_exit(0);
     }
     players.push_back(pid);
   }
-  for (const pid_t pid : players) ::waitpid(pid, nullptr, 0);
-  NetCache cache(folder_.Path().string());
+  // A player that has not ended within the minute is stuck: it is ended and the test fails, rather than waiting.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  for (const pid_t pid : players) {
+    int state = 0;
+    pid_t ended = 0;
+    while ((ended = ::waitpid(pid, &state, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (ended == 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &state, 0);
+      ADD_FAILURE() << "a player did not end";
+      continue;
+    }
+    EXPECT_TRUE(ended == pid && WIFEXITED(state) && WEXITSTATUS(state) == 0) << "a player failed";
+  }
+  NetCache cache(folder.Path().string());
   cache.LoadIndex();
   ASSERT_EQ(cache.Entries().size(), 2u * kEach);
   for (int player = 0; player < 2; ++player) {
