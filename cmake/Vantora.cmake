@@ -5,7 +5,10 @@ add_library(vantora_options INTERFACE)
 target_compile_options(vantora_options INTERFACE
   -Wall -Wextra -Wpedantic -Werror -Wshadow -Wnon-virtual-dtor -Wno-missing-field-initializers
   # Script numbers are 32-bit floats whose results scripts can see: no fused operations.
-  -ffp-contract=off)
+  -ffp-contract=off
+  # Nothing replaces our functions at load time, so calls within a file may be inlined although the code is
+  # position-independent.
+  -fno-semantic-interposition)
 target_include_directories(vantora_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 if(VANTORA_SANITIZE)
   target_compile_options(vantora_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
