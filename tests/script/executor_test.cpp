@@ -1,6 +1,8 @@
 // The executor and the general statements: blocks, procedures, frames, and the faults the engine mends.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "script/objects/arrays.h"
 #include "script_fixture.h"
 
@@ -79,6 +81,37 @@ TEST(ExecutorTest, ProceduresPassAndReturnValuesByKind) {
   ScriptTest results;
   EXPECT_FALSE(results.Run("call f\nreturn\nf:\n\treturn 1\n"));
   EXPECT_NE(results.Shown().find("1 return parameters passed back to 0 procedure symbols"), std::string::npos);
+}
+
+// A string only its variable holds takes the next text in place; a shared one, one given anything of its own
+// (a property, a name, a type name) and a text cut from the string itself get a fresh object as before.
+TEST(ExecutorTest, AStringTakesANewTextInPlaceOnlyWhereNothingCanTell) {
+  ScriptTest test;
+  ASSERT_TRUE(test.Run("$a = \"one\"\nb = a\n$a = \"two\"\n$c = \"x\"\n$c.p = \"kept\"\n"));
+  EXPECT_EQ(test.Text("a"), "two");
+  EXPECT_EQ(test.Text("b"), "one");
+  SymbolTable& table = test.Get().Table();
+  const std::int32_t a = table.Names()->Find("a");
+  const std::int32_t c = table.Names()->Find("c");
+  Object* const plain = table.GetObject(a);
+  ASSERT_TRUE(table.AssignString(a, "three"));
+  EXPECT_EQ(table.GetObject(a), plain);
+  EXPECT_EQ(test.Text("a"), "three");
+  ASSERT_TRUE(table.AssignString(a, static_cast<ByteArray*>(plain)->Text().substr(1)));  // its own text
+  EXPECT_EQ(test.Text("a"), "hree");
+  const auto* const now = static_cast<const ByteArray*>(table.GetObject(a));
+  EXPECT_EQ(now->ElementCount(), 5);
+  EXPECT_EQ(now->Dimensions(), std::vector<std::int32_t>{5});
+
+  Object* const adorned = table.GetObject(c);
+  ASSERT_TRUE(table.AssignString(c, "y"));
+  EXPECT_NE(table.GetObject(c), adorned);
+  EXPECT_FALSE(table.GetObject(c)->HasProperty("p"));
+  table.GetObject(c)->AddTypeName("Sound");
+  Object* const typed = table.GetObject(c);
+  ASSERT_TRUE(table.AssignString(c, "z"));
+  EXPECT_NE(table.GetObject(c), typed);
+  EXPECT_EQ(table.GetObject(c)->TypeName(), "Byte Array");
 }
 
 TEST(ExecutorTest, LocalProceduresSeeNoScriptVariablesAndFreeAllKeepsProcedures) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <typeinfo>
 
 #include "core/memory.h"
 #include "core/number.h"
@@ -201,9 +202,29 @@ bool Array::GetNumberProperty(std::string_view name, float& out) {
 ByteArray::ByteArray() : Array(1) { AddTypeName("Byte Array"); }
 
 bool ByteArray::WriteStringValue(std::string_view text) {
-  std::vector<std::uint8_t> bytes(text.begin(), text.end());
+  // The text, its 0 and the block's own last 0 in one allocation.
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(text.size() + 2);
+  bytes.assign(text.begin(), text.end());
   bytes.push_back(0);
   AttachData(std::move(bytes), static_cast<std::int32_t>(text.size() + 1));
+  return true;
+}
+
+bool ByteArray::ReplaceTextInPlace(std::string_view text) {
+  // "Object", "Array", "Byte Array".
+  constexpr std::size_t kStringTypeNames = 3;
+  if (typeid(*this) != typeid(ByteArray) || !IsSolelyHeldAndPlain(kStringTypeNames) || Dimensions().size() != 1)
+    return false;
+  const std::uint8_t* const block = data_.data();
+  const auto* const first = reinterpret_cast<const std::uint8_t*>(text.data());
+  if (first >= block && first < block + data_.size()) return false;
+  if (data_.capacity() > 2 * text.size() + 4096) return false;
+  // As WriteStringValue leaves it: the text, its 0, and the block's own last 0.
+  data_.assign(first, first + text.size());
+  data_.resize(text.size() + 2, 0);
+  count_ = static_cast<std::int32_t>(text.size() + 1);
+  dimensions_.assign(1, count_);
   return true;
 }
 

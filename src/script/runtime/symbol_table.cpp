@@ -1,6 +1,7 @@
 #include "script/runtime/symbol_table.h"
 
 #include <array>
+#include <typeinfo>
 #include <utility>
 
 #include "core/status_log.h"
@@ -178,6 +179,11 @@ bool SymbolTable::AssignObject(std::int32_t slot, Object* object) {
 }
 
 bool SymbolTable::AssignString(std::int32_t slot, std::string_view text) {
+  if (Entry* entry = Resolve(slot); entry && entry->kind == SymbolKind::kObject && entry->object) {
+    if (Object* held = entry->object.Get();
+        typeid(*held) == typeid(ByteArray) && static_cast<ByteArray*>(held)->ReplaceTextInPlace(text))
+      return true;
+  }
   Ref<ByteArray> array = MakeString(text);
   return AssignObject(slot, array.Get());
 }
