@@ -34,6 +34,21 @@ using Op = RegisterOp;
          !IsBreakModeOn();
 }
 
+// The results of a call once its procedure has run, as AssignCallResults assigns them; here when the return left
+// as many numbers as the call takes, the common case.
+[[gnu::always_inline]] inline void AssignResults(Script& script, StatusLog& log, const BindPlan& plan) {
+  const auto results = static_cast<std::size_t>(plan.groupMark);
+  if (script.DeferredPlan() && !script.DeferredObject() && script.DeferredCount() == results && !log.ScriptsMustStop())
+      [[likely]] {
+    // Taken first, since an assignment may release an object whose death runs code that binds lines.
+    const Script::DeferredNumbers values = script.DeferredArguments();
+    SymbolTable& table = script.Table();
+    for (std::size_t i = 0; i < results; ++i) table.AssignNumber(plan.steps[i].variable.slot, values[i]);
+    return;
+  }
+  AssignCallResults(script, plan);
+}
+
 [[gnu::always_inline]] inline bool ReadNumber(Script& script, std::int32_t slot, float& out) {
   return script.Table().PeekNumber(slot, out) || ReadNumberOperandSlow(script, slot, false, out);
 }
@@ -130,11 +145,14 @@ void WriteElement(Script& script, const RegisterInstruction& in, const float* re
   return held->GetNumberElement(IndexList(indices, in.count), out);
 }
 
-// The nested instruction of an if line when it is a "break" or "continue" the code models: its (empty)
-// binding, as the executor would bind it.
-void BindNested(Script& script, const CompiledLine& line) {
-  const BindPlan::Step& nested = line.plan.steps.back();
-  nested.nested->Bind(script);
+// The binding of a line or nested instruction that binds nothing (a plain else, "break", "continue"): the
+// empty frame it would bind is left as a plan with no steps, which builds nothing until someone reads it.
+void BindNothing(Script& script, const BindPlan& plan) {
+  if (plan.steps.empty() && !plan.deferred) [[likely]] {
+    script.LeaveFrame(plan);
+    return;
+  }
+  plan.Bind(script);
 }
 
 // The general step, for loops of several variables.
@@ -374,7 +392,7 @@ RegisterExit RunCode(Script& script, const RegisterCode& code, std::int32_t from
     }
     if (taken) {
       if (nested) NEXT;  // the nested instruction clears the pending level itself
-      if (ip->empty) line.plan.steps.back().nested->Bind(script);
+      if (ip->empty) BindNothing(script, *line.plan.steps.back().nested);
       script.SetElsePending(line.indentation, false);
       if (!LineDone(script, log)) return RegisterExit::kStop;
       NEXT;
@@ -387,11 +405,7 @@ RegisterExit RunCode(Script& script, const RegisterCode& code, std::int32_t from
   op_kContinue : {
     // Behind "then" (the line is an if line) or a line of its own.
     const CompiledLine& line = *ip->line;
-    if (ip->nested) {
-      BindNested(script, line);
-    } else {
-      line.plan.Bind(script);
-    }
+    BindNothing(script, ip->nested ? *line.plan.steps.back().nested : line.plan);
     if (ip->pops) script.PopBlock();
     if (ip->nested) script.SetElsePending(line.indentation, false);
     if (!LineDone(script, log)) return RegisterExit::kStop;
@@ -445,7 +459,7 @@ RegisterExit RunCode(Script& script, const RegisterCode& code, std::int32_t from
     // replaces it at once. Any other call leaves them, as the deferred binding does, and then runs.
     if (script.CallRegisterProcedure(plan.steps[static_cast<std::size_t>(plan.groupMark) + 1].variable.slot, numbers,
                                      bound)) {
-      AssignCallResults(script, plan);
+      AssignResults(script, log, plan);
     } else {
       script.LeaveNumbers(plan, numbers, bound);
       ip->call(script, plan);
@@ -466,7 +480,7 @@ RegisterExit RunCode(Script& script, const RegisterCode& code, std::int32_t from
     if (script.CallRegisterProcedure(plan.steps[static_cast<std::size_t>(plan.groupMark) + 1].variable.slot, numbers,
                                      bound, argument, argumentAt)) {
       argument.Reset();
-      AssignCallResults(script, plan);
+      AssignResults(script, log, plan);
     } else {
       script.LeaveNumbers(plan, numbers, bound, argument.Get(), argumentAt);
       argument.Reset();
