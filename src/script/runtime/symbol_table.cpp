@@ -37,7 +37,7 @@ SymbolTable::SymbolTable(Script* owner, std::shared_ptr<NameList> names)
 
 void SymbolTable::EnsureEntries() {
   if (entries_.size() < static_cast<std::size_t>(names_->Size()))
-    entries_.resize(static_cast<std::size_t>(names_->Size()));
+    ResizeEntries(static_cast<std::size_t>(names_->Size()));
 }
 
 void SymbolTable::AddPredefinedSymbols() {
@@ -294,7 +294,7 @@ void SymbolTable::CopyForInstance(SymbolTable& target, bool keepLinks) const {
   target.coordinatesReady_ = false;
   target.defined_.Clear();
   if (target.names_ != names_) target.names_ = names_;
-  target.entries_.resize(entries_.size());
+  target.ResizeEntries(entries_.size());
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     const Entry& entry = entries_[i];
     Entry& copy = target.entries_[i];

@@ -70,7 +70,7 @@ class SymbolTable {
   // The entry that really holds the slot's value, after links; null when this table has no entry for it
   // (a name that another table sharing the names added), which is an undefined symbol here.
   Entry* Resolve(std::int32_t slot) {
-    if (static_cast<std::size_t>(slot) < entries_.size()) {
+    if (static_cast<std::size_t>(slot) < entryCount_) {
       Entry& entry = entries_[static_cast<std::size_t>(slot)];
       if (!entry.link) return &entry;
     }
@@ -80,7 +80,7 @@ class SymbolTable {
 
   // Reads. The inline paths serve the common case; the rest report as the language does.
   bool GetNumber(std::int32_t slot, float& out) {
-    if (static_cast<std::size_t>(slot) < entries_.size()) {
+    if (static_cast<std::size_t>(slot) < entryCount_) {
       const Entry& entry = entries_[static_cast<std::size_t>(slot)];
       if (!entry.link && entry.kind == SymbolKind::kNumber) {
         out = entry.number;
@@ -91,7 +91,7 @@ class SymbolTable {
   }
   // The value of an own, unlinked number variable, without a message otherwise.
   bool PeekNumber(std::int32_t slot, float& out) const {
-    if (static_cast<std::size_t>(slot) >= entries_.size()) return false;
+    if (static_cast<std::size_t>(slot) >= entryCount_) return false;
     const Entry& entry = entries_[static_cast<std::size_t>(slot)];
     if (entry.link || entry.kind != SymbolKind::kNumber) return false;
     out = entry.number;
@@ -104,7 +104,7 @@ class SymbolTable {
   }
   // Adds delta to a number variable (the "++" and "--" of expressions) and gives the new value.
   bool AddToNumber(std::int32_t slot, float delta, float& out) {
-    if (static_cast<std::size_t>(slot) < entries_.size()) {
+    if (static_cast<std::size_t>(slot) < entryCount_) {
       Entry& entry = entries_[static_cast<std::size_t>(slot)];
       if (!entry.link && entry.kind == SymbolKind::kNumber) {
         entry.number = entry.number + delta;
@@ -132,7 +132,7 @@ class SymbolTable {
 
   // Writes, refused with the language's messages when the kind does not fit.
   bool AssignNumber(std::int32_t slot, float value) {
-    if (static_cast<std::size_t>(slot) < entries_.size()) {
+    if (static_cast<std::size_t>(slot) < entryCount_) {
       Entry& entry = entries_[static_cast<std::size_t>(slot)];
       if (!entry.link && (entry.kind == SymbolKind::kNumber || entry.kind == SymbolKind::kUndefined)) {
         // A fresh variable of a procedure's local table is the other common case.
@@ -154,7 +154,7 @@ class SymbolTable {
   void DefineProcedure(std::int32_t slot, std::int32_t line);
   // The start line and owning script, or -1 after "Symbol not a procedure name: " or "Procedure not defined: ".
   std::int32_t ResolveProcedure(std::int32_t slot, Script*& owner) {
-    if (static_cast<std::size_t>(slot) < entries_.size()) {
+    if (static_cast<std::size_t>(slot) < entryCount_) {
       const Entry& entry = entries_[static_cast<std::size_t>(slot)];
       if (!entry.link && entry.kind == SymbolKind::kProcedure) {
         owner = owner_;
@@ -165,7 +165,7 @@ class SymbolTable {
   }
   // The start line of the table's own procedure in the slot, or -1 without a message for anything else.
   std::int32_t PeekProcedure(std::int32_t slot) const {
-    if (static_cast<std::size_t>(slot) >= entries_.size()) return -1;
+    if (static_cast<std::size_t>(slot) >= entryCount_) return -1;
     const Entry& entry = entries_[static_cast<std::size_t>(slot)];
     return !entry.link && entry.kind == SymbolKind::kProcedure ? entry.procedureLine : -1;
   }
@@ -292,6 +292,13 @@ class SymbolTable {
   std::uint32_t preparedOwnVersion_ = 0;
   std::shared_ptr<NameList> names_;
   std::vector<Entry> entries_;
+  // entries_.size(), kept apart so that testing a slot against it is one compare; entries_ changes its size
+  // only through ResizeEntries.
+  std::size_t entryCount_ = 0;
+  void ResizeEntries(std::size_t count) {
+    entries_.resize(count);
+    entryCount_ = count;
+  }
   std::vector<SymbolTable*> included_;
 };
 
