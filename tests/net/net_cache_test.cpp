@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -148,20 +150,23 @@ TEST_F(Cache, RetainedEntriesStayRetainedAndTheStoredEntrySurvivesTheSizeLimit) 
   EXPECT_EQ(ParseCacheIndex(folder_.Read("vantora.wci")).size(), cache.Entries().size());
 }
 
-// Each player is a process of its own. They are forked while this process has one thread (no server runs here),
-// since a child forked beside a running thread can inherit a lock that the thread held and wait on it forever.
-TEST(CachePlayers, TwoPlayersStoringAtOnceKeepEveryEntry) {
+// Two players, each a process of its own, store 20 entries each at once into one cache folder; the answer is
+// 0 when every entry of both is then listed and reads back, else what went wrong, on the error output.
+int StoreFromTwoPlayers(const std::string& folder) {
   constexpr int kEach = 20;
-  const testing::TempDir folder;
-  const testing::StatusCapture status;
-  const auto threads = std::distance(std::filesystem::directory_iterator("/proc/self/task"), {});
-  ASSERT_EQ(threads, 1) << "players must be forked from a process of one thread";
+  int gate[2];
+  if (::pipe(gate) != 0) return 2;
   std::vector<pid_t> players;
   for (int player = 0; player < 2; ++player) {
     const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
+    if (pid < 0) break;
     if (pid == 0) {
-      NetCache cache(folder.Path().string());
+      // Both start when the gate closes, so that their stores overlap.
+      ::close(gate[1]);
+      char byte;
+      while (::read(gate[0], &byte, 1) < 0 && errno == EINTR) {
+      }
+      NetCache cache(folder);
       cache.LoadIndex();
       for (int i = 0; i < kEach; ++i) {
         const std::string url = "http://h/p" + std::to_string(player) + "/" + std::to_string(i);
@@ -171,7 +176,10 @@ TEST(CachePlayers, TwoPlayersStoringAtOnceKeepEveryEntry) {
     }
     players.push_back(pid);
   }
-  // A player that has not ended within the minute is stuck: it is ended and the test fails, rather than waiting.
+  ::close(gate[0]);
+  ::close(gate[1]);
+  // A player that has not ended within the minute is stuck: it is ended and counts as failed.
+  bool allEnded = players.size() == 2;
   const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   for (const pid_t pid : players) {
     int state = 0;
@@ -182,20 +190,41 @@ TEST(CachePlayers, TwoPlayersStoringAtOnceKeepEveryEntry) {
     if (ended == 0) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, &state, 0);
-      ADD_FAILURE() << "a player did not end";
-      continue;
     }
-    EXPECT_TRUE(ended == pid && WIFEXITED(state) && WEXITSTATUS(state) == 0) << "a player failed";
+    allEnded = allEnded && ended == pid && WIFEXITED(state) && WEXITSTATUS(state) == 0;
   }
-  NetCache cache(folder.Path().string());
+  if (!allEnded) {
+    std::fprintf(stderr, "a player did not start, did not end or failed\n");
+    return 3;
+  }
+  NetCache cache(folder);
   cache.LoadIndex();
-  ASSERT_EQ(cache.Entries().size(), 2u * kEach);
+  int missing = 2 * kEach - static_cast<int>(cache.Entries().size());
   for (int player = 0; player < 2; ++player) {
     for (int i = 0; i < kEach; ++i) {
       const std::string url = "http://h/p" + std::to_string(player) + "/" + std::to_string(i);
-      EXPECT_EQ(cache.Open(url), url);
+      if (cache.Open(url) != url) ++missing;
     }
   }
+  if (missing != 0) std::fprintf(stderr, "%d entries lost or wrong\n", missing);
+  return missing == 0 ? 0 : 4;
+}
+
+// The players are forked from a process of one thread, since a child forked beside a running thread can
+// inherit a lock that the thread held and wait on it for ever: the death test's thread-safe style runs the
+// scenario in a freshly started copy of this program.
+TEST(CachePlayers, TwoPlayersStoringAtOnceKeepEveryEntry) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        int answer = 0;
+        {
+          const testing::TempDir folder;
+          answer = StoreFromTwoPlayers(folder.Path().string());
+        }
+        ::_exit(answer);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The executor and the general statements: blocks, procedures, frames, and the faults the engine mends.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "script/objects/arrays.h"
@@ -97,11 +98,14 @@ TEST(ExecutorTest, AStringTakesANewTextInPlaceOnlyWhereNothingCanTell) {
   ASSERT_TRUE(table.AssignString(a, "three"));
   EXPECT_EQ(table.GetObject(a), plain);
   EXPECT_EQ(test.Text("a"), "three");
-  ASSERT_TRUE(table.AssignString(a, static_cast<ByteArray*>(plain)->Text().substr(1)));  // its own text
+  // As a fresh string holds it: the text, its 0 and the block's own last 0.
+  const auto* const reused = static_cast<const ByteArray*>(plain);
+  EXPECT_EQ(reused->ElementCount(), 6);
+  EXPECT_EQ(reused->Dimensions(), std::vector<std::int32_t>{6});
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(reused->Data()), 7), std::string("three\0\0", 7));
+  ASSERT_TRUE(table.AssignString(a, reused->Text().substr(1)));  // its own text
+  EXPECT_NE(table.GetObject(a), plain);
   EXPECT_EQ(test.Text("a"), "hree");
-  const auto* const now = static_cast<const ByteArray*>(table.GetObject(a));
-  EXPECT_EQ(now->ElementCount(), 5);
-  EXPECT_EQ(now->Dimensions(), std::vector<std::int32_t>{5});
 
   Object* const adorned = table.GetObject(c);
   ASSERT_TRUE(table.AssignString(c, "y"));
@@ -112,6 +116,11 @@ TEST(ExecutorTest, AStringTakesANewTextInPlaceOnlyWhereNothingCanTell) {
   ASSERT_TRUE(table.AssignString(c, "z"));
   EXPECT_NE(table.GetObject(c), typed);
   EXPECT_EQ(table.GetObject(c)->TypeName(), "Byte Array");
+  table.GetObject(c)->SetName("n");
+  Object* const named = table.GetObject(c);
+  ASSERT_TRUE(table.AssignString(c, "w"));
+  EXPECT_NE(table.GetObject(c), named);
+  EXPECT_TRUE(table.GetObject(c)->GetName().Empty());
 }
 
 TEST(ExecutorTest, LocalProceduresSeeNoScriptVariablesAndFreeAllKeepsProcedures) {

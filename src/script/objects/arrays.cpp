@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <typeinfo>
 
@@ -212,14 +213,17 @@ bool ByteArray::WriteStringValue(std::string_view text) {
 }
 
 bool ByteArray::ReplaceTextInPlace(std::string_view text) {
-  // "Object", "Array", "Byte Array".
+  // A string's class makes the type names "Object", "Array" and "Byte Array".
   constexpr std::size_t kStringTypeNames = 3;
-  if (typeid(*this) != typeid(ByteArray) || !IsSolelyHeldAndPlain(kStringTypeNames) || Dimensions().size() != 1)
+  // How much larger than the text a kept block may be, so that a long text once held does not stay.
+  constexpr std::size_t kKeptSlack = 4096;
+  if (typeid(*this) != typeid(ByteArray) || !IsSolelyHeldAndPlain(kStringTypeNames) || dimensions_.size() != 1)
     return false;
   const std::uint8_t* const block = data_.data();
   const auto* const first = reinterpret_cast<const std::uint8_t*>(text.data());
-  if (first >= block && first < block + data_.size()) return false;
-  if (data_.capacity() > 2 * text.size() + 4096) return false;
+  const std::less<const std::uint8_t*> before;
+  if (!before(first, block) && before(first, block + data_.size())) return false;  // a text of its own block
+  if (data_.capacity() > 2 * text.size() + kKeptSlack) return false;
   // As WriteStringValue leaves it: the text, its 0, and the block's own last 0.
   data_.assign(first, first + text.size());
   data_.resize(text.size() + 2, 0);

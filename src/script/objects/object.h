@@ -97,9 +97,9 @@ class Object : public Symbol {
   std::uint16_t PaletteClient() const { return paletteClient_; }
   void SetPaletteClient(std::uint16_t client) { paletteClient_ = client; }
 
-  // Only one holder refers to the object, and nothing was given to it beyond what its class makes: no name,
-  // property, child, further type name or palette client. Such an object cannot be told from a fresh one
-  // of its class with the same value.
+  // Exactly one holder refers to the object (it is not permanent), and nothing was given to it beyond what its
+  // class makes: no name, property, child or current child, further type name or palette client. Such an
+  // object cannot be told from a fresh one of its class with the same value.
   bool IsSolelyHeldAndPlain(std::size_t classTypeNames) const {
     return count_ == 1 && !permanent_ && typeNames_.size() == classTypeNames && properties_.empty() &&
            children_.empty() && currentChild_ == -1 && paletteClient_ == 0 && GetName().Empty();

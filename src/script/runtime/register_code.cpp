@@ -40,7 +40,7 @@ using Op = RegisterOp;
   const auto results = static_cast<std::size_t>(plan.groupMark);
   if (script.DeferredPlan() && !script.DeferredObject() && script.DeferredCount() == results && !log.ScriptsMustStop())
       [[likely]] {
-    // Taken first, since an assignment may release an object whose death runs code that binds lines.
+    // Taken first, since a report may run code that binds lines.
     const Script::DeferredNumbers values = script.DeferredArguments();
     SymbolTable& table = script.Table();
     for (std::size_t i = 0; i < results; ++i) table.AssignNumber(plan.steps[i].variable.slot, values[i]);

@@ -218,7 +218,8 @@ class Script : public Object {
     if (pending_.object) [[unlikely]]
       DropPendingObject();
   }
-  // The same for a line that binds no number (an else line).
+  // The same for a line that binds no number (an else line, "break", "continue", the empty instruction behind
+  // "then").
   void LeaveFrame(const BindPlan& plan) { LeaveFrame(plan, 0.0f); }
   // The same for an element assignment: its few indices (all kPendingIndices of them are copied, the used
   // ones first) and the number.
