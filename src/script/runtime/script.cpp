@@ -621,7 +621,12 @@ void Script::SetStringVariable(std::string_view name, std::string_view text) {
 
 void Script::PushBlock(BlockType type, Handler endHandler, bool pushTransform) {
   const Mark mark = pushTransform ? PushTransform() : Mark::kNone;
-  blocks_.push_back({type, Current().blockEndLine, currentLine_, endHandler, mark, nullptr});
+  blocks_.push_back({.type = type,
+                     .endLine = Current().blockEndLine,
+                     .startLine = currentLine_,
+                     .mark = mark,
+                     .endHandler = endHandler,
+                     .state = nullptr});
 }
 
 Script::BlockFrame& Script::PushLoopBlock(Handler endHandler) {
@@ -633,7 +638,12 @@ Script::BlockFrame& Script::PushLoopBlock(Handler endHandler) {
   state.steps.clear();
   state.passes = 0;
   state.single = false;
-  blocks_.push_back({BlockType::kLoop, Current().blockEndLine, currentLine_, endHandler, PushTransform(), &state});
+  blocks_.push_back({.type = BlockType::kLoop,
+                     .endLine = Current().blockEndLine,
+                     .startLine = currentLine_,
+                     .mark = PushTransform(),
+                     .endHandler = endHandler,
+                     .state = &state});
   ++loopStatesUsed_;
   return state;
 }

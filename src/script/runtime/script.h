@@ -283,7 +283,12 @@ class Script : public Object {
   BlockFrame& PushLoopBlock(Handler endHandler);
   // The block a while line opens, as PushBlock opens it, for a caller that knows the line and its block end.
   void PushWhileBlock(std::int32_t line, std::int32_t endLine, Handler endHandler) {
-    blocks_.push_back({BlockType::kLoop, endLine, line, endHandler, PushTransform(), nullptr});
+    blocks_.push_back({.type = BlockType::kLoop,
+                       .endLine = endLine,
+                       .startLine = line,
+                       .mark = PushTransform(),
+                       .endHandler = endHandler,
+                       .state = nullptr});
   }
   void PopBlock() {
     // Most blocks (a while loop's pass, a procedure's) have neither loop state nor a pushed mark to let go of.
@@ -379,14 +384,16 @@ class Script : public Object {
  private:
   // A block's transform mark: none (procedures, case bodies), or one that was pushed or found no world.
   enum class Mark : std::uint8_t { kNone, kSkipped, kPushed };
+  // 32 bytes, so that the depth of the stack is a shift.
   struct Block {
     BlockType type;
     std::int32_t endLine;
     std::int32_t startLine;
-    Handler endHandler;
     Mark mark;
+    Handler endHandler;
     BlockFrame* state;  // the top one of loopStates_ when the block has one
   };
+  static_assert(sizeof(Block) == 32);
   // What a run saves of the run it interrupts; it lives in the frame of the run's own function. Pending else
   // levels past 63, rarely any, are set aside on a stack of their own.
   struct RunContext {
@@ -423,7 +430,12 @@ class Script : public Object {
   void PopRunContext(RunContext& context);
   // The procedure's own block, as PushBlock would open it on its definition line.
   void PushProcedureBlock(std::int32_t startLine, const CompiledLine& definition) {
-    blocks_.push_back({BlockType::kProcedure, definition.blockEndLine, startLine, nullptr, Mark::kNone, nullptr});
+    blocks_.push_back({.type = BlockType::kProcedure,
+                       .endLine = definition.blockEndLine,
+                       .startLine = startLine,
+                       .mark = Mark::kNone,
+                       .endHandler = nullptr,
+                       .state = nullptr});
   }
   // The end of a procedure run whose register code ended as it says.
   void FinishProcedureRun(RegisterExit exit);
