@@ -144,7 +144,8 @@ void OwnProcess::Stop() {
 }
 
 bool Xdotool(const std::string& display, const std::string& arguments) {
-  return std::system(("DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+  // A search that waits for a window a failed program never opens gives up, so the test fails instead of hanging.
+  return std::system(("DISPLAY=" + display + " timeout 30 xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 std::vector<std::uint8_t> CaptureScreen(const std::string& display) {

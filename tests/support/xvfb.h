@@ -74,7 +74,7 @@ class OwnProcess {
   int status_ = -1;  // what waitpid said once it ended
 };
 
-// Runs xdotool on the display; whether it succeeded. The arguments are shell words.
+// Runs xdotool on the display, for 30 seconds at most; whether it succeeded. The arguments are shell words.
 bool Xdotool(const std::string& display, const std::string& arguments);
 
 // The whole screen as 8-bit RGB bytes, rows top-down; empty when no capture could be taken.
