@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <string>
 #include <typeinfo>
 
 #include "core/memory.h"
@@ -202,34 +203,40 @@ bool Array::GetNumberProperty(std::string_view name, float& out) {
 
 ByteArray::ByteArray() : Array(1) { AddTypeName("Byte Array"); }
 
+bool ByteArray::IsCutFromBlock(std::string_view text) const {
+  const auto* const first = reinterpret_cast<const std::uint8_t*>(text.data());
+  const std::uint8_t* const block = data_.data();
+  const std::less<const std::uint8_t*> before;
+  return !before(first, block) && before(first, block + data_.size());
+}
+
 bool ByteArray::WriteStringValue(std::string_view text) {
-  // The text, its 0 and the block's own last 0 in one allocation.
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(text.size() + 2);
-  bytes.assign(text.begin(), text.end());
-  bytes.push_back(0);
-  AttachData(std::move(bytes), static_cast<std::int32_t>(text.size() + 1));
+  if (IsCutFromBlock(text)) {
+    // Copied out before the block changes.
+    const std::string copy(text);
+    return WriteStringValue(copy);
+  }
+  const auto* const first = reinterpret_cast<const std::uint8_t*>(text.data());
+  // The block is kept unless it would stay much larger than the text, so that a long text once held does not
+  // stay with it.
+  constexpr std::size_t kKeptSlack = 4096;
+  if (data_.capacity() > 2 * text.size() + kKeptSlack) std::vector<std::uint8_t>().swap(data_);
+  // The text, its 0 and the block's own last 0, as a one-dimensional array of length + 1.
+  data_.reserve(text.size() + 2);
+  data_.assign(first, first + text.size());
+  data_.resize(text.size() + 2, 0);
+  count_ = static_cast<std::int32_t>(text.size() + 1);
+  dimensions_.assign(1, count_);
   return true;
 }
 
 bool ByteArray::ReplaceTextInPlace(std::string_view text) {
   // A string's class makes the type names "Object", "Array" and "Byte Array".
   constexpr std::size_t kStringTypeNames = 3;
-  // How much larger than the text a kept block may be, so that a long text once held does not stay.
-  constexpr std::size_t kKeptSlack = 4096;
-  if (typeid(*this) != typeid(ByteArray) || !IsSolelyHeldAndPlain(kStringTypeNames) || dimensions_.size() != 1)
+  if (typeid(*this) != typeid(ByteArray) || !IsSolelyHeldAndPlain(kStringTypeNames) || dimensions_.size() != 1 ||
+      IsCutFromBlock(text))
     return false;
-  const std::uint8_t* const block = data_.data();
-  const auto* const first = reinterpret_cast<const std::uint8_t*>(text.data());
-  const std::less<const std::uint8_t*> before;
-  if (!before(first, block) && before(first, block + data_.size())) return false;  // a text of its own block
-  if (data_.capacity() > 2 * text.size() + kKeptSlack) return false;
-  // As WriteStringValue leaves it: the text, its 0, and the block's own last 0.
-  data_.assign(first, first + text.size());
-  data_.resize(text.size() + 2, 0);
-  count_ = static_cast<std::int32_t>(text.size() + 1);
-  dimensions_.assign(1, count_);
-  return true;
+  return WriteStringValue(text);
 }
 
 std::string_view ByteArray::Text() const {

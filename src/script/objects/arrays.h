@@ -143,14 +143,18 @@ class ByteArray : public Array {
   // The text held from the first byte up to the first 0.
   std::string_view Text() const;
   // A string value that only its variable holds is given the next text in place, sparing an object and its
-  // death: true when this one may be (a plain string of one dimension, the text not cut from its own block,
-  // and the block would not stay much larger than the text) and the text is now held.
+  // death: true when this one may be (a plain string of one dimension, the text not cut from its own block)
+  // and the text is now held.
   bool ReplaceTextInPlace(std::string_view text);
   Ref<Object> Clone() override;
   bool LoadFromFile(std::string_view fileName) override;
   bool SaveToFile(std::string_view fileName) override;
   bool GetStringElement(IndexList indices, String& out) override;
   bool SetStringElement(IndexList indices, std::string_view text) override;
+
+ private:
+  // The text lies inside this array's own block.
+  bool IsCutFromBlock(std::string_view text) const;
 };
 
 class WordArray : public Array {

@@ -570,6 +570,12 @@ bool BindPlan::BindDeferred(Script& script) const {
 }
 
 bool BindPlan::BindFrame(Script& script) const {
+  // A plan that binds nothing (an else line, "break", "continue") is left unbuilt: the empty frame it stands for
+  // is made only when someone reads it.
+  if (steps.empty()) {
+    script.LeaveFrame(*this);
+    return true;
+  }
   ArgumentFrame& frame = script.FreshFrame();
   frame.Reset();
   for (const Step& step : steps) {

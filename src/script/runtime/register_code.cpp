@@ -34,21 +34,6 @@ using Op = RegisterOp;
          !IsBreakModeOn();
 }
 
-// The results of a call once its procedure has run, as AssignCallResults assigns them; here when the return left
-// as many numbers as the call takes, the common case.
-[[gnu::always_inline]] inline void AssignResults(Script& script, StatusLog& log, const BindPlan& plan) {
-  const auto results = static_cast<std::size_t>(plan.groupMark);
-  if (script.DeferredPlan() && !script.DeferredObject() && script.DeferredCount() == results && !log.ScriptsMustStop())
-      [[likely]] {
-    // Taken first, since a report may run code that binds lines.
-    const Script::DeferredNumbers values = script.DeferredArguments();
-    SymbolTable& table = script.Table();
-    for (std::size_t i = 0; i < results; ++i) table.AssignNumber(plan.steps[i].variable.slot, values[i]);
-    return;
-  }
-  AssignCallResults(script, plan);
-}
-
 [[gnu::always_inline]] inline bool ReadNumber(Script& script, std::int32_t slot, float& out) {
   return script.Table().PeekNumber(slot, out) || ReadNumberOperandSlow(script, slot, false, out);
 }
@@ -143,16 +128,6 @@ void WriteElement(Script& script, const RegisterInstruction& in, const float* re
   if (!ReadIndicesSlowly(script, index, in.count, indices)) return false;
   if (const Array* array = held->AsArray(); array && array->PeekNumberElement(indices, in.count, out)) return true;
   return held->GetNumberElement(IndexList(indices, in.count), out);
-}
-
-// The binding of a line or nested instruction that binds nothing (a plain else, "break", "continue"): the
-// empty frame it would bind is left as a plan with no steps, which builds nothing until someone reads it.
-void BindNothing(Script& script, const BindPlan& plan) {
-  if (plan.steps.empty() && !plan.deferred) [[likely]] {
-    script.LeaveFrame(plan);
-    return;
-  }
-  plan.Bind(script);
 }
 
 // The general step, for loops of several variables.
@@ -392,7 +367,7 @@ RegisterExit RunCode(Script& script, const RegisterCode& code, std::int32_t from
     }
     if (taken) {
       if (nested) NEXT;  // the nested instruction clears the pending level itself
-      if (ip->empty) BindNothing(script, *line.plan.steps.back().nested);
+      if (ip->empty) line.plan.steps.back().nested->Bind(script);
       script.SetElsePending(line.indentation, false);
       if (!LineDone(script, log)) return RegisterExit::kStop;
       NEXT;
@@ -405,7 +380,7 @@ RegisterExit RunCode(Script& script, const RegisterCode& code, std::int32_t from
   op_kContinue : {
     // Behind "then" (the line is an if line) or a line of its own.
     const CompiledLine& line = *ip->line;
-    BindNothing(script, ip->nested ? *line.plan.steps.back().nested : line.plan);
+    (ip->nested ? *line.plan.steps.back().nested : line.plan).Bind(script);
     if (ip->pops) script.PopBlock();
     if (ip->nested) script.SetElsePending(line.indentation, false);
     if (!LineDone(script, log)) return RegisterExit::kStop;
@@ -459,7 +434,7 @@ RegisterExit RunCode(Script& script, const RegisterCode& code, std::int32_t from
     // replaces it at once. Any other call leaves them, as the deferred binding does, and then runs.
     if (script.CallRegisterProcedure(plan.steps[static_cast<std::size_t>(plan.groupMark) + 1].variable.slot, numbers,
                                      bound)) {
-      AssignResults(script, log, plan);
+      if (!AssignReturnedNumbers(script, plan)) AssignCallResults(script, plan);
     } else {
       script.LeaveNumbers(plan, numbers, bound);
       ip->call(script, plan);
@@ -480,7 +455,7 @@ RegisterExit RunCode(Script& script, const RegisterCode& code, std::int32_t from
     if (script.CallRegisterProcedure(plan.steps[static_cast<std::size_t>(plan.groupMark) + 1].variable.slot, numbers,
                                      bound, argument, argumentAt)) {
       argument.Reset();
-      AssignResults(script, log, plan);
+      if (!AssignReturnedNumbers(script, plan)) AssignCallResults(script, plan);
     } else {
       script.LeaveNumbers(plan, numbers, bound, argument.Get(), argumentAt);
       argument.Reset();

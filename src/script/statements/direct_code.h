@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "core/status_log.h"
+#include "script/runtime/script.h"
+
 namespace vantora {
 
 struct Command;
@@ -26,6 +29,19 @@ bool DirectReturn(Script& script, const CompiledLine& line);
 void RunDeferredCall(Script& script, const BindPlan& plan);
 // What such a call does once its procedure has run: the results are assigned from what the run left.
 void AssignCallResults(Script& script, const BindPlan& plan);
+// Its common case, inline for the register code: the return left as many numbers as the call takes, and
+// they are assigned; false, with nothing done, for anything else.
+inline bool AssignReturnedNumbers(Script& script, const BindPlan& plan) {
+  const auto results = static_cast<std::size_t>(plan.groupMark);
+  if (!script.DeferredPlan() || script.DeferredObject() || script.DeferredCount() != results ||
+      script.Log().ScriptsMustStop())
+    return false;
+  // Taken first, since a report may run code that binds lines.
+  const Script::DeferredNumbers values = script.DeferredArguments();
+  SymbolTable& table = script.Table();
+  for (std::size_t i = 0; i < results; ++i) table.AssignNumber(plan.steps[i].variable.slot, values[i]);
+  return true;
+}
 
 // The lines of one number assigned to one variable or to an element, if, else if, else, while and a line
 // that only evaluates a number.

@@ -231,7 +231,7 @@ bool DirectLocalProcedureEntry(Script& script, const CompiledLine& line) {
 void RunDeferredCall(Script& script, const BindPlan& plan) { CallDeferred(script, plan, CallKind::kOwn); }
 
 void AssignCallResults(Script& script, const BindPlan& plan) {
-  if (script.Log().ScriptsMustStop()) return;
+  if (AssignReturnedNumbers(script, plan) || script.Log().ScriptsMustStop()) return;
   const auto results = static_cast<std::size_t>(plan.groupMark);
   if (script.DeferredPlan() && !script.DeferredObject()) {
     // A return of numbers only; the frame stays as the return left it. Taken first, since a report may
