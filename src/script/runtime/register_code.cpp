@@ -432,8 +432,12 @@ RegisterExit RunCode(Script& script, const RegisterCode& code, std::int32_t from
     }
     // A procedure of register code is entered with its numbers, which leave no frame of their own: its entry
     // replaces it at once. Any other call leaves them, as the deferred binding does, and then runs.
-    if (script.CallRegisterProcedure(plan.steps[static_cast<std::size_t>(plan.groupMark) + 1].variable.slot, numbers,
-                                     bound)) {
+    Script::RunContext context;
+    RegisterExit exit;
+    if (const RegisterCode* const callee = script.EnterRegisterProcedure(
+            plan.steps[static_cast<std::size_t>(plan.groupMark) + 1].variable.slot, numbers, bound, context, exit)) {
+      script.LeaveRegisterProcedure(context,
+                                    exit == RegisterExit::kDeclined ? RunCode(script, *callee, callee->body) : exit);
       if (!AssignReturnedNumbers(script, plan)) AssignCallResults(script, plan);
     } else {
       script.LeaveNumbers(plan, numbers, bound);
@@ -452,9 +456,13 @@ RegisterExit RunCode(Script& script, const RegisterCode& code, std::int32_t from
       argument.Reset();
       return RegisterExit::kStop;
     }
-    if (script.CallRegisterProcedure(plan.steps[static_cast<std::size_t>(plan.groupMark) + 1].variable.slot, numbers,
-                                     bound, argument, argumentAt)) {
-      argument.Reset();
+    Script::RunContext context;
+    RegisterExit exit;
+    if (const RegisterCode* const callee =
+            script.EnterRegisterProcedure(plan.steps[static_cast<std::size_t>(plan.groupMark) + 1].variable.slot,
+                                          numbers, bound, context, exit, &argument, argumentAt)) {
+      script.LeaveRegisterProcedure(context,
+                                    exit == RegisterExit::kDeclined ? RunCode(script, *callee, callee->body) : exit);
       if (!AssignReturnedNumbers(script, plan)) AssignCallResults(script, plan);
     } else {
       script.LeaveNumbers(plan, numbers, bound, argument.Get(), argumentAt);
@@ -546,7 +554,5 @@ RegisterExit RunRegisterCode(Script& script, const RegisterCode& code, bool ente
     return RegisterExit::kDeclined;
   return RunCode(script, code, 1);
 }
-
-RegisterExit RunRegisterBody(Script& script, const RegisterCode& code) { return RunCode(script, code, code.body); }
 
 }  // namespace vantora

@@ -137,8 +137,6 @@ enum class RegisterExit : std::uint8_t {
 // A caller that knows the code may run (RegisterCodeMayRun) and that its procedure's block is the innermost
 // says so with `entered`.
 RegisterExit RunRegisterCode(Script& script, const RegisterCode& code, bool entered = false);
-// The same for a procedure whose parameters its caller has assigned: from the first line of the body.
-RegisterExit RunRegisterBody(Script& script, const RegisterCode& code);
 
 // One step of a for loop's variables, the last varying fastest. False, with the loop's block popped, once the
 // first has passed its finish.

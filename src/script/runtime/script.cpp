@@ -17,8 +17,8 @@ namespace {
 WorldTransforms* world = nullptr;
 ScriptPalettes* scriptPalettes = nullptr;
 Script* globalScript = nullptr;
-std::int32_t callDepth = 0;
 using detail::breakMode;
+using detail::callDepth;
 using detail::stepLimit;
 std::int64_t stepsLeft = 0;
 MessagePump* messagePump = nullptr;
@@ -82,7 +82,14 @@ void AddWorldHolder() { ++detail::worldHolders; }
 void RemoveWorldHolder() { --detail::worldHolders; }
 
 void SetMessagePump(MessagePump* pump) { messagePump = pump; }
-void SetBreakMode(std::int16_t mode) { breakMode = IsPlayerMode() ? std::int16_t{0} : mode; }
+namespace {
+void SettleHowCallsGo() { detail::callsTheUsualWay = breakMode != 0 || stepLimit != 0 || !registerCodeEnabled; }
+}  // namespace
+
+void SetBreakMode(std::int16_t mode) {
+  breakMode = IsPlayerMode() ? std::int16_t{0} : mode;
+  SettleHowCallsGo();
+}
 std::int16_t GetBreakMode() { return breakMode; }
 
 void PumpInBreakMode() {
@@ -106,9 +113,13 @@ bool IsStartHookEnabled() { return startHookEnabled; }
 void SetStepLimit(std::int64_t steps) {
   stepLimit = steps;
   stepsLeft = steps;
+  SettleHowCallsGo();
 }
 
-void EnableRegisterCode(bool enabled) { registerCodeEnabled = enabled; }
+void EnableRegisterCode(bool enabled) {
+  registerCodeEnabled = enabled;
+  SettleHowCallsGo();
+}
 bool RegisterCodeMayRun() { return registerCodeEnabled && breakMode == 0 && !GetStatusLog().IsDebugMode(); }
 
 bool CountStep() {
@@ -301,49 +312,6 @@ Script* Script::RootScript() {
 
 // Running.
 
-[[gnu::always_inline]] inline void Script::PushRunContext(RunContext& context) {
-  context.line = currentLine_;
-  context.step = step_;
-  context.blockBase = blockBase_;
-  context.savedTable = table_;
-  context.pendingElseLow = pendingElseLow_;
-  context.localTable = localTableActive_;
-  context.deepElse = !pendingElse_.empty();
-  if (context.deepElse) [[unlikely]]
-    savedDeepElse_.push_back(std::exchange(pendingElse_, {}));  // past 63
-  blockBase_ = blocks_.size();
-  localTableActive_ = false;
-  pendingElseLow_ = 0;
-  context.mark = PushTransform();
-}
-
-[[gnu::always_inline]] inline void Script::EndLocalTable(SymbolTable* saved) {
-  // The table stays in use while it is emptied, since the deaths may run procedures of their own.
-  table_ = saved;
-  localTables_[localTablesUsed_ - 1]->EmptyForReuse();
-  --localTablesUsed_;
-  if (localTablesUsed_ >= kKeptLocalTables) [[unlikely]]
-    localTables_.resize(localTablesUsed_);
-}
-
-[[gnu::always_inline]] inline void Script::PopRunContext(RunContext& context) {
-  PopTransform(context.mark);
-  while (blocks_.size() > blockBase_) PopBlock();
-  // A local table ends with the run that installed it, however that run was reached.
-  if (localTableActive_) EndLocalTable(context.savedTable);
-  currentLine_ = context.line;
-  step_ = context.step;
-  blockBase_ = context.blockBase;
-  localTableActive_ = context.localTable;
-  pendingElseLow_ = context.pendingElseLow;
-  if (context.deepElse) [[unlikely]] {
-    pendingElse_ = std::move(savedDeepElse_.back());
-    savedDeepElse_.pop_back();
-  } else if (!pendingElse_.empty()) [[unlikely]] {
-    pendingElse_.clear();
-  }
-}
-
 void Script::AddLocalTable() {
   localTables_.push_back(std::make_unique<SymbolTable>(this, table_->Names()));
   localTables_.back()->TrackDefinitions();
@@ -478,63 +446,6 @@ void Script::FinishProcedureRun(RegisterExit exit) {
   }
 }
 
-bool Script::CallRegisterProcedure(std::int32_t procedure, const DeferredNumbers& numbers, std::size_t count) {
-  return EnterRegisterProcedure(procedure, count, [&](const CompiledLine& definition) {
-    const BindPlan::Step* const parameters = definition.plan.steps.data() + 1;
-    for (std::size_t i = 0; i < count; ++i) table_->AssignNumber(parameters[i].variable.slot, numbers[i]);
-    LeaveVariables(definition.plan);
-  });
-}
-
-bool Script::CallRegisterProcedure(std::int32_t procedure, const DeferredNumbers& numbers, std::size_t count,
-                                   Ref<Object>& argument, std::size_t objectAt) {
-  return EnterRegisterProcedure(procedure, count, [&](const CompiledLine& definition) {
-    // The call's hold on its object argument ends with the entry, as its frame's would.
-    const Ref<Object> object = std::move(argument);
-    const BindPlan::Step* const parameters = definition.plan.steps.data() + 1;
-    for (std::size_t i = 0; i < count; ++i) {
-      if (i == objectAt) {
-        table_->AssignObject(parameters[i].variable.slot, object.Get());
-      } else {
-        table_->AssignNumber(parameters[i].variable.slot, numbers[i]);
-      }
-    }
-    LeaveVariables(definition.plan);
-  });
-}
-
-template <class Enter>
-bool Script::EnterRegisterProcedure(std::int32_t procedure, std::size_t count, Enter enter) {
-  const std::int32_t startLine = table_->PeekProcedure(procedure);
-  if (startLine < 0 || table_->Owner() != this) return false;
-  const CompiledLine& definition = LineAt(startLine);
-  const RegisterCode* const code = definition.region;
-  if (!code || code->parameters != static_cast<std::int32_t>(count) || breakMode != 0 || !registerCodeEnabled ||
-      callDepth >= kMaxCallDepth || log_->IsDebugMode())
-    return false;
-  // What RunHeldProcedure does, with the definition line's entry done here.
-  ++callDepth;
-  RunContext context;
-  PushRunContext(context);
-  currentLine_ = startLine;
-  PushProcedureBlock(startLine, definition);
-  log_->SetLine(startLine);
-  step_ = 1;
-  ++runDepth_;
-  RegisterExit exit = RegisterExit::kStop;
-  if (stepLimit == 0 || CountStep()) {
-    if (code->local) InstallLocalTable();
-    enter(definition);
-    RestoreInterruptedFrames();
-    if (!log_->ScriptsMustStop()) exit = breakMode == 0 ? RunRegisterBody(*this, *code) : RegisterExit::kAfterLine;
-  }
-  --runDepth_;
-  FinishProcedureRun(exit);
-  PopRunContext(context);
-  --callDepth;
-  return true;
-}
-
 bool Script::CallProcedure(std::string_view name) {
   if (GetStatusLog().IsDebugMode()) ReportTrace("Calling procedure", name);
   StatusScriptScope scope(GetName().Std());
@@ -664,10 +575,8 @@ bool Script::HasOpenBlock() const { return blocks_.size() > blockBase_; }
 
 Script::Mark Script::PushWorldMark() { return world && world->Push() ? Mark::kPushed : Mark::kSkipped; }
 
-// Only a mark that was pushed is popped: the pop of a scope that began before the world must not take the
-// mark of a scope inside it.
-void Script::PopTransform(Mark mark) {
-  if (mark == Mark::kPushed && world) world->Pop();
+void Script::PopWorldMark() {
+  if (world) world->Pop();
 }
 
 void Script::RestartMark(Block& block) {

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/status_log.h"
 #include "core/string.h"
 #include "platform/window_system.h"
 #include "script/compiler/token.h"
@@ -78,7 +79,14 @@ inline std::int32_t worldHolders = 0;
 // Asked by the executor at every call and line: kept where its tests are one load.
 inline std::int16_t breakMode = 0;
 inline std::int64_t stepLimit = 0;
+// Break mode, a step limit or register code switched off: any of them makes a call from register code go the
+// usual way, which one test tells.
+inline bool callsTheUsualWay = false;
+inline std::int32_t callDepth = 0;
 }  // namespace detail
+
+// Nested procedure runs, program-wide, are limited so that scripts cannot overflow the stack.
+inline constexpr std::int32_t kMaxCallDepth = 2000;
 
 // The shared palette slots of the current graphics window as scripts use them: a script made while a window is
 // open, or attached to one later, counts the colours it composes under a palette client of its own and gives it
@@ -176,16 +184,34 @@ class Script : public Object {
   // has just asked whether debug mode is on passes what it found, so that the body need not ask again.
   void RunHeldProcedure(std::int32_t startLine, bool debugOff = false);
 
+  // A block's transform mark: none (procedures, case bodies), or one that was pushed or found no world.
+  enum class Mark : std::uint8_t { kNone, kSkipped, kPushed };
+  // What a run saves of the run it interrupts; it lives in the frame of the function that runs it. Pending
+  // else levels past 63, rarely any, are set aside on a stack of their own.
+  struct RunContext {
+    std::int32_t line;
+    std::int32_t step;
+    std::size_t blockBase;
+    SymbolTable* savedTable;
+    std::uint64_t pendingElseLow;
+    bool localTable;
+    bool deepElse;
+    Mark mark;
+  };
+
   // A call of numbers from register code, when the slot names this script's own procedure, whose body is
   // register code with its parameters written in its definition line, and the call gives as many numbers as
-  // the line names: the procedure runs with its parameters assigned straight from them, as its entry would
-  // assign them from the call's frame, and the entry's frame is left. False, with nothing done, when the call
-  // must go the usual way (which also reports what is wrong).
-  bool CallRegisterProcedure(std::int32_t procedure, const std::array<float, BindPlan::kDeferredNumbers>& numbers,
-                             std::size_t count);
-  // The same with an object argument at `objectAt`, whose holder the call takes over once it enters.
-  bool CallRegisterProcedure(std::int32_t procedure, const std::array<float, BindPlan::kDeferredNumbers>& numbers,
-                             std::size_t count, Ref<Object>& object, std::size_t objectAt);
+  // the line names: the procedure's run opens with its parameters assigned straight from them, as its entry
+  // would assign them from the call's frame, and the entry's frame is left. An object argument at `objectAt`
+  // is taken from its holder once the call enters. The procedure's code is given back: the caller runs it
+  // from its body's first instruction unless `exit` says how the run ended already (kDeclined: it did not),
+  // and then closes the run with LeaveRegisterProcedure. Null, with nothing done, when the call must go the
+  // usual way (which also reports what is wrong).
+  const RegisterCode* EnterRegisterProcedure(std::int32_t procedure,
+                                             const std::array<float, BindPlan::kDeferredNumbers>& numbers,
+                                             std::size_t count, RunContext& context, RegisterExit& exit,
+                                             Ref<Object>* object = nullptr, std::size_t objectAt = 0);
+  void LeaveRegisterProcedure(RunContext& context, RegisterExit exit);
 
   // The call interface of the presentation (element and action procedures). A call from outside a running
   // line gets a frame of its own, so the line it interrupts keeps its arguments.
@@ -382,8 +408,6 @@ class Script : public Object {
   bool SetStringProperty(std::string_view name, std::string_view text) override;
 
  private:
-  // A block's transform mark: none (procedures, case bodies), or one that was pushed or found no world.
-  enum class Mark : std::uint8_t { kNone, kSkipped, kPushed };
   // 32 bytes, so that the depth of the stack is a shift.
   struct Block {
     BlockType type;
@@ -394,22 +418,16 @@ class Script : public Object {
     BlockFrame* state;  // the top one of loopStates_ when the block has one
   };
   static_assert(sizeof(Block) == 32);
-  // What a run saves of the run it interrupts; it lives in the frame of the run's own function. Pending else
-  // levels past 63, rarely any, are set aside on a stack of their own.
-  struct RunContext {
-    std::int32_t line;
-    std::int32_t step;
-    std::size_t blockBase;
-    SymbolTable* savedTable;
-    std::uint64_t pendingElseLow;
-    bool localTable;
-    bool deepElse;
-    Mark mark;
-  };
   // Marks the world when something could hold one.
   static Mark PushTransform() { return detail::worldHolders != 0 ? PushWorldMark() : Mark::kSkipped; }
   static Mark PushWorldMark();
-  static void PopTransform(Mark mark);
+  // Only a mark that was pushed is popped: the pop of a scope that began before the world must not take the
+  // mark of a scope inside it.
+  static void PopTransform(Mark mark) {
+    if (mark == Mark::kPushed) [[unlikely]]
+      PopWorldMark();
+  }
+  static void PopWorldMark();
   static void RestartMark(Block& block);
 
   bool Compile(std::string_view fileName, std::string_view source);
@@ -474,10 +492,6 @@ class Script : public Object {
     std::uint8_t objectAt = 0;
     Ref<Object> object;  // a deferred call's object argument
   } pending_;
-  // What both CallRegisterProcedure do around `enter`, which assigns the parameters and leaves the entry's
-  // frame.
-  template <class Enter>
-  bool EnterRegisterProcedure(std::int32_t procedure, std::size_t count, Enter enter);
   // Lets the object argument of the last deferred binding go, after the frame stands for the new line, since
   // its death may run code that reads the frame.
   void DropPendingObject();
@@ -506,6 +520,98 @@ class Script : public Object {
   friend void SwapArgumentFrames(Script& a, Script& b);
 };
 
+[[gnu::always_inline]] inline void Script::PushRunContext(RunContext& context) {
+  context.line = currentLine_;
+  context.step = step_;
+  context.blockBase = blockBase_;
+  context.savedTable = table_;
+  context.pendingElseLow = pendingElseLow_;
+  context.localTable = localTableActive_;
+  context.deepElse = !pendingElse_.empty();
+  if (context.deepElse) [[unlikely]]
+    savedDeepElse_.push_back(std::exchange(pendingElse_, {}));  // past 63
+  blockBase_ = blocks_.size();
+  localTableActive_ = false;
+  pendingElseLow_ = 0;
+  context.mark = PushTransform();
+}
+
+[[gnu::always_inline]] inline void Script::EndLocalTable(SymbolTable* saved) {
+  // The table stays in use while it is emptied, since the deaths may run procedures of their own.
+  table_ = saved;
+  localTables_[localTablesUsed_ - 1]->EmptyForReuse();
+  --localTablesUsed_;
+  if (localTablesUsed_ >= kKeptLocalTables) [[unlikely]]
+    localTables_.resize(localTablesUsed_);
+}
+
+[[gnu::always_inline]] inline void Script::PopRunContext(RunContext& context) {
+  PopTransform(context.mark);
+  while (blocks_.size() > blockBase_) PopBlock();
+  // A local table ends with the run that installed it, however that run was reached.
+  if (localTableActive_) EndLocalTable(context.savedTable);
+  currentLine_ = context.line;
+  step_ = context.step;
+  blockBase_ = context.blockBase;
+  localTableActive_ = context.localTable;
+  pendingElseLow_ = context.pendingElseLow;
+  if (context.deepElse) [[unlikely]] {
+    pendingElse_ = std::move(savedDeepElse_.back());
+    savedDeepElse_.pop_back();
+  } else if (!pendingElse_.empty()) [[unlikely]] {
+    pendingElse_.clear();
+  }
+}
+
+[[gnu::always_inline]] inline const RegisterCode* Script::EnterRegisterProcedure(
+    std::int32_t procedure, const DeferredNumbers& numbers, std::size_t count, RunContext& context, RegisterExit& exit,
+    Ref<Object>* object, std::size_t objectAt) {
+  const std::int32_t startLine = table_->PeekProcedure(procedure);
+  if (startLine < 0 || table_->Owner() != this) return nullptr;
+  const CompiledLine& definition = LineAt(startLine);
+  const RegisterCode* const code = definition.region;
+  if (!code || code->parameters != static_cast<std::int32_t>(count) || detail::callsTheUsualWay ||
+      detail::callDepth >= kMaxCallDepth || log_->IsDebugMode())
+    return nullptr;
+  // What RunHeldProcedure does, with the definition line's entry done here.
+  ++detail::callDepth;
+  PushRunContext(context);
+  currentLine_ = startLine;
+  PushProcedureBlock(startLine, definition);
+  log_->SetLine(startLine);
+  step_ = 1;
+  ++runDepth_;
+  if (code->local) InstallLocalTable();
+  const BindPlan::Step* const parameters = definition.plan.steps.data() + 1;
+  if (object) [[unlikely]] {
+    // The call's hold on its object argument ends with the entry, as its frame's would.
+    const Ref<Object> held = std::move(*object);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i == objectAt) {
+        table_->AssignObject(parameters[i].variable.slot, held.Get());
+      } else {
+        table_->AssignNumber(parameters[i].variable.slot, numbers[i]);
+      }
+    }
+  } else {
+    for (std::size_t i = 0; i < count; ++i) table_->AssignNumber(parameters[i].variable.slot, numbers[i]);
+  }
+  LeaveVariables(definition.plan);
+  RestoreInterruptedFrames();
+  // The body runs from its first line unless the entry made the scripts stop or break mode start.
+  exit = log_->ScriptsMustStop()  ? RegisterExit::kStop
+         : detail::breakMode != 0 ? RegisterExit::kAfterLine
+                                  : RegisterExit::kDeclined;
+  return code;
+}
+
+[[gnu::always_inline]] inline void Script::LeaveRegisterProcedure(RunContext& context, RegisterExit exit) {
+  --runDepth_;
+  FinishProcedureRun(exit);
+  PopRunContext(context);
+  --detail::callDepth;
+}
+
 // Exchanges the frames installed in two scripts: a call runs in its owner on the caller's frame.
 void SwapArgumentFrames(Script& a, Script& b);
 
@@ -529,8 +635,5 @@ bool RegisterCodeMayRun();
 inline bool IsBreakModeOn() { return detail::breakMode != 0; }
 // Lets tests run the same lines both ways.
 void EnableRegisterCode(bool enabled);
-
-// Nested procedure runs, program-wide, are limited so that scripts cannot overflow the stack.
-inline constexpr std::int32_t kMaxCallDepth = 2000;
 
 }  // namespace vantora

@@ -166,6 +166,7 @@ bool SymbolTable::AssignObject(std::int32_t slot, Object* object) {
     if (entry->kind == SymbolKind::kUndefined && tracking_) defined_.Push(slot);
     entry->kind = SymbolKind::kObject;
     entry->object = object;  // takes the new reference before it drops the old one
+    heldMore_ = true;
     return true;
   }
   BeginError(slot >= 0 && slot < names_->Size() ? std::string_view(GetName(slot)) : std::string_view());
@@ -322,10 +323,12 @@ void SymbolTable::CopyForInstance(SymbolTable& target, bool keepLinks) const {
     }
   }
   target.preparedOwnVersion_ = target.version_;
+  target.heldMore_ = false;
 }
 
 void SymbolTable::ClearSymbol(std::int32_t slot) {
   if (Entry* entry = Resolve(slot)) {
+    heldMore_ = true;
     if (entry->kind == SymbolKind::kProcedure) ++version_;
     Ref<Object> released = std::move(entry->object);
     entry->kind = SymbolKind::kUndefined;
@@ -333,7 +336,10 @@ void SymbolTable::ClearSymbol(std::int32_t slot) {
   }
 }
 
-void SymbolTable::ReleaseAll() { Release(false); }
+void SymbolTable::ReleaseAll() {
+  heldMore_ = true;
+  Release(false);
+}
 
 void SymbolTable::EmptyForReuseSlow() {
   if (!tracking_ || entries_.size() <= static_cast<std::size_t>(kSlotZ)) {
@@ -372,6 +378,7 @@ void SymbolTable::EmptyForReuseSlow() {
     released[i] = std::move(entry.object);
   }
   coordinatesReady_ = ready;
+  heldMore_ = !ready;
 }
 
 void SymbolTable::Release(bool keepCoordinates) {

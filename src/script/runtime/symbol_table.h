@@ -212,29 +212,21 @@ class SymbolTable {
  private:
   bool GetNumberSlow(std::int32_t slot, float& out);
   std::int32_t ResolveProcedureSlow(std::int32_t slot, Script*& owner);
-  // The common end of a local run: the listed slots, emptied from the last, hold no objects and x, y and z
-  // are plain numbers, so emptying runs nothing. False when the rest needs the general way.
+  // The common end of a local run: since the table was prepared it was given numbers only, and nothing
+  // freed, linked or defined a procedure, so the listed slots are plain numbers and x, y and z are numbers
+  // still; emptying them runs nothing. False when the rest needs the general way.
   bool EmptyPlainForReuse() {
-    const std::size_t size = entries_.size();
-    if (!tracking_ || size <= static_cast<std::size_t>(kSlotZ)) return false;
+    if (!tracking_ || heldMore_ || version_ != preparedOwnVersion_ || entryCount_ <= static_cast<std::size_t>(kSlotZ))
+      return false;
     Entry* const entries = entries_.data();
-    while (!defined_.Empty()) {
-      const auto slot = static_cast<std::size_t>(defined_.Back());
-      if (slot < size) {
-        Entry& entry = entries[slot];
-        if (entry.object) return false;
-        if (!entry.link && entry.kind != SymbolKind::kProcedure) {
-          entry.kind = SymbolKind::kUndefined;
-          entry.number = 0.0f;
-        }
-      }
-      defined_.PopBack();
+    for (const std::int32_t slot : defined_) {
+      Entry& entry = entries[static_cast<std::size_t>(slot)];
+      entry.kind = SymbolKind::kUndefined;
+      entry.number = 0.0f;
     }
+    defined_.Clear();
     // x, y and z stay numbers of value 0, as the next preparation would make them.
-    Entry* const coordinates = entries + kSlotX;
-    for (std::size_t i = 0; i < 3; ++i)
-      if (coordinates[i].link || coordinates[i].kind != SymbolKind::kNumber) return false;
-    for (std::size_t i = 0; i < 3; ++i) coordinates[i].number = 0.0f;
+    for (std::size_t i = 0; i < 3; ++i) entries[kSlotX + i].number = 0.0f;
     coordinatesReady_ = true;
     return true;
   }
@@ -263,12 +255,17 @@ class SymbolTable {
     std::int32_t Back() const { return slots_[count_ - 1]; }
     void PopBack() { --count_; }
     void Clear() { count_ = 0; }
+    const std::int32_t* begin() const { return slots_.data(); }
+    const std::int32_t* end() const { return slots_.data() + count_; }
 
    private:
     std::vector<std::int32_t> slots_;
     std::size_t count_ = 0;
   };
   SlotList defined_;
+  // Since its preparation the table was given an object, or a variable was freed: its end of a run takes the
+  // general way.
+  bool heldMore_ = false;
   // Counts changes of procedures and of the number of entries, so that a local table made from this one
   // before, and emptied since, can be used again without copying.
   std::uint32_t version_ = 0;
