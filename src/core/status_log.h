@@ -22,7 +22,10 @@ class StatusHost {
   // Shows an error in the system-modal "Status" box, owned by the current graphics window, and waits for it.
   virtual void ShowStatusBox(std::string_view text) = 0;
   virtual void Beep() = 0;
-  virtual bool IsDebugMode() const { return false; }
+  // Debug mode enables the debug traces; the player is never in it. A plain flag, since the executor asks at
+  // every call.
+  bool IsDebugMode() const { return debugMode_; }
+  void SetDebugMode(bool on) { debugMode_ = on; }
   // A project or script is running, so a reset is refused.
   virtual bool IsRunning() const { return false; }
   // The current project's "ignore_error" property is non-zero.
@@ -32,6 +35,9 @@ class StatusHost {
   // the script timers and all sound output.
   virtual void CancelBlockingCall() {}
   virtual void OnAbort() {}
+
+ private:
+  bool debugMode_ = false;
 };
 
 // The host used before the presentation installs its own: the box text goes to standard error.

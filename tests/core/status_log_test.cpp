@@ -20,7 +20,6 @@ class FakeHost : public StatusHost {
     if (whileBoxIsUp) std::exchange(whileBoxIsUp, nullptr)();
   }
   void Beep() override { events.emplace_back("beep"); }
-  bool IsDebugMode() const override { return debug; }
   bool IsRunning() const override { return running; }
   bool ProjectIgnoresErrors() const override { return ignoring; }
   bool HasGraphicsWindow() const override { return window; }
@@ -41,7 +40,6 @@ class FakeHost : public StatusHost {
   StatusLog* log = nullptr;
   std::vector<std::string> events;
   std::function<void()> whileBoxIsUp;
-  bool debug = false;
   bool running = false;
   bool ignoring = false;
   bool window = false;
@@ -164,7 +162,7 @@ TEST_F(StatusLogTest, ALenientPieceLeavesNothingForTheNextError) {
 }
 
 TEST_F(StatusLogTest, LenientPiecesInDebugModeAreWarningsOfTheirOwn) {
-  host_.debug = true;
+  host_.SetDebugMode(true);
   log_.PushErrorMode(false);
   log_.BeginError("a");
   log_.AppendToMessage("b");

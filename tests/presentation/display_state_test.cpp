@@ -196,7 +196,7 @@ TEST_F(DisplayStateTest, TheFactoryMakesRegisteredViewsAndNothingForOtherTypes) 
 // A host in debug mode, which the player never is, sees every element come and go.
 class DebugStatus : public StatusCapture {
  public:
-  bool IsDebugMode() const override { return true; }
+  DebugStatus() { SetDebugMode(true); }
 };
 
 TEST_F(DisplayStateTest, DebugModeTracesElementsComingAndGoing) {

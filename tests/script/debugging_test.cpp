@@ -51,7 +51,7 @@ TEST(DebuggingTest, PlayerModeDumpsNothingAndDebugMessagesShowOnlyOutsideIt) {
 TEST(DebuggingTest, DebugModeTracesEveryProcedureCall) {
   // A trace is a plain message: never shown in a box, but the last message (WARNING_STRING).
   ScriptTest test;
-  test.Host().debug = true;
+  test.Host().SetDebugMode(true);
   ASSERT_TRUE(test.Run("call p\nreturn\np:\n\tn = 1\nq: a\n\tn = a\n"));
   EXPECT_EQ(GetStatusLog().LastMessage(), "Calling procedure \"p\"");
   test.Get().ClearArguments();  // a call from outside, as elements and actions make

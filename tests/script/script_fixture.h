@@ -19,9 +19,7 @@ class RecordingHost : public StatusHost {
  public:
   void ShowStatusBox(std::string_view text) override { shown += std::string(text) + "|"; }
   void Beep() override {}
-  bool IsDebugMode() const override { return debug; }
   std::string shown;
-  bool debug = false;
 };
 
 class ScriptTest {

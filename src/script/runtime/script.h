@@ -547,7 +547,12 @@ class Script : public Object {
 
 [[gnu::always_inline]] inline void Script::PopRunContext(RunContext& context) {
   PopTransform(context.mark);
-  while (blocks_.size() > blockBase_) PopBlock();
+  // Most runs end with one plain block left, a procedure's.
+  if (blocks_.size() == blockBase_ + 1 && !blocks_.back().state && blocks_.back().mark != Mark::kPushed) [[likely]] {
+    blocks_.pop_back();
+  } else {
+    while (blocks_.size() > blockBase_) PopBlock();
+  }
   // A local table ends with the run that installed it, however that run was reached.
   if (localTableActive_) EndLocalTable(context.savedTable);
   currentLine_ = context.line;
@@ -594,7 +599,10 @@ class Script : public Object {
       }
     }
   } else {
-    for (std::size_t i = 0; i < count; ++i) table_->AssignNumber(parameters[i].variable.slot, numbers[i]);
+    SymbolTable& table = *table_;
+    const BindPlan::Step* parameter = parameters;
+    for (const float *value = numbers.data(), *end = value + count; value != end; ++value, ++parameter)
+      table.AssignNumber(parameter->variable.slot, *value);
   }
   LeaveVariables(definition.plan);
   RestoreInterruptedFrames();

@@ -4,6 +4,7 @@
 // another table (an included script's variables are the includer's), followed on every access.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -184,7 +185,7 @@ class SymbolTable {
   // emptied since with x, y and z left at 0: there is nothing to do.
   void PrepareLocalTable(SymbolTable& target) const {
     if (target.coordinatesReady_ && target.preparedOwnVersion_ == target.version_ &&
-        target.entries_.size() == entries_.size() && target.preparedFrom_ == ProceduresFrom()) {
+        target.entryCount_ == entryCount_ && target.preparedFrom_ == ProceduresFrom()) {
       target.coordinatesReady_ = false;
       return;
     }
@@ -247,20 +248,27 @@ class SymbolTable {
   class SlotList {
    public:
     void Push(std::int32_t slot) {
-      if (count_ == slots_.size()) [[unlikely]]
-        slots_.resize(slots_.size() * 2 + 8);
+      if (count_ == capacity_) [[unlikely]]
+        Grow();
       slots_[count_++] = slot;
     }
     bool Empty() const { return count_ == 0; }
     std::int32_t Back() const { return slots_[count_ - 1]; }
     void PopBack() { --count_; }
     void Clear() { count_ = 0; }
-    const std::int32_t* begin() const { return slots_.data(); }
-    const std::int32_t* end() const { return slots_.data() + count_; }
+    const std::int32_t* begin() const { return slots_.get(); }
+    const std::int32_t* end() const { return slots_.get() + count_; }
 
    private:
-    std::vector<std::int32_t> slots_;
+    void Grow() {
+      auto grown = std::make_unique<std::int32_t[]>(capacity_ * 2 + 8);
+      std::copy(begin(), end(), grown.get());
+      slots_ = std::move(grown);
+      capacity_ = capacity_ * 2 + 8;
+    }
+    std::unique_ptr<std::int32_t[]> slots_;
     std::size_t count_ = 0;
+    std::size_t capacity_ = 0;
   };
   SlotList defined_;
   // Since its preparation the table was given an object, or a variable was freed: its end of a run takes the

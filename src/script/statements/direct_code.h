@@ -39,7 +39,9 @@ inline bool AssignReturnedNumbers(Script& script, const BindPlan& plan) {
   // Taken first, since a report may run code that binds lines.
   const Script::DeferredNumbers values = script.DeferredArguments();
   SymbolTable& table = script.Table();
-  for (std::size_t i = 0; i < results; ++i) table.AssignNumber(plan.steps[i].variable.slot, values[i]);
+  const BindPlan::Step* result = plan.steps.data();
+  for (const float *value = values.data(), *end = value + results; value != end; ++value, ++result)
+    table.AssignNumber(result->variable.slot, *value);
   return true;
 }
 
