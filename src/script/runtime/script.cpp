@@ -357,8 +357,7 @@ void Script::RunLines(RegisterExit first) {
       // The current line has run.
     } else if (line.direct) [[likely]] {
       const bool run = line.direct(*this, line);
-      if (!interrupted_.empty()) [[unlikely]]
-        RestoreInterruptedFrames();
+      RestoreInterruptedFrames();
       if (log.ScriptsMustStop()) [[unlikely]]
         break;
       if (!run) currentLine_ = line.blockEndLine;
@@ -390,7 +389,7 @@ bool Script::RunGeneralLine(const CompiledLine& line, StatusLog& log) {
   if (command.precondition && !command.precondition()) return false;
   if (command.argumentStep) {
     const bool run = command.argumentStep(*this);
-    if (!interrupted_.empty()) RestoreInterruptedFrames();
+    RestoreInterruptedFrames();
     if (log.ScriptsMustStop()) return false;
     if (!run) {
       // The arguments could not be had: the line and its block are skipped.
@@ -400,7 +399,7 @@ bool Script::RunGeneralLine(const CompiledLine& line, StatusLog& log) {
   }
   if (command.handler) {
     command.handler(*this);
-    if (!interrupted_.empty()) RestoreInterruptedFrames();
+    RestoreInterruptedFrames();
     if (log.ScriptsMustStop()) return false;
   }
   return true;
@@ -490,6 +489,7 @@ void Script::ClearArguments() {
   if (runDepth_ > 0 && (interrupted_.empty() || interrupted_.back().depth != runDepth_)) {
     // A call from outside in the middle of a line: the line's frame is set aside until it goes on.
     interrupted_.push_back({TakeFrame(), runDepth_});
+    anyInterrupted_ = true;
     return;
   }
   frame_->Reset();
@@ -500,6 +500,7 @@ void Script::RestoreInterrupted() {
     SpareFrame(std::exchange(frame_, std::move(interrupted_.back().frame)));
     interrupted_.pop_back();
   }
+  anyInterrupted_ = !interrupted_.empty();
 }
 
 void Script::PushNumberArgument(float value) {

@@ -371,7 +371,8 @@ class Script : public Object {
   void SpareFrame(std::shared_ptr<ArgumentFrame> frame);
   // Restores frames that calls from outside set aside, once the line they interrupted goes on.
   void RestoreInterruptedFrames() {
-    if (!interrupted_.empty()) RestoreInterrupted();
+    if (anyInterrupted_) [[unlikely]]
+      RestoreInterrupted();
   }
   // Runs the nested instruction ("then ^") bound for the current line.
   void RunNestedInstruction();
@@ -480,6 +481,7 @@ class Script : public Object {
     std::int32_t depth;
   };
   std::vector<Interrupted> interrupted_;
+  bool anyInterrupted_ = false;  // !interrupted_.empty(), one load for the checks after every line
 
   // The frame a direct line left unbuilt: the plan it stands for, null once the frame is real, and what the
   // plan's replay reads: the number of a "#", the indices of "[]" and the numbers of a deferred binding.
