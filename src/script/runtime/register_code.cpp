@@ -208,11 +208,15 @@ RegisterExit RunCode(Script& script, const RegisterCode& code, std::int32_t from
   // clang-format on
 #undef OPERATOR_FORMS
   static_assert(std::size(kOperations) == static_cast<std::size_t>(Op::kGeneral) + 1);
+  if (!code.dispatchSet) [[unlikely]] {
+    for (const RegisterInstruction& in : code.code) in.dispatch = kOperations[static_cast<std::size_t>(in.op)];
+    code.dispatchSet = true;
+  }
   const RegisterInstruction* ip;
-#define NEXT                                             \
-  do {                                                   \
-    ip = pc++;                                           \
-    goto* kOperations[static_cast<std::size_t>(ip->op)]; \
+#define NEXT             \
+  do {                   \
+    ip = pc++;           \
+    goto * ip->dispatch; \
   } while (false)
   NEXT;
   {
@@ -441,7 +445,7 @@ RegisterExit RunCode(Script& script, const RegisterCode& code, std::int32_t from
       if (!AssignReturnedNumbers(script, plan)) AssignCallResults(script, plan);
     } else {
       script.LeaveNumbers(plan, numbers, bound);
-      ip->call(script, plan);
+      RunDeferredCall(script, plan);
     }
     if (!LineDone(script, log)) return RegisterExit::kStop;
     if (!CallStayed(script, *ip, depth)) return RegisterExit::kAfterLine;
@@ -467,7 +471,7 @@ RegisterExit RunCode(Script& script, const RegisterCode& code, std::int32_t from
     } else {
       script.LeaveNumbers(plan, numbers, bound, argument.Get(), argumentAt);
       argument.Reset();
-      ip->call(script, plan);
+      RunDeferredCall(script, plan);
     }
     if (!LineDone(script, log)) return RegisterExit::kStop;
     if (!CallStayed(script, *ip, depth)) return RegisterExit::kAfterLine;

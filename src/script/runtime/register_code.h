@@ -79,6 +79,9 @@ static_assert(RegisterOperatorForm(RegisterOp::kAdd, true, false) == RegisterOp:
               RegisterOperatorForm(RegisterOp::kAdd, true, true) == RegisterOp::kAddConstantAfterRead);
 
 struct RegisterInstruction {
+  // Where the loop that runs the code has the operation's own code: set when the code first runs, so that
+  // going on to the next instruction is one load and a jump. First, beside the fields every operation reads.
+  mutable const void* dispatch = nullptr;
   RegisterOp op = RegisterOp::kJump;
   std::uint8_t count = 0;  // element indices; kDirect, kGeneral, kCall: the loops of the code open at the line
   bool immediate = false;  // kOperator: its right operand is `value` (the commonest operators carry it in their form)
@@ -100,10 +103,10 @@ struct RegisterInstruction {
   const ObjectTerm* object = nullptr;  // kObjectArgument
   const NumberExpr::Op* operation = nullptr;
   const CompiledLine* line = nullptr;
-  void (*handler)(Script&) = nullptr;                // kWhile: the end handler of the loop's block
-  const BindPlan* plan = nullptr;                    // kArguments, kCall, kCallObject, kReturn: the deferred binding
-  void (*call)(Script&, const BindPlan&) = nullptr;  // kCall, kCallObject: runs the call once its arguments are left
+  void (*handler)(Script&) = nullptr;  // kWhile: the end handler of the loop's block
+  const BindPlan* plan = nullptr;      // kArguments, kCall, kCallObject, kReturn: the deferred binding
 };
+static_assert(sizeof(RegisterInstruction) == 96, "an instruction is a cache line and a half");
 
 // An index of kElementLoad and kStoreElement: a constant, a variable, or a variable plus or minus a constant (`value`,
 // its sign taken), each read and rounded as the expression would be.
@@ -125,6 +128,7 @@ struct RegisterCode {
   // many numbers can assign itself and start at the body; -1 for other code.
   std::int32_t parameters = -1;
   bool local = false;
+  mutable bool dispatchSet = false;  // every instruction's `dispatch` is set
 };
 
 // How the run goes on after register code.

@@ -364,12 +364,7 @@ class RegionCompiler {
         return std::any_of(step.arguments.begin(), step.arguments.end(),
                            [](const ArgumentItem& item) { return item.kind == ArgumentItem::Kind::kObject; });
       });
-      Emit({.op = object ? Op::kCallObject : Op::kCall,
-            .count = open,
-            .slot = at,
-            .line = &line,
-            .plan = &line.plan,
-            .call = RunDeferredCall});
+      Emit({.op = object ? Op::kCallObject : Op::kCall, .count = open, .slot = at, .line = &line, .plan = &line.plan});
     } else if (line.direct == DirectReturn && line.plan.deferred) {
       Deferred(line.plan);
       Emit({.op = Op::kReturn, .slot = at, .line = &line, .plan = &line.plan});
