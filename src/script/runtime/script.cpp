@@ -436,15 +436,6 @@ void Script::RunHeldProcedure(std::int32_t startLine, bool debugOff) {
   --callDepth;
 }
 
-void Script::FinishProcedureRun(RegisterExit exit) {
-  if (exit == RegisterExit::kStop) {
-    if (log_->ErrorCount() != 0) [[unlikely]]
-      DumpVariablesAfterErrors();
-  } else {
-    RunLines(exit);
-  }
-}
-
 bool Script::CallProcedure(std::string_view name) {
   if (GetStatusLog().IsDebugMode()) ReportTrace("Calling procedure", name);
   StatusScriptScope scope(GetName().Std());

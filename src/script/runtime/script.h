@@ -457,7 +457,13 @@ class Script : public Object {
                        .state = nullptr});
   }
   // The end of a procedure run whose register code ended as it says.
-  void FinishProcedureRun(RegisterExit exit);
+  void FinishProcedureRun(RegisterExit exit) {
+    if (exit != RegisterExit::kStop) {
+      RunLines(exit);
+    } else if (log_->ErrorCount() != 0) [[unlikely]] {
+      DumpVariablesAfterErrors();
+    }
+  }
   void AddLocalTable();
   void EndLocalTable(SymbolTable* saved);
   void MakeInstanceOf(Script& compiled);
