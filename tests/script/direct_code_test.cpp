@@ -123,6 +123,39 @@ TEST(DirectCodeTest, CallsAndReturnsOfNumbersLeaveTheFrameTheirBindingMakes) {
   }
 }
 
+TEST(DirectCodeTest, CopiesOfVariablesShareObjectsReportAndLeaveTheirFrame) {
+  ScriptTest test;
+  ASSERT_TRUE(test.Run("a = 3\nb = a\ns = new struct\ns.v = 1\nt = s\nt.v = 2\nw = s.v\n"));
+  EXPECT_EQ(test.Number("b"), 3.0f);
+  EXPECT_EQ(test.Number("w"), 2.0f);  // t and s hold one structure
+  // The frame of the copy names both variables, as its binding would.
+  ScriptTest outside;
+  ASSERT_TRUE(outside.Compile("return\nf: x\n\ty = x\n"));
+  Script& script = outside.Get();
+  script.ClearArguments();
+  script.PushNumberArgument(6);
+  ASSERT_TRUE(script.CallProcedure("f"));
+  EXPECT_EQ(script.Frame().variables,
+            (std::vector<std::int32_t>{script.Table().FindSymbol("y"), script.Table().FindSymbol("x")}));
+  EXPECT_EQ(outside.Number("y"), 6.0f);
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  for (const Case& c :
+       {Case{"b = nothing\nt = 1\n", "Symbol not defined: nothing"},
+        Case{"a = 1\no = new struct\no = a\nt = 1\n", "because it has already been assigned an object"}}) {
+    RecordingHost host;
+    ScriptTest failing;
+    GetStatusLog().SetHost(&host);
+    ASSERT_TRUE(failing.Compile(c.text));
+    failing.Get().Run();
+    GetStatusLog().SetHost(nullptr);
+    EXPECT_NE(host.shown.find(c.message), std::string::npos) << c.text << ": " << host.shown;
+    EXPECT_EQ(failing.Number("t"), 0.0f) << c.text;  // the error stops the run
+  }
+}
+
 TEST(DirectCodeTest, ElementAssignmentsWriteReportAndLeaveTheirFrame) {
   ScriptTest test;
   ASSERT_TRUE(

@@ -173,7 +173,8 @@ bool StepForLoop(Script& script) { return StepLoop(script); }
 namespace {
 
 // Runs the code from the instruction `from`, whose line has started already, its step counted.
-RegisterExit RunCode(Script& script, const RegisterCode& code, std::int32_t from) {
+// Never inlined or cloned: the instructions keep the addresses of its operations' code from run to run.
+[[gnu::noinline]] RegisterExit RunCode(Script& script, const RegisterCode& code, std::int32_t from) {
   StatusLog& log = script.Log();
   const bool counting = IsStepLimitSet();
   const std::size_t depth = script.BlockDepth();

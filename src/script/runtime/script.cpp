@@ -83,7 +83,7 @@ void RemoveWorldHolder() { --detail::worldHolders; }
 
 void SetMessagePump(MessagePump* pump) { messagePump = pump; }
 namespace {
-void SettleHowCallsGo() { detail::callsTheUsualWay = breakMode != 0 || stepLimit != 0 || !registerCodeEnabled; }
+void SettleHowCallsGo() { detail::callsTheUsualWay = breakMode != 0 || !registerCodeEnabled; }
 }  // namespace
 
 void SetBreakMode(std::int16_t mode) {
@@ -113,7 +113,6 @@ bool IsStartHookEnabled() { return startHookEnabled; }
 void SetStepLimit(std::int64_t steps) {
   stepLimit = steps;
   stepsLeft = steps;
-  SettleHowCallsGo();
 }
 
 void EnableRegisterCode(bool enabled) {

@@ -79,8 +79,8 @@ inline std::int32_t worldHolders = 0;
 // Asked by the executor at every call and line: kept where its tests are one load.
 inline std::int16_t breakMode = 0;
 inline std::int64_t stepLimit = 0;
-// Break mode, a step limit or register code switched off: any of them makes a call from register code go the
-// usual way, which one test tells.
+// Break mode or register code switched off: either makes a call from register code go the usual way, which one
+// test tells.
 inline bool callsTheUsualWay = false;
 inline std::int32_t callDepth = 0;
 }  // namespace detail
@@ -528,6 +528,30 @@ class Script : public Object {
   friend void SwapArgumentFrames(Script& a, Script& b);
 };
 
+// Exchanges the frames installed in two scripts: a call runs in its owner on the caller's frame.
+void SwapArgumentFrames(Script& a, Script& b);
+
+// The global script: made when a project or a script file plays.
+Script* GetCurrentScript();
+// With a file name, compiles it into the new global script (false when that fails; the script stays the
+// global script until DestroyGlobalScript); without, an empty program.
+bool CreateGlobalScript(std::shared_ptr<const LanguageTables> language, std::string_view fileName);
+void DestroyGlobalScript();
+
+// A limit of executed lines, program-wide, after which every run is aborted; 0, the default, is none. The
+// fuzz targets use it to end scripts that loop for ever.
+void SetStepLimit(std::int64_t steps);
+// Counts one step; false (after the abort) when the limit is reached.
+bool CountStep();
+
+inline bool IsStepLimitSet() { return detail::stepLimit != 0; }
+// Register code starts unless every line must pass the executor's own checks: in break mode or in debug mode.
+// Once it runs, only a change to break mode (which pumps before every line) hands the run back.
+bool RegisterCodeMayRun();
+inline bool IsBreakModeOn() { return detail::breakMode != 0; }
+// Lets tests run the same lines both ways.
+void EnableRegisterCode(bool enabled);
+
 [[gnu::always_inline]] inline void Script::PushRunContext(RunContext& context) {
   context.line = currentLine_;
   context.step = step_;
@@ -594,10 +618,17 @@ class Script : public Object {
   log_->SetLine(startLine);
   step_ = 1;
   ++runDepth_;
+  // The definition line is a step of its own.
+  if (detail::stepLimit != 0 && !CountStep()) [[unlikely]] {
+    if (object) object->Reset();
+    exit = RegisterExit::kStop;
+    return code;
+  }
   if (code->local) InstallLocalTable();
   const BindPlan::Step* const parameters = definition.plan.steps.data() + 1;
   if (object) [[unlikely]] {
-    // The call's hold on its object argument ends with the entry, as its frame's would.
+    // The call's hold on its object argument ends with the entry, once the frame stands for the definition
+    // line, as its frame's would.
     const Ref<Object> held = std::move(*object);
     for (std::size_t i = 0; i < count; ++i) {
       if (i == objectAt) {
@@ -606,13 +637,14 @@ class Script : public Object {
         table_->AssignNumber(parameters[i].variable.slot, numbers[i]);
       }
     }
+    LeaveVariables(definition.plan);
   } else {
     SymbolTable& table = *table_;
     const BindPlan::Step* parameter = parameters;
     for (const float *value = numbers.data(), *end = value + count; value != end; ++value, ++parameter)
       table.AssignNumber(parameter->variable.slot, *value);
+    LeaveVariables(definition.plan);
   }
-  LeaveVariables(definition.plan);
   RestoreInterruptedFrames();
   // The body runs from its first line unless the entry made the scripts stop or break mode start.
   exit = log_->ScriptsMustStop()  ? RegisterExit::kStop
@@ -627,29 +659,5 @@ class Script : public Object {
   PopRunContext(context);
   --detail::callDepth;
 }
-
-// Exchanges the frames installed in two scripts: a call runs in its owner on the caller's frame.
-void SwapArgumentFrames(Script& a, Script& b);
-
-// The global script: made when a project or a script file plays.
-Script* GetCurrentScript();
-// With a file name, compiles it into the new global script (false when that fails; the script stays the
-// global script until DestroyGlobalScript); without, an empty program.
-bool CreateGlobalScript(std::shared_ptr<const LanguageTables> language, std::string_view fileName);
-void DestroyGlobalScript();
-
-// A limit of executed lines, program-wide, after which every run is aborted; 0, the default, is none. The
-// fuzz targets use it to end scripts that loop for ever.
-void SetStepLimit(std::int64_t steps);
-// Counts one step; false (after the abort) when the limit is reached.
-bool CountStep();
-
-inline bool IsStepLimitSet() { return detail::stepLimit != 0; }
-// Register code starts unless every line must pass the executor's own checks: in break mode or in debug mode.
-// Once it runs, only a change to break mode (which pumps before every line) hands the run back.
-bool RegisterCodeMayRun();
-inline bool IsBreakModeOn() { return detail::breakMode != 0; }
-// Lets tests run the same lines both ways.
-void EnableRegisterCode(bool enabled);
 
 }  // namespace vantora

@@ -141,7 +141,7 @@ bool SymbolTable::AssignNumberSlow(std::int32_t slot, float value) {
     entry = Resolve(slot);
   }
   if (entry && (entry->kind == SymbolKind::kNumber || entry->kind == SymbolKind::kUndefined)) {
-    if (entry->kind == SymbolKind::kUndefined && tracking_) defined_.Push(slot);
+    if (entry->kind == SymbolKind::kUndefined && tracking_) ListDefined(slot, entry);
     entry->kind = SymbolKind::kNumber;
     entry->number = value;
     return true;
@@ -163,7 +163,7 @@ bool SymbolTable::AssignObject(std::int32_t slot, Object* object) {
     entry = Resolve(slot);
   }
   if (entry && (entry->kind == SymbolKind::kObject || entry->kind == SymbolKind::kUndefined)) {
-    if (entry->kind == SymbolKind::kUndefined && tracking_) defined_.Push(slot);
+    if (entry->kind == SymbolKind::kUndefined && tracking_) ListDefined(slot, entry);
     entry->kind = SymbolKind::kObject;
     entry->object = object;  // takes the new reference before it drops the old one
     heldMore_ = true;

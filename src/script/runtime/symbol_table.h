@@ -232,6 +232,13 @@ class SymbolTable {
     return true;
   }
   void EmptyForReuseSlow();
+  // Lists a slot given a value; one reached through a link (a procedure name that its own script freed) is
+  // not a plain slot of this table, so its end of a run takes the general way.
+  void ListDefined(std::int32_t slot, const Entry* entry) {
+    defined_.Push(slot);
+    if (static_cast<std::size_t>(slot) >= entryCount_ || entry != &entries_[static_cast<std::size_t>(slot)])
+      heldMore_ = true;
+  }
   bool AddToNumberSlow(std::int32_t slot, float delta, float& out);
   Entry* ResolveLinked(std::int32_t slot);
   void Release(bool keepCoordinates);

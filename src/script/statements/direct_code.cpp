@@ -30,6 +30,13 @@ bool DirectSetPropertyNumber(Script& script, const CompiledLine& line) {
   return true;
 }
 
+bool DirectAssignVariable(Script& script, const CompiledLine& line) {
+  const auto& steps = line.plan.steps;
+  script.LeaveVariables(line.plan);
+  script.Table().AssignVariable(steps[0].variable.slot, steps[1].variable.slot);
+  return true;
+}
+
 void SetPropertyNumber(Script& script, std::int32_t slot, std::int32_t word, float value) {
   if (Object* object = script.Table().GetObject(slot)) object->SetNumberProperty(script.PropertyWord(word), value);
 }
@@ -184,6 +191,9 @@ DirectCode DirectCodeFor(const Command& command, const BindPlan& plan) {
     for (std::size_t i = 1; i + 1 < steps.size(); ++i) indices = indices && is(i, element::kIndex);
     if (indices) return DirectAssignElement;
   }
+  if (command.handler == CmdAssignVariable && steps.size() == 2 && is(0, element::kVariable) &&
+      !steps[0].variable.name && is(1, element::kVariable) && !steps[1].variable.name)
+    return DirectAssignVariable;
   if (command.handler == CmdSetPropertyNumber && steps.size() == 3 && is(0, element::kVariable) &&
       !steps[0].variable.name && is(1, element::kProperty) && is(2, element::kNumber))
     return DirectSetPropertyNumber;

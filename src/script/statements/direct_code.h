@@ -52,6 +52,9 @@ bool DirectAssignElement(Script& script, const CompiledLine& line);
 // "@. = #", and what it does once its number is evaluated and its frame left: the property word's
 // property of the object in the slot is set, or the lookup reports.
 bool DirectSetPropertyNumber(Script& script, const CompiledLine& line);
+// "@ = @" of two plain variables: the frame its binding would make is left, and the value copied (a number, or
+// the object shared).
+bool DirectAssignVariable(Script& script, const CompiledLine& line);
 void SetPropertyNumber(Script& script, std::int32_t slot, std::int32_t word, float value);
 bool DirectIf(Script& script, const CompiledLine& line);
 bool DirectElseIf(Script& script, const CompiledLine& line);
