@@ -179,6 +179,12 @@ const Case kCases[] = {
      {"n", "m"},
      false,
      1000},
+    {"a step limit counts the definition lines of calls, with numbers and with an object",
+     "s = new struct\nn = 0\nwhile 1\n\tn = call f: n\n\tcall g: @s\nreturn\nlocal f: k\n\treturn k + 1\ng: o\n\to.v = "
+     "1\n",
+     {"n"},
+     false,
+     1000},
 };
 
 struct Outcome {

@@ -254,7 +254,8 @@ class Script : public Object {
     LeaveFrame(plan, number);
     std::memcpy(pending_.indices.data(), indices, sizeof pending_.indices);
   }
-  // The same for a line whose plan binds only variables written in it (a procedure's definition line).
+  // The same for a line whose plan binds only plain variables written in it (a procedure's definition line, a
+  // copy of one variable to another).
   void LeaveVariables(const BindPlan& plan) { LeaveFrame(plan); }
   // The same for a deferred binding (BindPlan::deferred): the plan and its arguments, as far as the binding
   // got; the numbers by their place among the arguments, and the one object argument a call may have, held
@@ -621,6 +622,7 @@ void EnableRegisterCode(bool enabled);
   // The definition line is a step of its own.
   if (detail::stepLimit != 0 && !CountStep()) [[unlikely]] {
     if (object) object->Reset();
+    RestoreInterruptedFrames();
     exit = RegisterExit::kStop;
     return code;
   }
