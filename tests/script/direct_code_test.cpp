@@ -3,6 +3,7 @@
 // procedures that run again while they run.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,24 @@
 
 namespace vantora::testing {
 namespace {
+
+// Each script shows its message, and the error stops it before its line "t = 1".
+struct Stop {
+  const char* text;
+  const char* message;
+};
+void ExpectEachStopsWith(std::initializer_list<Stop> stops) {
+  for (const Stop& stop : stops) {
+    RecordingHost host;
+    ScriptTest failing;
+    GetStatusLog().SetHost(&host);
+    ASSERT_TRUE(failing.Compile(stop.text));
+    failing.Get().Run();
+    GetStatusLog().SetHost(nullptr);
+    EXPECT_NE(host.shown.find(stop.message), std::string::npos) << stop.text << ": " << host.shown;
+    EXPECT_EQ(failing.Number("t"), 0.0f) << stop.text;
+  }
+}
 
 TEST(DirectCodeTest, DrawsAndIncrementsKeepTheirOrder) {
   // The last "(" group is reduced first, so the right-hand draw is the first one.
@@ -105,22 +124,9 @@ TEST(DirectCodeTest, CallsAndReturnsOfNumbersLeaveTheFrameTheirBindingMakes) {
   ASSERT_EQ(call.variables.size(), 2u);
   EXPECT_EQ(call.groupVariables, std::vector<std::int32_t>{1});
   EXPECT_EQ(call.numbers, (std::vector<float>{4.0f, 3.0f}));
-  struct Case {
-    const char* text;
-    const char* message;
-  };
-  for (const Case& c :
-       {Case{"x = call f: 1, 2\nt = 1\nreturn\nf: a\n\treturn a\n", "2 call parameters passed to 1"},
-        Case{"x = call f: 1\nt = 1\nreturn\nf: a\n\treturn a, a\n", "2 return parameters passed back to 1"}}) {
-    RecordingHost failingHost;
-    ScriptTest failing;
-    GetStatusLog().SetHost(&failingHost);
-    ASSERT_TRUE(failing.Compile(c.text));
-    failing.Get().Run();
-    GetStatusLog().SetHost(nullptr);
-    EXPECT_NE(failingHost.shown.find(c.message), std::string::npos) << c.text << ": " << failingHost.shown;
-    EXPECT_EQ(failing.Number("t"), 0.0f) << c.text;
-  }
+  ExpectEachStopsWith(
+      {{"x = call f: 1, 2\nt = 1\nreturn\nf: a\n\treturn a\n", "2 call parameters passed to 1"},
+       {"x = call f: 1\nt = 1\nreturn\nf: a\n\treturn a, a\n", "2 return parameters passed back to 1"}});
 }
 
 TEST(DirectCodeTest, CopiesOfVariablesShareObjectsReportAndLeaveTheirFrame) {
@@ -138,22 +144,8 @@ TEST(DirectCodeTest, CopiesOfVariablesShareObjectsReportAndLeaveTheirFrame) {
   EXPECT_EQ(script.Frame().variables,
             (std::vector<std::int32_t>{script.Table().FindSymbol("y"), script.Table().FindSymbol("x")}));
   EXPECT_EQ(outside.Number("y"), 6.0f);
-  struct Case {
-    const char* text;
-    const char* message;
-  };
-  for (const Case& c :
-       {Case{"b = nothing\nt = 1\n", "Symbol not defined: nothing"},
-        Case{"a = 1\no = new struct\no = a\nt = 1\n", "because it has already been assigned an object"}}) {
-    RecordingHost host;
-    ScriptTest failing;
-    GetStatusLog().SetHost(&host);
-    ASSERT_TRUE(failing.Compile(c.text));
-    failing.Get().Run();
-    GetStatusLog().SetHost(nullptr);
-    EXPECT_NE(host.shown.find(c.message), std::string::npos) << c.text << ": " << host.shown;
-    EXPECT_EQ(failing.Number("t"), 0.0f) << c.text;  // the error stops the run
-  }
+  ExpectEachStopsWith({{"b = nothing\nt = 1\n", "Symbol not defined: nothing"},
+                       {"a = 1\no = new struct\no = a\nt = 1\n", "because it has already been assigned an object"}});
 }
 
 TEST(DirectCodeTest, ElementAssignmentsWriteReportAndLeaveTheirFrame) {
