@@ -13,6 +13,13 @@
 namespace vantora::testing {
 namespace {
 
+// A call from outside of the procedure with one number.
+bool CallWithNumber(Script& script, const char* procedure, float number) {
+  script.ClearArguments();
+  script.PushNumberArgument(number);
+  return script.CallProcedure(procedure);
+}
+
 // Each script shows its message, and the error stops it before its line "t = 1".
 struct Stop {
   const char* text;
@@ -94,9 +101,7 @@ TEST(DirectCodeTest, TheLastLineLeavesTheResults) {
   ScriptTest outside;
   ASSERT_TRUE(outside.Compile("return\nf: a\n\tn = a * 2\n"));
   Script& script = outside.Get();
-  script.ClearArguments();
-  script.PushNumberArgument(21);
-  ASSERT_TRUE(script.CallProcedure("f"));
+  ASSERT_TRUE(CallWithNumber(script, "f", 21));
   EXPECT_EQ(script.GetProcedureResult(), 42);
 }
 
@@ -105,9 +110,7 @@ TEST(DirectCodeTest, CallsAndReturnsOfNumbersLeaveTheFrameTheirBindingMakes) {
   ScriptTest outside;
   ASSERT_TRUE(outside.Compile("return\nf: a\n\treturn a + 1, a * 2\ng: a\n\tu = call h: a, 3\n"));
   Script& script = outside.Get();
-  script.ClearArguments();
-  script.PushNumberArgument(5);
-  ASSERT_TRUE(script.CallProcedure("f"));
+  ASSERT_TRUE(CallWithNumber(script, "f", 5));
   const ArgumentFrame& frame = script.Frame();
   EXPECT_EQ(frame.numbers, (std::vector<float>{6.0f, 10.0f}));
   EXPECT_EQ(frame.indices, (std::vector<std::int32_t>{0, 1}));
@@ -138,9 +141,7 @@ TEST(DirectCodeTest, CopiesOfVariablesShareObjectsReportAndLeaveTheirFrame) {
   ScriptTest outside;
   ASSERT_TRUE(outside.Compile("return\nf: x\n\ty = x\n"));
   Script& script = outside.Get();
-  script.ClearArguments();
-  script.PushNumberArgument(6);
-  ASSERT_TRUE(script.CallProcedure("f"));
+  ASSERT_TRUE(CallWithNumber(script, "f", 6));
   EXPECT_EQ(script.Frame().variables,
             (std::vector<std::int32_t>{script.Table().FindSymbol("y"), script.Table().FindSymbol("x")}));
   EXPECT_EQ(outside.Number("y"), 6.0f);
