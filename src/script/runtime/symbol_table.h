@@ -4,7 +4,6 @@
 // another table (an included script's variables are the includer's), followed on every access.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -255,31 +254,24 @@ class SymbolTable {
   class SlotList {
    public:
     void Push(std::int32_t slot) {
-      if (count_ == capacity_) [[unlikely]]
-        Grow();
+      if (count_ == slots_.size()) [[unlikely]]
+        slots_.resize(slots_.size() * 2 + 8);
       slots_[count_++] = slot;
     }
     bool Empty() const { return count_ == 0; }
     std::int32_t Back() const { return slots_[count_ - 1]; }
     void PopBack() { --count_; }
     void Clear() { count_ = 0; }
-    const std::int32_t* begin() const { return slots_.get(); }
-    const std::int32_t* end() const { return slots_.get() + count_; }
+    const std::int32_t* begin() const { return slots_.data(); }
+    const std::int32_t* end() const { return slots_.data() + count_; }
 
    private:
-    void Grow() {
-      auto grown = std::make_unique<std::int32_t[]>(capacity_ * 2 + 8);
-      std::copy(begin(), end(), grown.get());
-      slots_ = std::move(grown);
-      capacity_ = capacity_ * 2 + 8;
-    }
-    std::unique_ptr<std::int32_t[]> slots_;
+    std::vector<std::int32_t> slots_;
     std::size_t count_ = 0;
-    std::size_t capacity_ = 0;
   };
   SlotList defined_;
-  // Since its preparation the table was given an object, or a variable was freed: its end of a run takes the
-  // general way.
+  // Since its preparation the table was given more than plain numbers of its own (an object, a value through a
+  // link) or a variable was freed: its end of a run takes the general way.
   bool heldMore_ = false;
   // Counts changes of procedures and of the number of entries, so that a local table made from this one
   // before, and emptied since, can be used again without copying.
