@@ -196,7 +196,7 @@ namespace {
 #define OPERATOR_FORMS(name) \
   &&op_k##name, &&op_k##name##Constant, &&op_k##name##AfterRead, &&op_k##name##ConstantAfterRead,
   static const void* const kOperations[] = {
-      &&op_kLine, &&op_kJump, &&op_kExit, &&op_kPopBlock,
+      &&op_kLine, &&op_kJump, &&op_kExit, &&op_kEnd, &&op_kPopBlock,
       &&op_kConstant, &&op_kLoad, &&op_kIncrement, &&op_kTerm, &&op_kExpression,
       &&op_kElementCheck, &&op_kElementRead, &&op_kElementLoad,
       &&op_kOperator, VANTORA_REGISTER_OPERATORS(OPERATOR_FORMS)
@@ -233,6 +233,11 @@ namespace {
     NEXT;
   op_kExit:
     script.SetCurrentLine(ip->slot);
+    return RegisterExit::kAfterLine;
+  op_kEnd:
+    // As the executor ends the block on the end line, when the procedure's own block is the one that ends.
+    script.SetCurrentLine(ip->slot);
+    if (script.BlockDepth() == depth && script.EndProcedureBlock(ip->slot)) return RegisterExit::kStop;
     return RegisterExit::kAfterLine;
   op_kPopBlock:
     script.PopBlock();

@@ -23,6 +23,7 @@ enum class RegisterOp : std::uint8_t {
   kLine,  // a line starts: the current line, the message line, one counted step; target: where a failure goes
   kJump,
   kExit,      // hands the run back after the line `slot` ran (its block ends, then the next line)
+  kEnd,       // a procedure's body ends on its end line `slot`: its block ends, and with it the run
   kPopBlock,  // the innermost block ends
   // Operands and operators of number expressions.
   kConstant,

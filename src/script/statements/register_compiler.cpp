@@ -404,7 +404,7 @@ class RegionCompiler {
     chain.tail = Here();
     if (at == end_) {
       exit_ = Here();
-      Emit({.op = Op::kExit, .slot = end_});
+      Emit({.op = out_.procedure ? Op::kEnd : Op::kExit, .slot = end_});
     }
   }
 
