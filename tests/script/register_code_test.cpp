@@ -44,6 +44,11 @@ const Case kCases[] = {
      "b\n",
      {"r", "v", "w", "i"},
      true},
+    {"a return whose binding fails leaves the numbers it had for the caller",
+     "r = 0\nfor i = 1 to 3\n\ta = call f: i\n\tb, c = call f: i\n\tr = r * 10 + a + b\nreturn\nf: n\n"
+     "\treturn n * 2, q\n",
+     {"r", "a", "b", "c", "i"},
+     true},
     {"fractional steps",
      "c = 0\nfor t = 0 to 1 step 0.1\n\tc++\nfor u = 1 to 0 step -0.25\n\tc = c + u\n",
      {"c", "t", "u"}},

@@ -182,10 +182,8 @@ namespace {
   const RegisterInstruction* const start = code.code.data();
   const RegisterInstruction* pc = start + from;
   std::int32_t failure = start->target;
-  // A deferred binding in progress: its plan and the numbers so far, left with the script however it ends.
-  const BindPlan* binding = nullptr;
+  // The numbers of a deferred binding in progress, left with the script however it ends.
   Script::DeferredNumbers numbers;
-  std::size_t bound = 0;
   // Its object argument, held as a frame would hold it, and its place among the arguments.
   Ref<Object> argument;
   std::size_t argumentAt = 0;
@@ -203,7 +201,7 @@ namespace {
       &&op_kAssign, &&op_kAssignElement, &&op_kStoreElement, &&op_kSetProperty,
       &&op_kIf, &&op_kElseIf, &&op_kElse, &&op_kEvaluate, &&op_kWhile, &&op_kForEnter, &&op_kForStep,
       &&op_kBreak, &&op_kContinue,
-      &&op_kArguments, &&op_kArgument, &&op_kArgumentRead, &&op_kObjectArgument,
+      &&op_kArgument, &&op_kArgumentRead, &&op_kObjectArgument,
       &&op_kCall, &&op_kCallObject, &&op_kReturn, &&op_kFailTo, &&op_kNestedFailed,
       &&op_kDirect, &&op_kGeneral};
   // clang-format on
@@ -415,42 +413,37 @@ namespace {
     if (StepLoop(script)) pc = start + ip->target;
     NEXT;
 
-  op_kArguments:
-    binding = ip->plan;
-    bound = 0;
-    NEXT;
   op_kArgument:
-    numbers[bound++] = reg[ip->result];
+    numbers[ip->bound] = reg[ip->result];
     NEXT;
   op_kArgumentRead:
-    if (!ReadNumber(script, ip->slot, numbers[bound])) goto failed;
-    ++bound;
+    if (!ReadNumber(script, ip->slot, numbers[ip->bound])) goto failed;
     NEXT;
   op_kObjectArgument:
     argument = ip->object->Evaluate(script);
     if (!argument) goto failed;
-    argumentAt = bound;
-    numbers[bound++] = 0.0f;
+    argumentAt = ip->bound;
+    numbers[ip->bound] = 0.0f;
     NEXT;
   op_kCall : {
-    binding = nullptr;
     const BindPlan& plan = *ip->plan;
     script.RestoreInterruptedFrames();
     if (log.ScriptsMustStop()) {
-      script.LeaveNumbers(plan, numbers, bound);
+      script.LeaveNumbers(plan, numbers, ip->bound);
       return RegisterExit::kStop;
     }
     // A procedure of register code is entered with its numbers, which leave no frame of their own: its entry
     // replaces it at once. Any other call leaves them, as the deferred binding does, and then runs.
     Script::RunContext context;
     RegisterExit exit;
-    if (const RegisterCode* const callee = script.EnterRegisterProcedure(
-            plan.steps[static_cast<std::size_t>(plan.groupMark) + 1].variable.slot, numbers, bound, context, exit)) {
+    if (const RegisterCode* const callee =
+            script.EnterRegisterProcedure(plan.steps[static_cast<std::size_t>(plan.groupMark) + 1].variable.slot,
+                                          numbers, ip->bound, context, exit)) {
       script.LeaveRegisterProcedure(context,
                                     exit == RegisterExit::kDeclined ? RunCode(script, *callee, callee->body) : exit);
       if (!AssignReturnedNumbers(script, plan)) AssignCallResults(script, plan);
     } else {
-      script.LeaveNumbers(plan, numbers, bound);
+      script.LeaveNumbers(plan, numbers, ip->bound);
       RunDeferredCall(script, plan);
     }
     if (!LineDone(script, log)) return RegisterExit::kStop;
@@ -458,11 +451,10 @@ namespace {
     NEXT;
   }
   op_kCallObject : {
-    binding = nullptr;
     const BindPlan& plan = *ip->plan;
     script.RestoreInterruptedFrames();
     if (log.ScriptsMustStop()) {
-      script.LeaveNumbers(plan, numbers, bound, argument.Get(), argumentAt);
+      script.LeaveNumbers(plan, numbers, ip->bound, argument.Get(), argumentAt);
       argument.Reset();
       return RegisterExit::kStop;
     }
@@ -470,12 +462,12 @@ namespace {
     RegisterExit exit;
     if (const RegisterCode* const callee =
             script.EnterRegisterProcedure(plan.steps[static_cast<std::size_t>(plan.groupMark) + 1].variable.slot,
-                                          numbers, bound, context, exit, &argument, argumentAt)) {
+                                          numbers, ip->bound, context, exit, &argument, argumentAt)) {
       script.LeaveRegisterProcedure(context,
                                     exit == RegisterExit::kDeclined ? RunCode(script, *callee, callee->body) : exit);
       if (!AssignReturnedNumbers(script, plan)) AssignCallResults(script, plan);
     } else {
-      script.LeaveNumbers(plan, numbers, bound, argument.Get(), argumentAt);
+      script.LeaveNumbers(plan, numbers, ip->bound, argument.Get(), argumentAt);
       argument.Reset();
       RunDeferredCall(script, plan);
     }
@@ -485,8 +477,7 @@ namespace {
   }
   op_kReturn : {
     // As the deferred binding and then the return would.
-    script.LeaveNumbers(*ip->plan, numbers, bound);
-    binding = nullptr;
+    script.LeaveNumbers(*ip->plan, numbers, ip->bound);
     script.SetCurrentLine(-1);
     if (ip->nested) script.SetElsePending(ip->line->indentation, false);
     script.RestoreInterruptedFrames();
@@ -544,10 +535,7 @@ namespace {
 failed:
   // An operand could not be had: the line and its block are skipped, as after a failed binding.
   element.Reset();
-  if (binding) {
-    script.LeaveNumbers(*binding, numbers, bound, argument.Get(), argumentAt);
-    binding = nullptr;
-  }
+  if (ip->plan) script.LeaveNumbers(*ip->plan, numbers, ip->bound, argument.Get(), argumentAt);
   argument.Reset();
   script.RestoreInterruptedFrames();
   if (log.ScriptsMustStop()) return RegisterExit::kStop;

@@ -56,10 +56,10 @@ enum class RegisterOp : std::uint8_t {
   kForStep,
   kBreak,
   kContinue,
-  kArguments,       // a deferred binding starts: the numbers of a call or return
-  kArgument,        // the next number of it
-  kArgumentRead,    // the next number of it, the value of variable `slot`, as a kLoad would read it
-  kObjectArgument,  // its object argument, a plain variable
+  // The numbers of a deferred binding (of a call or return), each at its place `bound`.
+  kArgument,
+  kArgumentRead,    // the value of variable `slot`, as a kLoad would read it
+  kObjectArgument,  // the object argument, a plain variable
   kCall,
   kCallObject,  // a kCall whose binding has an object argument
   kReturn,
@@ -88,9 +88,12 @@ struct RegisterInstruction {
   bool immediate = false;  // kOperator: its right operand is `value` (the commonest operators carry it in their form)
   // kIf, kElseIf, kElse: a break, continue or return behind "then" follows; kBreak, kReturn...: it is one.
   bool nested = false;
-  bool pops = false;      // kBreak: leaves a loop, whose block ends
-  bool preload = false;   // kOperator: first reads variable `slot` into register r[1], as a kLoad would (likewise)
-  bool empty = false;     // kIf, kElseIf, kElse: behind "then" stands an instruction that only binds nothing
+  bool pops = false;     // kBreak: leaves a loop, whose block ends
+  bool preload = false;  // kOperator: first reads variable `slot` into register r[1], as a kLoad would (likewise)
+  bool empty = false;    // kIf, kElseIf, kElse: behind "then" stands an instruction that only binds nothing
+  // In a deferred binding: how many of its numbers come before this instruction's; kCall, kCallObject,
+  // kReturn: all of them.
+  std::uint8_t bound = 0;
   std::int32_t slot = 0;  // a variable; the line of kLine, kExit and the statements
   // A jump; kLine: where a failure goes; kIf, kElseIf, kElse, kWhile: where the false branch goes;
   // kForStep: the next pass; kBreak, kContinue: the end of the loop; kDirect, kGeneral: the end of the block;
@@ -105,7 +108,8 @@ struct RegisterInstruction {
   const NumberExpr::Op* operation = nullptr;
   const CompiledLine* line = nullptr;
   void (*handler)(Script&) = nullptr;  // kWhile: the end handler of the loop's block
-  const BindPlan* plan = nullptr;      // kArguments, kCall, kCallObject, kReturn: the deferred binding
+  // kCall, kCallObject, kReturn and the instructions of their numbers: the deferred binding.
+  const BindPlan* plan = nullptr;
 };
 static_assert(sizeof(RegisterInstruction) == 96, "an instruction is a cache line and a half");
 

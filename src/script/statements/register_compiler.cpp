@@ -350,8 +350,13 @@ class RegionCompiler {
           // A failed binding of the return still counts as the branch taken.
           const std::size_t failTo = out_.code.size();
           Emit({.op = Op::kFailTo});
-          Deferred(*nested.nested);
-          Emit({.op = Op::kReturn, .nested = true, .slot = at, .line = &line, .plan = nested.nested.get()});
+          const std::uint8_t bound = Deferred(*nested.nested);
+          Emit({.op = Op::kReturn,
+                .nested = true,
+                .bound = bound,
+                .slot = at,
+                .line = &line,
+                .plan = nested.nested.get()});
           out_.code[failTo].target = Here();
           Emit({.op = Op::kNestedFailed, .slot = at, .line = &line}, Label::kChain, at);
         } else {
@@ -359,15 +364,20 @@ class RegionCompiler {
         }
       }
     } else if (line.direct == DirectCall && line.plan.deferred) {
-      Deferred(line.plan);
+      const std::uint8_t bound = Deferred(line.plan);
       const bool object = std::any_of(line.plan.steps.begin(), line.plan.steps.end(), [](const BindPlan::Step& step) {
         return std::any_of(step.arguments.begin(), step.arguments.end(),
                            [](const ArgumentItem& item) { return item.kind == ArgumentItem::Kind::kObject; });
       });
-      Emit({.op = object ? Op::kCallObject : Op::kCall, .count = open, .slot = at, .line = &line, .plan = &line.plan});
+      Emit({.op = object ? Op::kCallObject : Op::kCall,
+            .count = open,
+            .bound = bound,
+            .slot = at,
+            .line = &line,
+            .plan = &line.plan});
     } else if (line.direct == DirectReturn && line.plan.deferred) {
-      Deferred(line.plan);
-      Emit({.op = Op::kReturn, .slot = at, .line = &line, .plan = &line.plan});
+      const std::uint8_t bound = Deferred(line.plan);
+      Emit({.op = Op::kReturn, .bound = bound, .slot = at, .line = &line, .plan = &line.plan});
     } else if (IsLoopExit(language_, line.command, &line.plan)) {
       LoopExit(at, command.handler == CmdBreak, false);
     } else if (opensLoop && IsWhile(line)) {
@@ -408,26 +418,34 @@ class RegionCompiler {
     }
   }
 
-  // The numbers of a deferred binding, in the order the binding evaluates them.
-  void Deferred(const BindPlan& plan) {
-    Emit({.op = Op::kArguments, .plan = &plan});
+  // The numbers of a deferred binding, in the order the binding evaluates them; gives how many. Each of
+  // their instructions knows the binding and how many numbers it has so far, for a failure to leave.
+  std::uint8_t Deferred(const BindPlan& plan) {
+    std::uint8_t bound = 0;
     for (const BindPlan::Step& step : plan.steps) {
       if (step.code != element::kArguments) continue;
       for (const ArgumentItem& item : step.arguments) {
+        const std::size_t first = out_.code.size();
         if (item.kind == ArgumentItem::Kind::kObject) {
           Emit({.op = Op::kObjectArgument, .object = &item.object});
-          continue;
+        } else {
+          Instruction argument{.op = Op::kArgument};
+          argument.result = Number(item.number);
+          if (Instruction read; TakeLastRead(read, argument.result)) {
+            // A plain variable: read straight into the binding.
+            argument.op = Op::kArgumentRead;
+            argument.slot = read.slot;
+          }
+          Emit(argument);
         }
-        Instruction argument{.op = Op::kArgument};
-        argument.result = Number(item.number);
-        if (Instruction read; TakeLastRead(read, argument.result)) {
-          // A plain variable: read straight into the binding.
-          argument.op = Op::kArgumentRead;
-          argument.slot = read.slot;
+        for (std::size_t i = first; i < out_.code.size(); ++i) {
+          out_.code[i].plan = &plan;
+          out_.code[i].bound = bound;
         }
-        Emit(argument);
+        ++bound;
       }
     }
+    return bound;
   }
 
   // An if line's nested instruction is none, or a break or continue the code models.
