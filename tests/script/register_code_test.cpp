@@ -49,6 +49,16 @@ const Case kCases[] = {
      "\treturn n * 2, q\n",
      {"r", "a", "b", "c", "i"},
      true},
+    {"a binding that fails inside an expression leaves the numbers before it",
+     "a = new float[2]\nr = 0\nfor i = 1 to 3\n\tu = call f: i\n\tv, w = call g: i\n\tx, y = call e: i\n"
+     "\tr = r * 10 + u + v + x\nreturn\nf: n\n\treturn n * 2, q + 1\ng: n\n\tcall h: n, n * q\nh: p, m\n\treturn p\n"
+     "e: n\n\treturn n + 1, a[q]\n",
+     {"r", "u", "v", "w", "x", "y", "i"},
+     true},
+    {"a break directly in a procedure ends it",
+     "r = 0\nfor i = 1 to 3\n\tv = call f: i\n\tr = r * 10 + v + k\nreturn\nf: n\n\tk = n * 3\n"
+     "\tif n > 1 then break\n\tk = k + 1\ng:\n\tx = 1\n",
+     {"r", "v", "k", "i"}},
     {"fractional steps",
      "c = 0\nfor t = 0 to 1 step 0.1\n\tc++\nfor u = 1 to 0 step -0.25\n\tc = c + u\n",
      {"c", "t", "u"}},
