@@ -233,10 +233,11 @@ namespace {
     script.SetCurrentLine(ip->slot);
     return RegisterExit::kAfterLine;
   op_kEnd:
-    // As the executor ends the block on the end line, when the procedure's own block is the one that ends.
+    // When the procedure's own block is the innermost, it is the one that ends here, and the run with it.
     script.SetCurrentLine(ip->slot);
-    if (script.BlockDepth() == depth && script.EndProcedureBlock(ip->slot)) return RegisterExit::kStop;
-    return RegisterExit::kAfterLine;
+    if (script.BlockDepth() != depth || !script.InnermostBlockIsProcedureAt(code.head)) return RegisterExit::kAfterLine;
+    script.EndBlock();
+    return RegisterExit::kStop;
   op_kPopBlock:
     script.PopBlock();
     NEXT;

@@ -334,16 +334,6 @@ class Script : public Object {
     return blocks_.size() > blockBase_ && blocks_.back().type == BlockType::kProcedure &&
            blocks_.back().startLine == line;
   }
-  // What EndBlock does on a procedure's end line when the procedure's own block is the innermost: the block
-  // ends, and the run with it. False, with nothing done, for any other block.
-  bool EndProcedureBlock(std::int32_t endLine) {
-    if (blocks_.size() <= blockBase_) return false;
-    const Block& top = blocks_.back();
-    if (top.type != BlockType::kProcedure || top.endLine != endLine || top.endHandler) return false;
-    currentLine_ = -1;
-    PopBlock();
-    return true;
-  }
   std::int32_t InnermostBlockEnd() const { return blocks_.back().endLine; }
   std::int32_t InnermostBlockStart() const { return blocks_.back().startLine; }
   void SetInnermostBlockStart(std::int32_t line) { blocks_.back().startLine = line; }
