@@ -559,13 +559,13 @@ bool BindPlan::BindDeferred(Script& script) const {
       }
       if (!ok) {
         // The frame is left as far as the binding got, as a failed binding leaves it.
-        script.LeaveNumbers(*this, values, count, object.Get(), objectAt);
+        script.LeaveNumbers(*this, values.data(), count, object.Get(), objectAt);
         return false;
       }
       ++count;
     }
   }
-  script.LeaveNumbers(*this, values, count, object.Get(), objectAt);
+  script.LeaveNumbers(*this, values.data(), count, object.Get(), objectAt);
   return true;
 }
 

@@ -178,13 +178,14 @@ namespace {
   StatusLog& log = script.Log();
   const bool counting = IsStepLimitSet();
   const std::size_t depth = script.BlockDepth();
-  float reg[RegisterCode::kRegisters];
+  // The registers, and after them the numbers of a deferred binding in progress, which are left with the
+  // script however it ends.
+  float reg[RegisterCode::kRegisters + RegisterCode::kNumbers];
+  const float* const numbers = reg + RegisterCode::kRegisters;
   const RegisterInstruction* const start = code.code.data();
   const RegisterInstruction* pc = start + from;
   std::int32_t failure = start->target;
-  // The numbers of a deferred binding in progress, left with the script however it ends.
-  Script::DeferredNumbers numbers;
-  // Its object argument, held as a frame would hold it, and its place among the arguments.
+  // The object argument of the deferred binding, held as a frame would hold it, and its place among the arguments.
   Ref<Object> argument;
   std::size_t argumentAt = 0;
   // The object of an element read, held from the test of its variable until its indices are read.
@@ -201,7 +202,7 @@ namespace {
       &&op_kAssign, &&op_kAssignElement, &&op_kStoreElement, &&op_kSetProperty,
       &&op_kIf, &&op_kElseIf, &&op_kElse, &&op_kEvaluate, &&op_kWhile, &&op_kForEnter, &&op_kForStep,
       &&op_kBreak, &&op_kContinue,
-      &&op_kArgument, &&op_kArgumentRead, &&op_kObjectArgument,
+      &&op_kObjectArgument,
       &&op_kCall, &&op_kCallObject, &&op_kReturn, &&op_kFailTo, &&op_kNestedFailed,
       &&op_kDirect, &&op_kGeneral};
   // clang-format on
@@ -414,17 +415,11 @@ namespace {
     if (StepLoop(script)) pc = start + ip->target;
     NEXT;
 
-  op_kArgument:
-    numbers[ip->bound] = reg[ip->result];
-    NEXT;
-  op_kArgumentRead:
-    if (!ReadNumber(script, ip->slot, numbers[ip->bound])) goto failed;
-    NEXT;
   op_kObjectArgument:
     argument = ip->object->Evaluate(script);
     if (!argument) goto failed;
     argumentAt = ip->bound;
-    numbers[ip->bound] = 0.0f;
+    reg[RegisterCode::kRegisters + ip->bound] = 0.0f;
     NEXT;
   op_kCall : {
     const BindPlan& plan = *ip->plan;
@@ -438,8 +433,7 @@ namespace {
     Script::RunContext context;
     RegisterExit exit;
     if (const RegisterCode* const callee =
-            script.EnterRegisterProcedure(plan.steps[static_cast<std::size_t>(plan.groupMark) + 1].variable.slot,
-                                          numbers, ip->bound, context, exit)) {
+            script.EnterRegisterProcedure(ip->target, numbers, ip->bound, context, exit)) {
       script.LeaveRegisterProcedure(context,
                                     exit == RegisterExit::kDeclined ? RunCode(script, *callee, callee->body) : exit);
       if (!AssignReturnedNumbers(script, plan)) AssignCallResults(script, plan);
@@ -462,8 +456,7 @@ namespace {
     Script::RunContext context;
     RegisterExit exit;
     if (const RegisterCode* const callee =
-            script.EnterRegisterProcedure(plan.steps[static_cast<std::size_t>(plan.groupMark) + 1].variable.slot,
-                                          numbers, ip->bound, context, exit, &argument, argumentAt)) {
+            script.EnterRegisterProcedure(ip->target, numbers, ip->bound, context, exit, &argument, argumentAt)) {
       script.LeaveRegisterProcedure(context,
                                     exit == RegisterExit::kDeclined ? RunCode(script, *callee, callee->body) : exit);
       if (!AssignReturnedNumbers(script, plan)) AssignCallResults(script, plan);

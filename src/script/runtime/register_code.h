@@ -56,10 +56,9 @@ enum class RegisterOp : std::uint8_t {
   kForStep,
   kBreak,
   kContinue,
-  // The numbers of a deferred binding (of a call or return), each at its place `bound`.
-  kArgument,
-  kArgumentRead,    // the value of variable `slot`, as a kLoad would read it
-  kObjectArgument,  // the object argument, a plain variable
+  // A deferred binding (of a call or return) computes its numbers straight into the registers past
+  // kRegisters, each at its place `bound`; its object argument, a plain variable, is read by
+  kObjectArgument,
   kCall,
   kCallObject,  // a kCall whose binding has an object argument
   kReturn,
@@ -97,7 +96,8 @@ struct RegisterInstruction {
   std::int32_t slot = 0;  // a variable; the line of kLine, kExit and the statements
   // A jump; kLine: where a failure goes; kIf, kElseIf, kElse, kWhile: where the false branch goes;
   // kForStep: the next pass; kBreak, kContinue: the end of the loop; kDirect, kGeneral: the end of the block;
-  // kElementLoad, kStoreElement: the first of its indices in RegisterCode::indices; kSetProperty: the word.
+  // kElementLoad, kStoreElement: the first of its indices in RegisterCode::indices; kSetProperty: the word;
+  // kCall, kCallObject: the slot of the procedure.
   std::int32_t target = 0;
   std::array<std::uint16_t, 4> r{};  // registers: operands, indices
   std::uint16_t result = 0;
@@ -123,7 +123,9 @@ struct RegisterIndex {
 };
 
 struct RegisterCode {
+  // The registers of the expressions; the numbers of a deferred binding follow them.
   static constexpr std::size_t kRegisters = 48;
+  static constexpr std::size_t kNumbers = BindPlan::kDeferredNumbers;
   std::vector<RegisterInstruction> code;
   std::vector<RegisterIndex> indices;
   std::int32_t head = 0;   // the loop or definition line the code starts at

@@ -207,10 +207,9 @@ class Script : public Object {
   // from its body's first instruction unless `exit` says how the run ended already (kDeclined: it did not),
   // and then closes the run with LeaveRegisterProcedure. Null, with nothing done, when the call must go the
   // usual way (which also reports what is wrong).
-  const RegisterCode* EnterRegisterProcedure(std::int32_t procedure,
-                                             const std::array<float, BindPlan::kDeferredNumbers>& numbers,
-                                             std::size_t count, RunContext& context, RegisterExit& exit,
-                                             Ref<Object>* object = nullptr, std::size_t objectAt = 0);
+  const RegisterCode* EnterRegisterProcedure(std::int32_t procedure, const float* numbers, std::size_t count,
+                                             RunContext& context, RegisterExit& exit, Ref<Object>* object = nullptr,
+                                             std::size_t objectAt = 0);
   void LeaveRegisterProcedure(RunContext& context, RegisterExit exit);
 
   // The call interface of the presentation (element and action procedures). A call from outside a running
@@ -258,14 +257,14 @@ class Script : public Object {
   // copy of one variable to another).
   void LeaveVariables(const BindPlan& plan) { LeaveFrame(plan); }
   // The same for a deferred binding (BindPlan::deferred): the plan and its arguments, as far as the binding
-  // got; the numbers by their place among the arguments, and the one object argument a call may have, held
-  // as the frame would hold it, at `objectAt`.
+  // got; the numbers by their place among the arguments (all kDeferredNumbers of them are copied, the bound
+  // ones first), and the one object argument a call may have, held as the frame would hold it, at `objectAt`.
   using DeferredNumbers = std::array<float, BindPlan::kDeferredNumbers>;
-  void LeaveNumbers(const BindPlan& plan, const DeferredNumbers& values, std::size_t count, Object* object = nullptr,
+  void LeaveNumbers(const BindPlan& plan, const float* values, std::size_t count, Object* object = nullptr,
                     std::size_t objectAt = 0) {
     LeaveFrame(plan);
     pending_.valueCount = static_cast<std::uint8_t>(count);
-    pending_.values = values;  // whole, which is cheaper than a copy of the count
+    std::memcpy(pending_.values.data(), values, sizeof pending_.values);  // whole: cheaper than the count
     if (object) [[unlikely]] {
       pending_.object = Ref<Object>(object);
       pending_.objectAt = static_cast<std::uint8_t>(objectAt);
@@ -602,7 +601,7 @@ void EnableRegisterCode(bool enabled);
 }
 
 [[gnu::always_inline]] inline const RegisterCode* Script::EnterRegisterProcedure(
-    std::int32_t procedure, const DeferredNumbers& numbers, std::size_t count, RunContext& context, RegisterExit& exit,
+    std::int32_t procedure, const float* numbers, std::size_t count, RunContext& context, RegisterExit& exit,
     Ref<Object>* object, std::size_t objectAt) {
   const std::int32_t startLine = table_->PeekProcedure(procedure);
   if (startLine < 0 || table_->Owner() != this) return nullptr;
@@ -643,7 +642,7 @@ void EnableRegisterCode(bool enabled);
   } else {
     SymbolTable& table = *table_;
     const BindPlan::Step* parameter = parameters;
-    for (const float *value = numbers.data(), *end = value + count; value != end; ++value, ++parameter)
+    for (const float *value = numbers, *end = value + count; value != end; ++value, ++parameter)
       table.AssignNumber(parameter->variable.slot, *value);
     LeaveVariables(definition.plan);
   }

@@ -253,21 +253,32 @@ class SymbolTable {
   // The slots in the order they were given a value: a list of its own, so that adding one stays inline.
   class SlotList {
    public:
+    SlotList() = default;
+    SlotList(const SlotList&) = delete;
+    SlotList& operator=(const SlotList&) = delete;
     void Push(std::int32_t slot) {
-      if (count_ == slots_.size()) [[unlikely]]
-        slots_.resize(slots_.size() * 2 + 8);
-      slots_[count_++] = slot;
+      if (end_ == limit_) [[unlikely]]
+        Grow();
+      *end_++ = slot;
     }
-    bool Empty() const { return count_ == 0; }
-    std::int32_t Back() const { return slots_[count_ - 1]; }
-    void PopBack() { --count_; }
-    void Clear() { count_ = 0; }
+    bool Empty() const { return end_ == slots_.data(); }
+    std::int32_t Back() const { return end_[-1]; }
+    void PopBack() { --end_; }
+    void Clear() { end_ = slots_.data(); }
     const std::int32_t* begin() const { return slots_.data(); }
-    const std::int32_t* end() const { return slots_.data() + count_; }
+    const std::int32_t* end() const { return end_; }
 
    private:
+    void Grow() {
+      const std::size_t count = static_cast<std::size_t>(end_ - slots_.data());
+      slots_.resize(slots_.size() * 2 + 8);
+      end_ = slots_.data() + count;
+      limit_ = slots_.data() + slots_.size();
+    }
     std::vector<std::int32_t> slots_;
-    std::size_t count_ = 0;
+    // The next free place and the end of slots_: a push compares two pointers.
+    std::int32_t* end_ = nullptr;
+    std::int32_t* limit_ = nullptr;
   };
   SlotList defined_;
   // Since its preparation the table was given more than plain numbers of its own (an object, a value through a

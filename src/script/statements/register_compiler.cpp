@@ -188,25 +188,27 @@ class RegionCompiler {
   }
 
   // Emits the expression: its operands left to right, then its operators, as the evaluator runs it. Gives
-  // the register of the result.
-  std::uint16_t Number(const NumberExpr& expression) {
+  // the register of the result, which is `into` when one is given.
+  std::uint16_t Number(const NumberExpr& expression, int into = -1) {
     const auto& loads = expression.loads;
-    if (loads.empty()) {
-      const std::uint16_t r = Allocate(1);
-      Emit({.op = Op::kConstant, .result = r});
+    if (loads.empty() || loads.size() > NumberExpr::kInlineRegisters ||
+        next_ + loads.size() > RegisterCode::kRegisters) {
+      const std::uint16_t r = into >= 0 ? static_cast<std::uint16_t>(into) : Allocate(1);
+      if (loads.empty())
+        Emit({.op = Op::kConstant, .result = r});
+      else
+        Emit({.op = Op::kExpression, .result = r, .expression = &expression});
       return r;
     }
-    if (loads.size() > NumberExpr::kInlineRegisters || next_ + loads.size() > RegisterCode::kRegisters) {
-      const std::uint16_t r = Allocate(1);
-      Emit({.op = Op::kExpression, .result = r, .expression = &expression});
-      return r;
-    }
+    // The register of each operand; the result's is the one the operators leave it in.
     const std::uint16_t base = Allocate(loads.size());
-    for (const auto& [at, value] : expression.constants)
-      Emit({.op = Op::kConstant, .result = static_cast<std::uint16_t>(base + at), .value = value});
+    const auto reg = [&](std::size_t i) {
+      return static_cast<std::uint16_t>(into >= 0 && i == expression.result ? into : base + i);
+    };
+    for (const auto& [at, value] : expression.constants) Emit({.op = Op::kConstant, .result = reg(at), .value = value});
     for (const std::uint16_t i : expression.reads) {
       const NumberExpr::Load& load = loads[i];
-      const auto r = static_cast<std::uint16_t>(base + i);
+      const std::uint16_t r = reg(i);
       switch (load.kind) {
         case NumberExpr::LoadKind::kConstant:
           break;
@@ -241,7 +243,7 @@ class RegionCompiler {
       }
     }
     for (const NumberExpr::Op& op : expression.ops) {
-      Instruction in{.op = Op::kOperator, .result = static_cast<std::uint16_t>(base + op.a), .operation = &op};
+      Instruction in{.op = Op::kOperator, .result = reg(op.a), .operation = &op};
       switch (op.code) {
         case OpCode::kNegate:
         case OpCode::kNot:
@@ -251,7 +253,7 @@ class RegionCompiler {
         default:
           in.immediate = op.immediate;
           in.value = op.value;
-          in.r[0] = static_cast<std::uint16_t>(base + op.b);
+          in.r[0] = reg(op.b);
           break;
       }
       switch (op.code) {
@@ -273,7 +275,7 @@ class RegionCompiler {
       if (in.op != Op::kOperator) in.op = RegisterOperatorForm(in.op, in.immediate, in.preload);
       Emit(in);
     }
-    return static_cast<std::uint16_t>(base + expression.result);
+    return reg(expression.result);
   }
 
   // The innermost loop of the code open at the current line, or -1.
@@ -373,6 +375,7 @@ class RegionCompiler {
             .count = open,
             .bound = bound,
             .slot = at,
+            .target = line.plan.steps[static_cast<std::size_t>(line.plan.groupMark) + 1].variable.slot,
             .line = &line,
             .plan = &line.plan});
     } else if (line.direct == DirectReturn && line.plan.deferred) {
@@ -429,14 +432,7 @@ class RegionCompiler {
         if (item.kind == ArgumentItem::Kind::kObject) {
           Emit({.op = Op::kObjectArgument, .object = &item.object});
         } else {
-          Instruction argument{.op = Op::kArgument};
-          argument.result = Number(item.number);
-          if (Instruction read; TakeLastRead(read, argument.result)) {
-            // A plain variable: read straight into the binding.
-            argument.op = Op::kArgumentRead;
-            argument.slot = read.slot;
-          }
-          Emit(argument);
+          Number(item.number, static_cast<std::uint16_t>(RegisterCode::kRegisters + bound));
         }
         for (std::size_t i = first; i < out_.code.size(); ++i) {
           out_.code[i].plan = &plan;
