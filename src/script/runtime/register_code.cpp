@@ -358,34 +358,35 @@ namespace {
     if (!LineDone(script, log)) return RegisterExit::kStop;
     NEXT;
   }
-  op_kIf:
-  op_kElseIf:
-  op_kElse : {
-    // The frame the line leaves, then the branch; a "break" or "continue" behind "then" is the next
-    // instruction, run only when the branch is taken.
-    const CompiledLine& line = *ip->line;
-    const bool nested = ip->nested;
-    bool taken;
-    if (ip->op == Op::kElse) {
-      script.LeaveFrame(line.plan);
-      taken = script.IsElsePending(line.indentation);
-    } else {
-      const float value = reg[ip->result];
-      script.LeaveFrame(line.plan, value);
-      taken = ip->op == Op::kIf ? value != 0.0f : script.IsElsePending(line.indentation) && value != 0.0f;
-      if (ip->op == Op::kIf && !taken) script.SetElsePending(line.indentation, true);
-    }
-    if (taken) {
-      if (nested) NEXT;  // the nested instruction clears the pending level itself
-      if (ip->empty) line.plan.steps.back().nested->Bind(script);
-      script.SetElsePending(line.indentation, false);
-      if (!LineDone(script, log)) return RegisterExit::kStop;
-      NEXT;
-    }
+  // The frame an if, else if or else line leaves, then its branch; a "break" or "continue" behind "then" is
+  // the next instruction, run only when the branch is taken.
+  op_kIf : {
+    const float value = reg[ip->result];
+    script.LeaveFrame(ip->line->plan, value);
+    if (value != 0.0f) goto branch_taken;
+    script.SetElsePending(ip->line->indentation, true);
+    goto branch_not_taken;
+  }
+  op_kElseIf : {
+    const float value = reg[ip->result];
+    script.LeaveFrame(ip->line->plan, value);
+    if (script.IsElsePending(ip->line->indentation) && value != 0.0f) goto branch_taken;
+    goto branch_not_taken;
+  }
+  op_kElse:
+    script.LeaveFrame(ip->line->plan);
+    if (script.IsElsePending(ip->line->indentation)) goto branch_taken;
+    goto branch_not_taken;
+  branch_taken:
+    if (ip->nested) NEXT;  // the nested instruction clears the pending level itself
+    if (ip->empty) ip->line->plan.steps.back().nested->Bind(script);
+    script.SetElsePending(ip->line->indentation, false);
+    if (!LineDone(script, log)) return RegisterExit::kStop;
+    NEXT;
+  branch_not_taken:
     if (!LineDone(script, log)) return RegisterExit::kStop;
     pc = start + ip->target;
     NEXT;
-  }
   op_kBreak:
   op_kContinue : {
     // Behind "then" (the line is an if line) or a line of its own.
