@@ -96,6 +96,11 @@ const Case kCases[] = {
      "\telse if n > 0 then return 5\n\treturn 7\n",
      {"r", "x", "t", "k"},
      true},
+    {"a failed binding behind then still took its branch, whatever was pending before",
+     "r = 0\nfor k = 1 to 3\n\tt = call g: k\n\tr = r * 10 + t\nreturn\ng: n\n\tif n > 5\n\t\tx = 1\n"
+     "\tif n > 1 then return q + 1\n\telse\n\t\treturn 5\n\treturn 7\n",
+     {"r", "t", "k"},
+     true},
     {"free changes a variable's kind",
      "n = 1\nfor i = 1 to 3\n\tn = n + i\n\tif i == 2\n\t\tfree n\n\t\tn = new struct\n\tn = n + 1\n",
      {"i"}},

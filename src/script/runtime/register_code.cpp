@@ -172,6 +172,13 @@ bool StepForLoop(Script& script) { return StepLoop(script); }
 #pragma GCC diagnostic ignored "-Wpedantic"
 namespace {
 
+// Where a failure of the instruction goes: the target of the nearest line start or kFailTo before it, which is
+// the last that ran, since a line's code runs straight on; the first instruction's for one before any.
+std::int32_t FailureTarget(const RegisterInstruction* start, const RegisterInstruction* in) {
+  while (in > start && in->op != Op::kLine && in->op != Op::kFailTo) --in;
+  return in->target;
+}
+
 // Runs the code from the instruction `from`, whose line has started already, its step counted.
 // Never inlined or cloned: the instructions keep the addresses of its operations' code from run to run.
 [[gnu::noinline]] RegisterExit RunCode(Script& script, const RegisterCode& code, std::int32_t from) {
@@ -184,7 +191,6 @@ namespace {
   const float* const numbers = reg + RegisterCode::kRegisters;
   const RegisterInstruction* const start = code.code.data();
   const RegisterInstruction* pc = start + from;
-  std::int32_t failure = start->target;
   // The object argument of the deferred binding, held as a frame would hold it, and its place among the arguments.
   Ref<Object> argument;
   std::size_t argumentAt = 0;
@@ -223,7 +229,6 @@ namespace {
   op_kLine:
     script.SetCurrentLine(ip->slot);
     log.SetLine(ip->slot);
-    failure = ip->target;
     if (counting && !CountStep()) return RegisterExit::kStop;
     NEXT;
   op_kJump:  // the end of a while loop's body
@@ -478,8 +483,7 @@ namespace {
     script.RestoreInterruptedFrames();
     return RegisterExit::kStop;  // the run of the procedure ends
   }
-  op_kFailTo:
-    failure = ip->target;
+  op_kFailTo:  // only marks where a failure goes
     NEXT;
   op_kNestedFailed:
     script.SetElsePending(ip->line->indentation, false);
@@ -511,7 +515,7 @@ namespace {
       }
     }
     if (!run) {
-      pc = start + failure;
+      pc = start + FailureTarget(start, ip);
       NEXT;
     }
     // The line ran, or it moved to the end of its block; for a for line, with its loop opened or not.
@@ -534,7 +538,7 @@ failed:
   argument.Reset();
   script.RestoreInterruptedFrames();
   if (log.ScriptsMustStop()) return RegisterExit::kStop;
-  pc = start + failure;
+  pc = start + FailureTarget(start, ip);
   NEXT;
 #undef NEXT
 }
