@@ -91,9 +91,11 @@ class SymbolTable {
   }
   // The value of an own, unlinked number variable, without a message otherwise.
   bool PeekNumber(std::int32_t slot, float& out) const {
-    if (static_cast<std::size_t>(slot) >= entryCount_) return false;
+    if (static_cast<std::size_t>(slot) >= entryCount_) [[unlikely]]
+      return false;
     const Entry& entry = entries_[static_cast<std::size_t>(slot)];
-    if (entry.link || entry.kind != SymbolKind::kNumber) return false;
+    if (entry.link || entry.kind != SymbolKind::kNumber) [[unlikely]]
+      return false;
     out = entry.number;
     return true;
   }
