@@ -29,9 +29,11 @@ using Op = RegisterOp;
 
 // After a call: the code goes on with its next instruction only when the run came back to the call's line,
 // with the blocks the code had open there, and break mode did not start.
+[[gnu::always_inline]] inline bool RunStayed(Script& script, std::size_t blocks) {
+  return script.BlockDepth() == blocks && !IsBreakModeOn();
+}
 [[gnu::always_inline]] inline bool CallStayed(Script& script, const RegisterInstruction& in, std::size_t depth) {
-  return script.CurrentLine() == in.slot && script.Step() == 1 && script.BlockDepth() == depth + in.count &&
-         !IsBreakModeOn();
+  return script.CurrentLine() == in.slot && script.Step() == 1 && RunStayed(script, depth + in.count);
 }
 
 [[gnu::always_inline]] inline bool ReadNumber(Script& script, std::int32_t slot, float& out) {
@@ -435,14 +437,21 @@ std::int32_t FailureTarget(const RegisterInstruction* start, const RegisterInstr
       return RegisterExit::kStop;
     }
     // A procedure of register code is entered with its numbers, which leave no frame of their own: its entry
-    // replaces it at once. Any other call leaves them, as the deferred binding does, and then runs.
+    // replaces it at once. Any other call leaves them, as the deferred binding does, and then runs. The run
+    // context such an entry opens gives the line and its step back when it closes, and assigning the results
+    // the common way runs nothing, so then only the blocks and break mode are left to test.
     Script::RunContext context;
     RegisterExit exit;
     if (const RegisterCode* const callee =
             script.EnterRegisterProcedure(ip->target, numbers, ip->bound, context, exit)) {
       script.LeaveRegisterProcedure(context,
                                     exit == RegisterExit::kDeclined ? RunCode(script, *callee, callee->body) : exit);
-      if (!AssignReturnedNumbers(script, plan)) AssignCallResults(script, plan);
+      if (AssignReturnedNumbers(script, plan)) {
+        if (!LineDone(script, log)) return RegisterExit::kStop;
+        if (!RunStayed(script, depth + ip->count)) return RegisterExit::kAfterLine;
+        NEXT;
+      }
+      AssignCallResults(script, plan);
     } else {
       script.LeaveNumbers(plan, numbers, ip->bound);
       RunDeferredCall(script, plan);
@@ -465,7 +474,12 @@ std::int32_t FailureTarget(const RegisterInstruction* start, const RegisterInstr
             script.EnterRegisterProcedure(ip->target, numbers, ip->bound, context, exit, &argument, argumentAt)) {
       script.LeaveRegisterProcedure(context,
                                     exit == RegisterExit::kDeclined ? RunCode(script, *callee, callee->body) : exit);
-      if (!AssignReturnedNumbers(script, plan)) AssignCallResults(script, plan);
+      if (AssignReturnedNumbers(script, plan)) {
+        if (!LineDone(script, log)) return RegisterExit::kStop;
+        if (!RunStayed(script, depth + ip->count)) return RegisterExit::kAfterLine;
+        NEXT;
+      }
+      AssignCallResults(script, plan);
     } else {
       script.LeaveNumbers(plan, numbers, ip->bound, argument.Get(), argumentAt);
       argument.Reset();
