@@ -233,6 +233,10 @@ void RunDeferredCall(Script& script, const BindPlan& plan) { CallDeferred(script
 void AssignCallResults(Script& script, const BindPlan& plan) {
   if (AssignReturnedNumbers(script, plan) || script.Log().ScriptsMustStop()) return;
   const auto results = static_cast<std::size_t>(plan.groupMark);
+  if (results == 0) {
+    AssignReturnValues(script, {});
+    return;
+  }
   if (script.DeferredPlan() && !script.DeferredObject()) {
     // A return of numbers only; the frame stays as the return left it. Taken first, since a report may
     // run code that binds lines.
