@@ -101,6 +101,18 @@ const Case kCases[] = {
      "\tif n > 1 then return q + 1\n\telse\n\t\treturn 5\n\treturn 7\n",
      {"r", "t", "k"},
      true},
+    {"a call's number too long for the registers, read whole, and one that fails",
+     "r = 0\nfor i = 1 to 3\n\tv = call f: i + i + i + i + i + i + i + i + i + i + i + i + i + i + i + i + i + i, "
+     "i\n\tw = call f: i + i + i + i + i + i + i + i + i + i + i + i + i + i + i + i + i + i + q, i\n"
+     "\tr = r * 10 + v + w\nreturn\nf: a, b\n\treturn a - b\n",
+     {"r", "v", "w", "i"},
+     true},
+    {"a local procedure that gives many variables a value, run again and again",
+     "t = 0\nfor i = 1 to 4\n\tv = call f: i\n\tt = t + v\nreturn\nlocal f: n\n"
+     "\ta1 = n\n\ta2 = a1 + 1\n\ta3 = a2 + 1\n\ta4 = a3 + 1\n\ta5 = a4 + 1\n\ta6 = a5 + 1\n\ta7 = a6 + 1\n"
+     "\ta8 = a7 + 1\n\ta9 = a8 + 1\n\tb1 = a9 + 1\n\tb2 = b1 + 1\n\tb3 = b2 + 1\n\tb4 = b3 + 1\n\tb5 = b4 + 1\n"
+     "\tb6 = b5 + 1\n\tb7 = b6 + 1\n\tb8 = b7 + 1\n\tb9 = b8 + 1\n\tc1 = b9 + a1\n\treturn c1\n",
+     {"t", "v", "i", "a1", "c1"}},
     {"free changes a variable's kind",
      "n = 1\nfor i = 1 to 3\n\tn = n + i\n\tif i == 2\n\t\tfree n\n\t\tn = new struct\n\tn = n + 1\n",
      {"i"}},

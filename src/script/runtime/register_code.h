@@ -57,7 +57,7 @@ enum class RegisterOp : std::uint8_t {
   kBreak,
   kContinue,
   // A deferred binding (of a call or return) computes its numbers straight into the registers past
-  // kRegisters, each at its place `bound`; its object argument, a plain variable, is read by
+  // kRegisters, each at its place `bound`; this reads its object argument, a plain variable.
   kObjectArgument,
   kCall,
   kCallObject,  // a kCall whose binding has an object argument
