@@ -533,6 +533,7 @@ void BuildPlan(const TokenList& elements, std::size_t e, const TokenList& tokens
       case element::kArguments:
       case element::kTypedArguments:
         t = parser.Arguments(t, &step.arguments, element.kind == element::kTypedArguments);
+        plan.arguments = true;
         break;
       case element::kNested:
         step.value = static_cast<std::int32_t>(element.value);

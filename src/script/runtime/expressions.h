@@ -208,6 +208,7 @@ struct BindPlan {
   // A deferred call's: the step of its group mark, which stands between the result variables and the
   // procedure; -1 in other plans.
   std::int32_t groupMark = -1;
+  bool arguments = false;  // a step binds an argument list
   static constexpr std::size_t kDeferredNumbers = 8;
   // A call (`objects`) may also have one object argument that is a plain variable.
   bool CanDefer(bool objects) const;

@@ -279,9 +279,7 @@ class Script : public Object {
   std::size_t FrameArgumentCount() {
     if (!pending_.plan) return frame_->argumentKinds.size();
     if (pending_.plan->deferred) return pending_.valueCount;
-    for (const BindPlan::Step& step : pending_.plan->steps)
-      if (step.code == element::kArguments) return Frame().argumentKinds.size();
-    return 0;
+    return pending_.plan->arguments ? Frame().argumentKinds.size() : 0;
   }
   // The object argument of the deferred binding, or null when it binds numbers only.
   Object* DeferredObject() const { return pending_.object.Get(); }
