@@ -28,7 +28,9 @@ using Op = RegisterOp;
 }
 
 // After a call: the code goes on with its next instruction only when the run came back to the call's line,
-// with the blocks the code had open there, and break mode did not start.
+// with the blocks the code had open there, and break mode did not start. RunStayed tests the last two, for a
+// call that knows the line came back. (Each operation keeps its own copy of such a tail, and with it its own
+// jump to the next operation, which the branch predictor tells apart.)
 [[gnu::always_inline]] inline bool RunStayed(Script& script, std::size_t blocks) {
   return script.BlockDepth() == blocks && !IsBreakModeOn();
 }

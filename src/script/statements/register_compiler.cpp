@@ -127,12 +127,12 @@ class RegionCompiler {
     return 0;
   }
 
-  // Takes back the last instruction when it is a plain read of a variable in the current line (into register
-  // `into`, when one is given), so that the instruction after it can make the read itself.
-  bool TakeLastRead(Instruction& read, int into = -1) {
+  // Takes back the last instruction when it is a plain read of a variable in the current line, so that the
+  // instruction after it can make the read itself.
+  bool TakeLastRead(Instruction& read) {
     if (out_.code.empty() || Here() <= lineStart_) return false;
     const Instruction& last = out_.code.back();
-    if (last.op != Op::kLoad || (into >= 0 && last.result != into)) return false;
+    if (last.op != Op::kLoad) return false;
     read = last;
     out_.code.pop_back();
     return true;
