@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "script/runtime/operators.h"
 #include "support/status_capture.h"
 
 namespace vantora {
@@ -102,6 +103,20 @@ TEST(BuiltinFunctions, TextFunctions) {
   EXPECT_EQ(two("strstr", "Hello", "LL"), 2.0);
   EXPECT_EQ(two("strstr", "Hello", "x"), -1.0);
   EXPECT_EQ(FindBuiltinFunction("Sin"), nullptr);  // names are exact
+}
+
+TEST(RemainderOperator, TakesTheSignOfTheDividendWholeOrNot) {
+  const struct {
+    float a, b, result;
+  } cases[] = {
+      {7.0f, 3.0f, 1.0f},   {-7.0f, 3.0f, -1.0f},      {7.0f, -3.0f, 1.0f},       {-7.0f, -3.0f, -1.0f},
+      {-6.0f, 3.0f, 0.0f},  {5.0f, 7.0f, 5.0f},        {7.0f, 0.0f, 0.0f},        {7.5f, 2.0f, 1.5f},
+      {-7.5f, 2.0f, -1.5f}, {16777215.0f, 2.0f, 1.0f}, {33554432.0f, 3.0f, 2.0f}, {1e30f, 7.0f, std::fmod(1e30f, 7.0f)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(operators::Remainder(c.a, c.b), c.result) << c.a << " % " << c.b;
+    EXPECT_FALSE(std::signbit(operators::Remainder(c.a, c.b)) && c.result == 0.0f) << c.a << " % " << c.b;
+  }
 }
 
 TEST(NarrowResult, InfiniteAndUndefinedResultsAreFloatingPointErrors) {

@@ -28,12 +28,10 @@ inline float RoundToDigits(float a, float b, bool up) {
 // "%", which never reports: 0 for a zero divisor, else the remainder with the sign of a.
 inline float Remainder(float a, float b) {
   if (b == 0.0f) return 0.0f;
-  if (std::fabs(a) < 16777216.0f && std::fabs(b) < 16777216.0f &&
-      static_cast<float>(static_cast<std::int32_t>(a)) == a && static_cast<float>(static_cast<std::int32_t>(b)) == b) {
-    // Whole operands: the quotient of two such numbers is never rounded across a whole number, so this is
-    // the exact remainder.
-    const double quotient = static_cast<double>(static_cast<std::int64_t>(double{a} / double{b}));
-    return static_cast<float>(double{a} - double{b} * quotient);
+  if (std::fabs(a) < 16777216.0f && std::fabs(b) < 16777216.0f) {
+    // Whole operands below 2^24 are exact integers, and so is their remainder.
+    const auto wholeA = static_cast<std::int32_t>(a), wholeB = static_cast<std::int32_t>(b);
+    if (static_cast<float>(wholeA) == a && static_cast<float>(wholeB) == b) return static_cast<float>(wholeA % wholeB);
   }
   return static_cast<float>(std::fmod(double{a}, double{b}));
 }
