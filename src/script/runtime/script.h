@@ -257,23 +257,27 @@ class Script : public Object {
   // copy of one variable to another).
   void LeaveVariables(const BindPlan& plan) { LeaveFrame(plan); }
   // The same for a deferred binding (BindPlan::deferred): the plan and its arguments, as far as the binding
-  // got; the numbers by their place among the arguments (all kDeferredNumbers of them are copied, the bound
-  // ones first), and the one object argument a call may have, held as the frame would hold it, at `objectAt`.
+  // got; the numbers by their place among the arguments, and the one object argument a call may have, held as
+  // the frame would hold it, at `objectAt`.
   using DeferredNumbers = std::array<float, BindPlan::kDeferredNumbers>;
   void LeaveNumbers(const BindPlan& plan, const float* values, std::size_t count, Object* object = nullptr,
                     std::size_t objectAt = 0) {
     LeaveFrame(plan);
     pending_.valueCount = static_cast<std::uint8_t>(count);
-    std::memcpy(pending_.values.data(), values, sizeof pending_.values);  // whole: cheaper than the count
+    // The numbers were just stored one by one, and are copied so: a wider read of them would have to wait
+    // until those stores are done. Most bindings have one or two.
+    CopyNumbers(pending_.values.data(), values, count);
     if (object) [[unlikely]] {
       pending_.object = Ref<Object>(object);
       pending_.objectAt = static_cast<std::uint8_t>(objectAt);
     }
   }
   // The plan of the deferred binding the frame stands for, or null: a call or a return reads its variables
-  // from the plan and its number arguments from DeferredArguments.
+  // from the plan and its number arguments with CopyDeferredNumbers.
   const BindPlan* DeferredPlan() const { return pending_.plan && pending_.plan->deferred ? pending_.plan : nullptr; }
-  const DeferredNumbers& DeferredArguments() const { return pending_.values; }
+  // The bound numbers of the deferred binding, copied for a reader whose assignments may run code that binds
+  // lines (one by one, as they were stored).
+  void CopyDeferredNumbers(float* out) const { CopyNumbers(out, pending_.values.data(), pending_.valueCount); }
   std::size_t DeferredCount() const { return pending_.valueCount; }
   // How many arguments the frame holds, built only when that cannot be told from what a line left.
   std::size_t FrameArgumentCount() {
@@ -487,6 +491,12 @@ class Script : public Object {
   std::vector<Interrupted> interrupted_;
   bool anyInterrupted_ = false;  // !interrupted_.empty(), one load for the checks after every line
 
+  // Copies up to kDeferredNumbers numbers one at a time. The first place is copied whatever the count (both
+  // have room for all, and its bytes are copied as they are), which spares most copies a loop.
+  static void CopyNumbers(float* to, const float* from, std::size_t count) {
+    std::memcpy(to, from, sizeof(float));
+    for (std::size_t i = 1; i < count; ++i) to[i] = from[i];
+  }
   // The frame a direct line left unbuilt: the plan it stands for, null once the frame is real, and what the
   // plan's replay reads: the number of a "#", the indices of "[]" and the numbers of a deferred binding.
   struct PendingFrame {

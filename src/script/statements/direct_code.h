@@ -37,10 +37,11 @@ inline bool AssignReturnedNumbers(Script& script, const BindPlan& plan) {
       script.Log().ScriptsMustStop())
     return false;
   // Taken first, since a report may run code that binds lines.
-  const Script::DeferredNumbers values = script.DeferredArguments();
+  float values[BindPlan::kDeferredNumbers];
+  script.CopyDeferredNumbers(values);
   SymbolTable& table = script.Table();
   const BindPlan::Step* result = plan.steps.data();
-  for (const float *value = values.data(), *end = value + results; value != end; ++value, ++result)
+  for (const float *value = values, *end = value + results; value != end; ++value, ++result)
     table.AssignNumber(result->variable.slot, *value);
   return true;
 }

@@ -62,7 +62,8 @@ void EnterWithFixedParameters(Script& script, const CompiledLine& line) {
   if (script.DeferredPlan()) {
     // A call whose arguments are all numbers: they are assigned from where the call left them. Taken first,
     // since an assignment may release an object whose death runs code.
-    const Script::DeferredNumbers values = script.DeferredArguments();
+    float values[BindPlan::kDeferredNumbers];
+    script.CopyDeferredNumbers(values);
     const std::size_t given = script.DeferredCount();
     const Ref<Object> object = script.DeferredObject();
     const std::size_t objectAt = script.DeferredObjectAt();
@@ -97,7 +98,8 @@ void AssignReturnValues(Script& script, std::span<const std::int32_t> results) {
   if (results.empty() && script.FrameArgumentCount() == 0) return;
   if (script.DeferredPlan() && !script.DeferredObject()) {
     // A return of numbers only; the frame stays as the return left it.
-    const Script::DeferredNumbers values = script.DeferredArguments();
+    float values[BindPlan::kDeferredNumbers];
+    script.CopyDeferredNumbers(values);
     const std::size_t given = script.DeferredCount();
     if (given != results.size()) {
       ReportCount(given, " return parameters passed back to ", results.size());
@@ -240,7 +242,8 @@ void AssignCallResults(Script& script, const BindPlan& plan) {
   if (script.DeferredPlan() && !script.DeferredObject()) {
     // A return of numbers only; the frame stays as the return left it. Taken first, since a report may
     // run code that binds lines.
-    const Script::DeferredNumbers values = script.DeferredArguments();
+    float values[BindPlan::kDeferredNumbers];
+    script.CopyDeferredNumbers(values);
     const std::size_t given = script.DeferredCount();
     if (given != results) {
       ReportCount(given, " return parameters passed back to ", results);
