@@ -134,6 +134,8 @@ struct RegisterCode {
   // A procedure whose definition line names its parameters, local or not: their number, which a call of as
   // many numbers can assign itself and start at the body; -1 for other code.
   std::int32_t parameters = -1;
+  // Their variables' slots, for a procedure whose parameters a call of numbers can give.
+  std::array<std::int32_t, kNumbers> parameterSlots{};
   bool local = false;
   mutable bool dispatchSet = false;  // every instruction's `dispatch` is set
 };

@@ -649,9 +649,9 @@ void EnableRegisterCode(bool enabled);
     LeaveVariables(definition.plan);
   } else {
     SymbolTable& table = *table_;
-    const BindPlan::Step* parameter = parameters;
-    for (const float *value = numbers, *end = value + count; value != end; ++value, ++parameter)
-      table.AssignNumber(parameter->variable.slot, *value);
+    const std::int32_t* slot = code->parameterSlots.data();
+    for (const float *value = numbers, *end = value + count; value != end; ++value, ++slot)
+      table.AssignNumber(*slot, *value);
     LeaveVariables(definition.plan);
   }
   RestoreInterruptedFrames();

@@ -63,8 +63,11 @@ class RegionCompiler {
     out_.head = head_;
     const CompiledLine& head = lines_[static_cast<std::size_t>(head_)];
     out_.procedure = IsDefinition(head);
-    if (head.direct == DirectProcedureEntry || head.direct == DirectLocalProcedureEntry)
+    if (head.direct == DirectProcedureEntry || head.direct == DirectLocalProcedureEntry) {
       out_.parameters = static_cast<std::int32_t>(head.plan.steps.size()) - 1;
+      for (std::size_t i = 0; i < out_.parameterSlots.size() && i + 1 < head.plan.steps.size(); ++i)
+        out_.parameterSlots[i] = head.plan.steps[i + 1].variable.slot;
+    }
     out_.local = head.direct == DirectLocalProcedureEntry;
     for (std::int32_t at = head_; at <= end_; ++at) {
       CompileLine(at);
