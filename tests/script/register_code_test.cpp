@@ -36,8 +36,8 @@ const Case kCases[] = {
      true},
     {"each form of an operator, and reads that fail before one",
      "s = new struct\nt = 2\nc = 0\nfor i = 1 to 3\n\ta = q + 1\n\tb = i < q\n\tc = c + t % 2\n\td = s * 2\n"
-     "\te = t - i\n\tf = i >= t\n\tg = i != 2\n\th = t <= i\n\tk = t == i\n\tm = i > t\n",
-     {"a", "b", "c", "d", "e", "f", "g", "h", "k", "m", "i"},
+     "\te = t - i\n\tf = i >= t\n\tg = i != 2\n\th = t <= i\n\tk = t == i\n\tm = i > t\n\tn = t * 2 + i\n",
+     {"a", "b", "c", "d", "e", "f", "g", "h", "k", "m", "n", "i"},
      true},
     {"a variable argument that cannot be read",
      "r = 0\nfor i = 1 to 3\n\tv = call f: i, q\n\tw = call f: i, r\n\tr = r + v + w\nreturn\nf: a, b\n\treturn a + "

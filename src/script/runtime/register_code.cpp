@@ -41,6 +41,15 @@ using Op = RegisterOp;
 [[gnu::always_inline]] inline bool ReadNumber(Script& script, std::int32_t slot, float& out) {
   return script.Table().PeekNumber(slot, out) || ReadNumberOperandSlow(script, slot, false, out);
 }
+// The same for an operand that the caller keeps in a register: only the long way reads through memory.
+[[gnu::always_inline]] inline bool ReadOperand(Script& script, std::int32_t slot, float& out) {
+  if (script.Table().PeekNumber(slot, out)) [[likely]]
+    return true;
+  float value;
+  if (!ReadNumberOperandSlow(script, slot, false, value)) return false;
+  out = value;
+  return true;
+}
 
 // The object of an element read, with the messages of the term.
 Object* ElementObject(Script& script, std::int32_t slot) {
@@ -203,7 +212,8 @@ std::int32_t FailureTarget(const RegisterInstruction* start, const RegisterInstr
   // Threaded dispatch: every operation jumps straight to the next one's code.
   // clang-format off
 #define OPERATOR_FORMS(name) \
-  &&op_k##name, &&op_k##name##Constant, &&op_k##name##AfterRead, &&op_k##name##ConstantAfterRead,
+  &&op_k##name, &&op_k##name##Constant, &&op_k##name##AfterRead, &&op_k##name##ConstantAfterRead, \
+  &&op_k##name##AfterReadRight,
   static const void* const kOperations[] = {
       &&op_kLine, &&op_kJump, &&op_kExit, &&op_kEnd, &&op_kPopBlock,
       &&op_kConstant, &&op_kLoad, &&op_kIncrement, &&op_kTerm, &&op_kExpression,
@@ -301,26 +311,41 @@ std::int32_t FailureTarget(const RegisterInstruction* start, const RegisterInstr
     if (!ApplyOperator(*ip->operation, reg[ip->result], ip->immediate ? ip->value : reg[ip->r[0]])) goto failed;
     NEXT;
     // The commonest operators, as ApplyOperator does them, in their four forms.
-#define OPERATOR(name, apply)                                      \
-  op_k##name : {                                                   \
-    float& a = reg[ip->result];                                    \
-    const float b = reg[ip->r[0]];                                 \
-    apply;                                                         \
-    NEXT;                                                          \
-  }                                                                \
-  op_k##name##Constant : {                                         \
-    float& a = reg[ip->result];                                    \
-    const float b = ip->value;                                     \
-    apply;                                                         \
-    NEXT;                                                          \
-  }                                                                \
-  op_k##name##AfterRead : {                                        \
-    if (!ReadNumber(script, ip->slot, reg[ip->r[1]])) goto failed; \
-    goto op_k##name;                                               \
-  }                                                                \
-  op_k##name##ConstantAfterRead : {                                \
-    if (!ReadNumber(script, ip->slot, reg[ip->r[1]])) goto failed; \
-    goto op_k##name##Constant;                                     \
+#define OPERATOR(name, apply)                           \
+  op_k##name : {                                        \
+    float& a = reg[ip->result];                         \
+    const float b = reg[ip->r[0]];                      \
+    apply;                                              \
+    NEXT;                                               \
+  }                                                     \
+  op_k##name##Constant : {                              \
+    float& a = reg[ip->result];                         \
+    const float b = ip->value;                          \
+    apply;                                              \
+    NEXT;                                               \
+  }                                                     \
+  op_k##name##AfterRead : {                             \
+    float a;                                            \
+    if (!ReadOperand(script, ip->slot, a)) goto failed; \
+    const float b = reg[ip->r[0]];                      \
+    apply;                                              \
+    reg[ip->result] = a;                                \
+    NEXT;                                               \
+  }                                                     \
+  op_k##name##ConstantAfterRead : {                     \
+    float a;                                            \
+    if (!ReadOperand(script, ip->slot, a)) goto failed; \
+    const float b = ip->value;                          \
+    apply;                                              \
+    reg[ip->result] = a;                                \
+    NEXT;                                               \
+  }                                                     \
+  op_k##name##AfterReadRight : {                        \
+    float b;                                            \
+    if (!ReadOperand(script, ip->slot, b)) goto failed; \
+    float& a = reg[ip->result];                         \
+    apply;                                              \
+    NEXT;                                               \
   }
     OPERATOR(Add, a = NarrowResult(a + b))
     OPERATOR(Subtract, a = NarrowResult(a - b))

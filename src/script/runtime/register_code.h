@@ -35,11 +35,12 @@ enum class RegisterOp : std::uint8_t {
   kElementRead,
   kElementLoad,  // an element read whose indices are constants, variables or a variable and a constant
   kOperator,
-// The commonest operators have an instruction each, in four forms (RegisterOperatorForm), so that running one
+// The commonest operators have an instruction each, in five forms (RegisterOperatorForm), so that running one
 // tests nothing about its operands.
 #define VANTORA_REGISTER_OPERATORS(X) \
   X(Add) X(Subtract) X(Multiply) X(Remainder) X(Equal) X(Less) X(Greater) X(GreaterEqual) X(LessEqual) X(NotEqual)
-#define VANTORA_OPERATOR_FORMS(name) k##name, k##name##Constant, k##name##AfterRead, k##name##ConstantAfterRead,
+#define VANTORA_OPERATOR_FORMS(name) \
+  k##name, k##name##Constant, k##name##AfterRead, k##name##ConstantAfterRead, k##name##AfterReadRight,
   VANTORA_REGISTER_OPERATORS(VANTORA_OPERATOR_FORMS)
 #undef VANTORA_OPERATOR_FORMS
   // Statements of the subset.
@@ -70,13 +71,17 @@ enum class RegisterOp : std::uint8_t {
 };
 
 // The form of one of those operators: its right operand is register r[0], or the constant `value`; and it
-// first reads variable `slot` into register r[1], as a kLoad would, or not.
-constexpr RegisterOp RegisterOperatorForm(RegisterOp op, bool constant, bool afterRead) {
-  return static_cast<RegisterOp>(static_cast<int>(op) + (constant ? 1 : 0) + (afterRead ? 2 : 0));
+// first reads variable `slot`, as a kLoad would, as its left operand (result) or its right one (r[0]), or not.
+// The value read is used as it is, and not stored: an operand's register is read by its operator only.
+enum class OperandRead : std::uint8_t { kNone, kLeft, kRight };
+constexpr RegisterOp RegisterOperatorForm(RegisterOp op, bool constant, OperandRead read) {
+  const int form = read == OperandRead::kRight ? 4 : (constant ? 1 : 0) + (read == OperandRead::kLeft ? 2 : 0);
+  return static_cast<RegisterOp>(static_cast<int>(op) + form);
 }
-static_assert(RegisterOperatorForm(RegisterOp::kAdd, true, false) == RegisterOp::kAddConstant &&
-              RegisterOperatorForm(RegisterOp::kAdd, false, true) == RegisterOp::kAddAfterRead &&
-              RegisterOperatorForm(RegisterOp::kAdd, true, true) == RegisterOp::kAddConstantAfterRead);
+static_assert(RegisterOperatorForm(RegisterOp::kAdd, true, OperandRead::kNone) == RegisterOp::kAddConstant &&
+              RegisterOperatorForm(RegisterOp::kAdd, false, OperandRead::kLeft) == RegisterOp::kAddAfterRead &&
+              RegisterOperatorForm(RegisterOp::kAdd, true, OperandRead::kLeft) == RegisterOp::kAddConstantAfterRead &&
+              RegisterOperatorForm(RegisterOp::kAdd, false, OperandRead::kRight) == RegisterOp::kAddAfterReadRight);
 
 struct RegisterInstruction {
   // Where the loop that runs the code has the operation's own code: set when the code first runs, so that

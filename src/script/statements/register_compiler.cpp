@@ -130,15 +130,12 @@ class RegionCompiler {
     return 0;
   }
 
-  // Takes back the last instruction when it is a plain read of a variable in the current line, so that the
-  // instruction after it can make the read itself.
-  bool TakeLastRead(Instruction& read) {
-    if (out_.code.empty() || Here() <= lineStart_) return false;
+  // The last instruction when it is a plain read of a variable in the current line, which the instruction after
+  // it can make itself (and then takes it back).
+  const Instruction* LastRead() const {
+    if (out_.code.empty() || Here() <= lineStart_) return nullptr;
     const Instruction& last = out_.code.back();
-    if (last.op != Op::kLoad) return false;
-    read = last;
-    out_.code.pop_back();
-    return true;
+    return last.op == Op::kLoad ? &last : nullptr;
   }
 
   std::uint16_t Allocate(std::size_t count) {
@@ -269,13 +266,24 @@ class RegionCompiler {
         default:
           break;
       }
-      // The first operator comes straight after the last read: a plain read may be its first step.
-      if (Instruction load; &op == &expression.ops.front() && TakeLastRead(load)) {
-        in.preload = true;
-        in.slot = load.slot;
-        in.r[1] = load.result;
+      // The first operator comes straight after the last read: a plain read may be its first step. One of the
+      // commonest operators takes it only as one of its operands.
+      OperandRead read = OperandRead::kNone;
+      if (const Instruction* last = LastRead(); last && &op == &expression.ops.front()) {
+        if (in.op == Op::kOperator) {
+          in.preload = true;
+          in.r[1] = last->result;
+        } else if (last->result == in.result) {
+          read = OperandRead::kLeft;
+        } else if (!in.immediate && last->result == in.r[0]) {
+          read = OperandRead::kRight;
+        }
+        if (in.preload || read != OperandRead::kNone) {
+          in.slot = last->slot;
+          out_.code.pop_back();
+        }
       }
-      if (in.op != Op::kOperator) in.op = RegisterOperatorForm(in.op, in.immediate, in.preload);
+      if (in.op != Op::kOperator) in.op = RegisterOperatorForm(in.op, in.immediate, read);
       Emit(in);
     }
     return reg(expression.result);
