@@ -109,13 +109,28 @@ TEST(RemainderOperator, TakesTheSignOfTheDividendWholeOrNot) {
   const struct {
     float a, b, result;
   } cases[] = {
-      {7.0f, 3.0f, 1.0f},   {-7.0f, 3.0f, -1.0f},      {7.0f, -3.0f, 1.0f},       {-7.0f, -3.0f, -1.0f},
-      {-6.0f, 3.0f, 0.0f},  {5.0f, 7.0f, 5.0f},        {7.0f, 0.0f, 0.0f},        {7.5f, 2.0f, 1.5f},
-      {-7.5f, 2.0f, -1.5f}, {16777215.0f, 2.0f, 1.0f}, {33554432.0f, 3.0f, 2.0f}, {1e30f, 7.0f, std::fmod(1e30f, 7.0f)},
+      {7.0f, 3.0f, 1.0f},
+      {-7.0f, 3.0f, -1.0f},
+      {7.0f, -3.0f, 1.0f},
+      {-7.0f, -3.0f, -1.0f},
+      {-6.0f, 3.0f, 0.0f},
+      {5.0f, 7.0f, 5.0f},
+      {7.0f, 0.0f, 0.0f},
+      {7.5f, 2.0f, 1.5f},
+      {-7.5f, 2.0f, -1.5f},
+      {16777215.0f, 2.0f, 1.0f},
+      {33554432.0f, 3.0f, 2.0f},
+      {1e30f, 7.0f, std::fmod(1e30f, 7.0f)},
+      // The sign of a zero result: a - b x trunc(a / b), as the whole and the fractional way each give it.
+      {-7.0f, 7.0f, 0.0f},
+      {-0.0f, 3.0f, -0.0f},
+      {-0.0f, -3.0f, 0.0f},
+      {-7.5f, 2.5f, -0.0f},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(operators::Remainder(c.a, c.b), c.result) << c.a << " % " << c.b;
-    EXPECT_FALSE(std::signbit(operators::Remainder(c.a, c.b)) && c.result == 0.0f) << c.a << " % " << c.b;
+    const float result = operators::Remainder(c.a, c.b);
+    EXPECT_EQ(result, c.result) << c.a << " % " << c.b;
+    EXPECT_EQ(std::signbit(result), std::signbit(c.result)) << c.a << " % " << c.b;
   }
 }
 

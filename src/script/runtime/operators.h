@@ -31,7 +31,8 @@ inline float Remainder(float a, float b) {
   if (std::fabs(a) < 16777216.0f && std::fabs(b) < 16777216.0f) {
     // Whole operands below 2^24 are exact integers, and so is their remainder.
     const auto wholeA = static_cast<std::int32_t>(a), wholeB = static_cast<std::int32_t>(b);
-    if (static_cast<float>(wholeA) == a && static_cast<float>(wholeB) == b) return static_cast<float>(wholeA % wholeB);
+    if (static_cast<float>(wholeA) == a && static_cast<float>(wholeB) == b)
+      return wholeA == 0 ? a - b * 0.0f : static_cast<float>(wholeA % wholeB);  // a zero keeps its sign rule
   }
   return static_cast<float>(std::fmod(double{a}, double{b}));
 }

@@ -41,14 +41,24 @@ using Op = RegisterOp;
 [[gnu::always_inline]] inline bool ReadNumber(Script& script, std::int32_t slot, float& out) {
   return script.Table().PeekNumber(slot, out) || ReadNumberOperandSlow(script, slot, false, out);
 }
-// The same for an operand that the caller keeps in a register: only the long way reads through memory.
-[[gnu::always_inline]] inline bool ReadOperand(Script& script, std::int32_t slot, float& out) {
+// The same for an operand that the caller keeps in a register: the long way gives its value back, so that
+// nothing of the caller's needs an address. (Inlined by choice, not by force: a build without optimisation
+// then keeps the operators' many uses of it out of the loop's frame.)
+struct SlowRead {
+  float value;
+  bool read;
+};
+[[gnu::noinline]] SlowRead ReadOperandSlowly(Script& script, std::int32_t slot) {
+  float value = 0.0f;
+  const bool read = ReadNumberOperandSlow(script, slot, false, value);
+  return {value, read};
+}
+inline bool ReadOperand(Script& script, std::int32_t slot, float& out) {
   if (script.Table().PeekNumber(slot, out)) [[likely]]
     return true;
-  float value;
-  if (!ReadNumberOperandSlow(script, slot, false, value)) return false;
-  out = value;
-  return true;
+  const SlowRead slow = ReadOperandSlowly(script, slot);
+  out = slow.value;
+  return slow.read;
 }
 
 // The object of an element read, with the messages of the term.
@@ -209,6 +219,9 @@ std::int32_t FailureTarget(const RegisterInstruction* start, const RegisterInstr
   std::size_t argumentAt = 0;
   // The object of an element read, held from the test of its variable until its indices are read.
   Ref<Object> element;
+  // The operand an operator read itself: one variable for all of them, so that a build that keeps every
+  // variable in memory gives the loop no bigger a frame for each.
+  float operand;
   // Threaded dispatch: every operation jumps straight to the next one's code.
   // clang-format off
 #define OPERATOR_FORMS(name) \
@@ -310,42 +323,42 @@ std::int32_t FailureTarget(const RegisterInstruction* start, const RegisterInstr
     if (ip->preload && !ReadNumber(script, ip->slot, reg[ip->r[1]])) goto failed;
     if (!ApplyOperator(*ip->operation, reg[ip->result], ip->immediate ? ip->value : reg[ip->r[0]])) goto failed;
     NEXT;
-    // The commonest operators, as ApplyOperator does them, in their four forms.
-#define OPERATOR(name, apply)                           \
-  op_k##name : {                                        \
-    float& a = reg[ip->result];                         \
-    const float b = reg[ip->r[0]];                      \
-    apply;                                              \
-    NEXT;                                               \
-  }                                                     \
-  op_k##name##Constant : {                              \
-    float& a = reg[ip->result];                         \
-    const float b = ip->value;                          \
-    apply;                                              \
-    NEXT;                                               \
-  }                                                     \
-  op_k##name##AfterRead : {                             \
-    float a;                                            \
-    if (!ReadOperand(script, ip->slot, a)) goto failed; \
-    const float b = reg[ip->r[0]];                      \
-    apply;                                              \
-    reg[ip->result] = a;                                \
-    NEXT;                                               \
-  }                                                     \
-  op_k##name##ConstantAfterRead : {                     \
-    float a;                                            \
-    if (!ReadOperand(script, ip->slot, a)) goto failed; \
-    const float b = ip->value;                          \
-    apply;                                              \
-    reg[ip->result] = a;                                \
-    NEXT;                                               \
-  }                                                     \
-  op_k##name##AfterReadRight : {                        \
-    float b;                                            \
-    if (!ReadOperand(script, ip->slot, b)) goto failed; \
-    float& a = reg[ip->result];                         \
-    apply;                                              \
-    NEXT;                                               \
+    // The commonest operators, as ApplyOperator does them, in their five forms.
+#define OPERATOR(name, apply)                                 \
+  op_k##name : {                                              \
+    float& a = reg[ip->result];                               \
+    const float b = reg[ip->r[0]];                            \
+    apply;                                                    \
+    NEXT;                                                     \
+  }                                                           \
+  op_k##name##Constant : {                                    \
+    float& a = reg[ip->result];                               \
+    const float b = ip->value;                                \
+    apply;                                                    \
+    NEXT;                                                     \
+  }                                                           \
+  op_k##name##AfterRead : {                                   \
+    if (!ReadOperand(script, ip->slot, operand)) goto failed; \
+    float& a = operand;                                       \
+    const float b = reg[ip->r[0]];                            \
+    apply;                                                    \
+    reg[ip->result] = a;                                      \
+    NEXT;                                                     \
+  }                                                           \
+  op_k##name##ConstantAfterRead : {                           \
+    if (!ReadOperand(script, ip->slot, operand)) goto failed; \
+    float& a = operand;                                       \
+    const float b = ip->value;                                \
+    apply;                                                    \
+    reg[ip->result] = a;                                      \
+    NEXT;                                                     \
+  }                                                           \
+  op_k##name##AfterReadRight : {                              \
+    if (!ReadOperand(script, ip->slot, operand)) goto failed; \
+    float& a = reg[ip->result];                               \
+    const float b = operand;                                  \
+    apply;                                                    \
+    NEXT;                                                     \
   }
     OPERATOR(Add, a = NarrowResult(a + b))
     OPERATOR(Subtract, a = NarrowResult(a - b))

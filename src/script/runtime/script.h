@@ -259,7 +259,6 @@ class Script : public Object {
   // The same for a deferred binding (BindPlan::deferred): the plan and its arguments, as far as the binding
   // got; the numbers by their place among the arguments, and the one object argument a call may have, held as
   // the frame would hold it, at `objectAt`.
-  using DeferredNumbers = std::array<float, BindPlan::kDeferredNumbers>;
   void LeaveNumbers(const BindPlan& plan, const float* values, std::size_t count, Object* object = nullptr,
                     std::size_t objectAt = 0) {
     LeaveFrame(plan);
