@@ -38,25 +38,22 @@ using Op = RegisterOp;
   return script.CurrentLine() == in.slot && script.Step() == 1 && RunStayed(script, depth + in.count);
 }
 
-[[gnu::always_inline]] inline bool ReadNumber(Script& script, std::int32_t slot, float& out) {
-  return script.Table().PeekNumber(slot, out) || ReadNumberOperandSlow(script, slot, false, out);
-}
-// The same for an operand that the caller keeps in a register: the long way gives its value back, so that
-// nothing of the caller's needs an address. (Inlined by choice, not by force: a build without optimisation
-// then keeps the operators' many uses of it out of the loop's frame.)
+// A variable's number, read as an operand is. The long way gives its value back, so that an operand the caller
+// keeps in a register needs no address. (Inlined by choice, not by force: a build without optimisation then
+// keeps its many uses out of the loop's frame.)
 struct SlowRead {
   float value;
   bool read;
 };
-[[gnu::noinline]] SlowRead ReadOperandSlowly(Script& script, std::int32_t slot) {
+[[gnu::noinline]] SlowRead ReadNumberSlowly(Script& script, std::int32_t slot) {
   float value = 0.0f;
   const bool read = ReadNumberOperandSlow(script, slot, false, value);
   return {value, read};
 }
-inline bool ReadOperand(Script& script, std::int32_t slot, float& out) {
+inline bool ReadNumber(Script& script, std::int32_t slot, float& out) {
   if (script.Table().PeekNumber(slot, out)) [[likely]]
     return true;
-  const SlowRead slow = ReadOperandSlowly(script, slot);
+  const SlowRead slow = ReadNumberSlowly(script, slot);
   out = slow.value;
   return slow.read;
 }
@@ -324,41 +321,41 @@ std::int32_t FailureTarget(const RegisterInstruction* start, const RegisterInstr
     if (!ApplyOperator(*ip->operation, reg[ip->result], ip->immediate ? ip->value : reg[ip->r[0]])) goto failed;
     NEXT;
     // The commonest operators, as ApplyOperator does them, in their five forms.
-#define OPERATOR(name, apply)                                 \
-  op_k##name : {                                              \
-    float& a = reg[ip->result];                               \
-    const float b = reg[ip->r[0]];                            \
-    apply;                                                    \
-    NEXT;                                                     \
-  }                                                           \
-  op_k##name##Constant : {                                    \
-    float& a = reg[ip->result];                               \
-    const float b = ip->value;                                \
-    apply;                                                    \
-    NEXT;                                                     \
-  }                                                           \
-  op_k##name##AfterRead : {                                   \
-    if (!ReadOperand(script, ip->slot, operand)) goto failed; \
-    float& a = operand;                                       \
-    const float b = reg[ip->r[0]];                            \
-    apply;                                                    \
-    reg[ip->result] = a;                                      \
-    NEXT;                                                     \
-  }                                                           \
-  op_k##name##ConstantAfterRead : {                           \
-    if (!ReadOperand(script, ip->slot, operand)) goto failed; \
-    float& a = operand;                                       \
-    const float b = ip->value;                                \
-    apply;                                                    \
-    reg[ip->result] = a;                                      \
-    NEXT;                                                     \
-  }                                                           \
-  op_k##name##AfterReadRight : {                              \
-    if (!ReadOperand(script, ip->slot, operand)) goto failed; \
-    float& a = reg[ip->result];                               \
-    const float b = operand;                                  \
-    apply;                                                    \
-    NEXT;                                                     \
+#define OPERATOR(name, apply)                                \
+  op_k##name : {                                             \
+    float& a = reg[ip->result];                              \
+    const float b = reg[ip->r[0]];                           \
+    apply;                                                   \
+    NEXT;                                                    \
+  }                                                          \
+  op_k##name##Constant : {                                   \
+    float& a = reg[ip->result];                              \
+    const float b = ip->value;                               \
+    apply;                                                   \
+    NEXT;                                                    \
+  }                                                          \
+  op_k##name##AfterRead : {                                  \
+    if (!ReadNumber(script, ip->slot, operand)) goto failed; \
+    float& a = operand;                                      \
+    const float b = reg[ip->r[0]];                           \
+    apply;                                                   \
+    reg[ip->result] = a;                                     \
+    NEXT;                                                    \
+  }                                                          \
+  op_k##name##ConstantAfterRead : {                          \
+    if (!ReadNumber(script, ip->slot, operand)) goto failed; \
+    float& a = operand;                                      \
+    const float b = ip->value;                               \
+    apply;                                                   \
+    reg[ip->result] = a;                                     \
+    NEXT;                                                    \
+  }                                                          \
+  op_k##name##AfterReadRight : {                             \
+    if (!ReadNumber(script, ip->slot, operand)) goto failed; \
+    float& a = reg[ip->result];                              \
+    const float b = operand;                                 \
+    apply;                                                   \
+    NEXT;                                                    \
   }
     OPERATOR(Add, a = NarrowResult(a + b))
     OPERATOR(Subtract, a = NarrowResult(a - b))
