@@ -9,6 +9,7 @@
 // A BindPlan lists, per matched element, what goes into the argument frame.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -210,6 +211,8 @@ struct BindPlan {
   std::int32_t groupMark = -1;
   bool arguments = false;  // a step binds an argument list
   static constexpr std::size_t kDeferredNumbers = 8;
+  // A deferred call's: the slots of its first result variables, as many as a return can give.
+  std::array<std::int32_t, kDeferredNumbers> resultSlots{};
   // A call (`objects`) may also have one object argument that is a plain variable.
   bool CanDefer(bool objects) const;
   // Empties the script's frame and binds every step; false when an evaluation failed.

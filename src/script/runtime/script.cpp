@@ -575,7 +575,7 @@ void Script::RestartMark(Block& block) {
   block.mark = PushTransform();
 }
 
-void Script::EndBlock() {
+void Script::EndBlockSearching() {
   for (;;) {
     // Most lines that close an indentation close no block of this run context.
     const Block* const base = blocks_.data() + blockBase_;

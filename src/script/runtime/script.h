@@ -284,6 +284,10 @@ class Script : public Object {
     if (pending_.plan->deferred) return pending_.valueCount;
     return pending_.plan->arguments ? Frame().argumentKinds.size() : 0;
   }
+  // What a line left stands for a frame without arguments, without building it.
+  bool FrameBindsNoArguments() const {
+    return pending_.plan && !pending_.plan->deferred && !pending_.plan->arguments;
+  }
   // The object argument of the deferred binding, or null when it binds numbers only.
   Object* DeferredObject() const { return pending_.object.Get(); }
   std::size_t DeferredObjectAt() const { return pending_.objectAt; }
@@ -325,7 +329,15 @@ class Script : public Object {
     }
     PopBlockWithState();
   }
-  void EndBlock();
+  void EndBlock() {
+    // Often the innermost block ends, and it has no end handler (a procedure's block).
+    if (blocks_.size() > blockBase_ && blocks_.back().endLine == currentLine_ && !blocks_.back().endHandler) {
+      currentLine_ = -1;
+      PopBlock();
+      return;
+    }
+    EndBlockSearching();
+  }
   void LoopToBlockStart() { currentLine_ = blocks_.back().startLine; }
   bool HasOpenBlock() const;
   std::size_t BlockDepth() const { return blocks_.size(); }
@@ -439,6 +451,8 @@ class Script : public Object {
   void MaterializeFrame();
   void RestoreInterrupted();
   void PopBlockWithState();
+  // EndBlock for any block of the run context that ends on the current line.
+  void EndBlockSearching();
   // Runs lines from the current one. After register code that handed the run back (kAfterLine), the
   // current line has run already: its blocks end and the run goes on by the step.
   void RunLines(RegisterExit first = RegisterExit::kDeclined);
@@ -647,10 +661,7 @@ void EnableRegisterCode(bool enabled);
     }
     LeaveVariables(definition.plan);
   } else {
-    SymbolTable& table = *table_;
-    const std::int32_t* slot = code->parameterSlots.data();
-    for (const float *value = numbers, *end = value + count; value != end; ++value, ++slot)
-      table.AssignNumber(*slot, *value);
+    table_->AssignNumbers(code->parameterSlots.data(), numbers, count);
     LeaveVariables(definition.plan);
   }
   RestoreInterruptedFrames();

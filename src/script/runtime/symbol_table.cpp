@@ -156,6 +156,10 @@ bool SymbolTable::AssignNumberSlow(std::int32_t slot, float value) {
   return false;
 }
 
+void SymbolTable::AssignNumbersSlowly(const std::int32_t* slots, const float* values, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) AssignNumber(slots[i], values[i]);
+}
+
 bool SymbolTable::AssignObject(std::int32_t slot, Object* object) {
   Entry* entry = Resolve(slot);
   if (!entry && slot >= 0 && slot < names_->Size()) {

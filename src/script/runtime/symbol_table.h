@@ -119,6 +119,13 @@ class SymbolTable {
   // The object; null after "Symbol not an object: " / "Symbol not defined: " or, with a type name that the
   // object lacks, "Object type ... was given where ... was expected".
   Object* GetObject(std::int32_t slot, std::string_view requiredType = {});
+  // The object of an own, unlinked object variable, or null without a message.
+  Object* PeekObject(std::int32_t slot) const {
+    if (static_cast<std::size_t>(slot) >= entryCount_) [[unlikely]]
+      return nullptr;
+    const Entry& entry = entries_[static_cast<std::size_t>(slot)];
+    return !entry.link && entry.kind == SymbolKind::kObject ? entry.object.Get() : nullptr;
+  }
   // The same, also requiring the object to be of class T; a type name given by a "type" line alone does
   // not make an object of that class.
   template <class T>
@@ -147,6 +154,12 @@ class SymbolTable {
       }
     }
     return AssignNumberSlow(slot, value);
+  }
+  // Assigns each number to its slot in turn, as AssignNumber would one after another.
+  void AssignNumbers(const std::int32_t* slots, const float* values, std::size_t count) {
+    const std::size_t done = AssignPlainNumbers(slots, values, count);
+    if (done != count) [[unlikely]]
+      AssignNumbersSlowly(slots + done, values + done, count - done);
   }
   bool AssignObject(std::int32_t slot, Object* object);
   bool AssignString(std::int32_t slot, std::string_view text);
@@ -240,6 +253,26 @@ class SymbolTable {
     if (static_cast<std::size_t>(slot) >= entryCount_ || entry != &entries_[static_cast<std::size_t>(slot)])
       heldMore_ = true;
   }
+  // The first of those numbers that go to own numbers, or to own undefined entries while the list of
+  // defined slots has room, assigned; their count. Nothing in it calls out, so that it keeps its values in
+  // registers.
+  std::size_t AssignPlainNumbers(const std::int32_t* slots, const float* values, std::size_t count) {
+    Entry* const entries = entries_.data();
+    const std::size_t entryCount = entryCount_;
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto slot = static_cast<std::size_t>(slots[i]);
+      if (slot >= entryCount) return i;
+      Entry& entry = entries[slot];
+      if (entry.link) return i;
+      if (entry.kind != SymbolKind::kNumber) {
+        if (entry.kind != SymbolKind::kUndefined || (tracking_ && !defined_.TryPush(slots[i]))) return i;
+        entry.kind = SymbolKind::kNumber;
+      }
+      entry.number = values[i];
+    }
+    return count;
+  }
+  void AssignNumbersSlowly(const std::int32_t* slots, const float* values, std::size_t count);
   bool AddToNumberSlow(std::int32_t slot, float delta, float& out);
   Entry* ResolveLinked(std::int32_t slot);
   void Release(bool keepCoordinates);
@@ -262,6 +295,13 @@ class SymbolTable {
       if (end_ == limit_) [[unlikely]]
         Grow();
       *end_++ = slot;
+    }
+    // The same while there is room; false, with nothing done, when there is none.
+    bool TryPush(std::int32_t slot) {
+      if (end_ == limit_) [[unlikely]]
+        return false;
+      *end_++ = slot;
+      return true;
     }
     bool Empty() const { return end_ == slots_.data(); }
     std::int32_t Back() const { return end_[-1]; }

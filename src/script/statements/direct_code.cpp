@@ -38,7 +38,10 @@ bool DirectAssignVariable(Script& script, const CompiledLine& line) {
 }
 
 void SetPropertyNumber(Script& script, std::int32_t slot, std::int32_t word, float value) {
-  if (Object* object = script.Table().GetObject(slot)) object->SetNumberProperty(script.PropertyWord(word), value);
+  SymbolTable& table = script.Table();
+  Object* object = table.PeekObject(slot);
+  if (!object) object = table.GetObject(slot);
+  if (object) object->SetNumberProperty(script.PropertyWord(word), value);
 }
 
 // "@[]<[]> = #" with a few indices and one number: the indices and the number are evaluated in their order,
@@ -164,6 +167,10 @@ void DeferBindings(const LanguageTables& language, const Command& command, BindP
     if (plan.groupMark < 0 || static_cast<std::size_t>(plan.groupMark) + 1 >= plan.steps.size() ||
         plan.steps[static_cast<std::size_t>(plan.groupMark) + 1].code != element::kVariable)
       plan.deferred = false;
+    for (std::size_t i = 0; plan.deferred && i < BindPlan::kDeferredNumbers && i < plan.steps.size() &&
+                            static_cast<std::int32_t>(i) < plan.groupMark;
+         ++i)
+      plan.resultSlots[i] = plan.steps[i].variable.slot;
   }
   for (BindPlan::Step& step : plan.steps)
     if (step.nested) DeferBindings(language, language.CommandAt(step.value), *step.nested);

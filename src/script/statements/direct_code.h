@@ -33,16 +33,16 @@ void AssignCallResults(Script& script, const BindPlan& plan);
 // they are assigned; false, with nothing done, for anything else.
 inline bool AssignReturnedNumbers(Script& script, const BindPlan& plan) {
   const auto results = static_cast<std::size_t>(plan.groupMark);
+  // No results, and none handed back (a procedure whose last line was no return and bound no arguments):
+  // nothing to assign.
+  if (results == 0 && script.FrameBindsNoArguments()) return !script.Log().ScriptsMustStop();
   if (!script.DeferredPlan() || script.DeferredObject() || script.DeferredCount() != results ||
       script.Log().ScriptsMustStop())
     return false;
   // Taken first, since a report may run code that binds lines.
   float values[BindPlan::kDeferredNumbers];
   script.CopyDeferredNumbers(values);
-  SymbolTable& table = script.Table();
-  const BindPlan::Step* result = plan.steps.data();
-  for (const float *value = values, *end = value + results; value != end; ++value, ++result)
-    table.AssignNumber(result->variable.slot, *value);
+  script.Table().AssignNumbers(plan.resultSlots.data(), values, results);
   return true;
 }
 
