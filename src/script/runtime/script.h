@@ -285,9 +285,7 @@ class Script : public Object {
     return pending_.plan->arguments ? Frame().argumentKinds.size() : 0;
   }
   // What a line left stands for a frame without arguments, without building it.
-  bool FrameBindsNoArguments() const {
-    return pending_.plan && !pending_.plan->deferred && !pending_.plan->arguments;
-  }
+  bool FrameBindsNoArguments() const { return pending_.plan && !pending_.plan->deferred && !pending_.plan->arguments; }
   // The object argument of the deferred binding, or null when it binds numbers only.
   Object* DeferredObject() const { return pending_.object.Get(); }
   std::size_t DeferredObjectAt() const { return pending_.objectAt; }
