@@ -278,6 +278,8 @@ class Script : public Object {
   // lines (one by one, as they were stored).
   void CopyDeferredNumbers(float* out) const { CopyNumbers(out, pending_.values.data(), pending_.valueCount); }
   std::size_t DeferredCount() const { return pending_.valueCount; }
+  // The same in place, for a reader that runs nothing before it has them all.
+  const float* DeferredNumbers() const { return pending_.values.data(); }
   // How many arguments the frame holds, built only when that cannot be told from what a line left.
   std::size_t FrameArgumentCount() {
     if (!pending_.plan) return frame_->argumentKinds.size();

@@ -1,5 +1,6 @@
 #include "script/runtime/symbol_table.h"
 
+#include <algorithm>
 #include <array>
 #include <typeinfo>
 #include <utility>
@@ -157,7 +158,17 @@ bool SymbolTable::AssignNumberSlow(std::int32_t slot, float value) {
 }
 
 void SymbolTable::AssignNumbersSlowly(const std::int32_t* slots, const float* values, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) AssignNumber(slots[i], values[i]);
+  // A few need no allocation.
+  std::array<float, 8> few;
+  std::vector<float> many;
+  float* numbers = few.data();
+  if (count > few.size()) {
+    many.assign(values, values + count);
+    numbers = many.data();
+  } else {
+    std::copy_n(values, count, numbers);
+  }
+  for (std::size_t i = 0; i < count; ++i) AssignNumber(slots[i], numbers[i]);
 }
 
 bool SymbolTable::AssignObject(std::int32_t slot, Object* object) {

@@ -155,7 +155,8 @@ class SymbolTable {
     }
     return AssignNumberSlow(slot, value);
   }
-  // Assigns each number to its slot in turn, as AssignNumber would one after another.
+  // Assigns each number to its slot in turn, as AssignNumber would one after another. The numbers may be
+  // where code that a report runs can overwrite them: they are copied before anything can report.
   void AssignNumbers(const std::int32_t* slots, const float* values, std::size_t count) {
     const std::size_t done = AssignPlainNumbers(slots, values, count);
     if (done != count) [[unlikely]]

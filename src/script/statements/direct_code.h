@@ -39,10 +39,7 @@ inline bool AssignReturnedNumbers(Script& script, const BindPlan& plan) {
   if (!script.DeferredPlan() || script.DeferredObject() || script.DeferredCount() != results ||
       script.Log().ScriptsMustStop())
     return false;
-  // Taken first, since a report may run code that binds lines.
-  float values[BindPlan::kDeferredNumbers];
-  script.CopyDeferredNumbers(values);
-  script.Table().AssignNumbers(plan.resultSlots.data(), values, results);
+  script.Table().AssignNumbers(plan.resultSlots.data(), script.DeferredNumbers(), results);
   return true;
 }
 
