@@ -55,6 +55,11 @@ const Case kCases[] = {
      "e: n\n\treturn n + 1, a[q]\n",
      {"r", "u", "v", "w", "x", "y", "i"},
      true},
+    {"results and parameters that cannot take a number, and those after them",
+     "s = new struct\nr = 0\nfor i = 1 to 3\n\ta, s, b = call f: i\n\tr = r * 10 + a + b\n\tcall g: i, i, i\n"
+     "\tr = r + t + u\nreturn\nf: n\n\treturn n * 2, n, n + 1\ng: t, s, u\n\tt = t + u\n",
+     {"r", "a", "b", "t", "u", "i"},
+     true},
     {"a break directly in a procedure ends it",
      "r = 0\nfor i = 1 to 3\n\tv = call f: i\n\tr = r * 10 + v + k\nreturn\nf: n\n\tk = n * 3\n"
      "\tif n > 1 then break\n\tk = k + 1\ng:\n\tx = 1\n",
