@@ -284,9 +284,11 @@ void SymbolTable::LinkIncludedTable(SymbolTable& included) {
       mine.kind = SymbolKind::kProcedure;
       mine.link = &included;
       mine.linkSlot = j;
+      NoteLinked();
     } else if (mine.link != &included) {
       theirs.link = this;
       theirs.linkSlot = b;
+      included.NoteLinked();
       mine.base = &included;
       mine.baseSlot = j;
     }
@@ -310,6 +312,7 @@ void SymbolTable::CopyForInstance(SymbolTable& target, bool keepLinks) const {
   target.coordinatesReady_ = false;
   target.defined_.Clear();
   if (target.names_ != names_) target.names_ = names_;
+  target.linked_ = false;  // every link of the target is made afresh below
   target.ResizeEntries(entries_.size());
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     const Entry& entry = entries_[i];
@@ -326,6 +329,7 @@ void SymbolTable::CopyForInstance(SymbolTable& target, bool keepLinks) const {
     copy.procedureLine = entry.procedureLine;
     if (keepLinks) {
       copy.link = entry.link;
+      if (copy.link) target.NoteLinked();
       copy.linkSlot = entry.linkSlot;
       copy.base = entry.base;
       copy.baseSlot = entry.baseSlot;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/string.h"
@@ -70,33 +71,26 @@ class SymbolTable {
   // The entry that really holds the slot's value, after links; null when this table has no entry for it
   // (a name that another table sharing the names added), which is an undefined symbol here.
   Entry* Resolve(std::int32_t slot) {
-    if (static_cast<std::size_t>(slot) < entryCount_) {
-      Entry& entry = entries_[static_cast<std::size_t>(slot)];
-      if (!entry.link) return &entry;
-    }
+    if (Entry* entry = Own(slot)) [[likely]]
+      return entry;
     return ResolveLinked(slot);
   }
   SymbolKind ResolveKind(std::int32_t slot);
 
   // Reads. The inline paths serve the common case; the rest report as the language does.
   bool GetNumber(std::int32_t slot, float& out) {
-    if (static_cast<std::size_t>(slot) < entryCount_) {
-      const Entry& entry = entries_[static_cast<std::size_t>(slot)];
-      if (!entry.link && entry.kind == SymbolKind::kNumber) {
-        out = entry.number;
-        return true;
-      }
+    if (const Entry* entry = Own(slot); entry && entry->kind == SymbolKind::kNumber) {
+      out = entry->number;
+      return true;
     }
     return GetNumberSlow(slot, out);
   }
   // The value of an own, unlinked number variable, without a message otherwise.
   bool PeekNumber(std::int32_t slot, float& out) const {
-    if (static_cast<std::size_t>(slot) >= entryCount_) [[unlikely]]
+    const Entry* entry = Own(slot);
+    if (!entry || entry->kind != SymbolKind::kNumber) [[unlikely]]
       return false;
-    const Entry& entry = entries_[static_cast<std::size_t>(slot)];
-    if (entry.link || entry.kind != SymbolKind::kNumber) [[unlikely]]
-      return false;
-    out = entry.number;
+    out = entry->number;
     return true;
   }
   float GetNumberOrZero(std::int32_t slot) {
@@ -106,13 +100,10 @@ class SymbolTable {
   }
   // Adds delta to a number variable (the "++" and "--" of expressions) and gives the new value.
   bool AddToNumber(std::int32_t slot, float delta, float& out) {
-    if (static_cast<std::size_t>(slot) < entryCount_) {
-      Entry& entry = entries_[static_cast<std::size_t>(slot)];
-      if (!entry.link && entry.kind == SymbolKind::kNumber) {
-        entry.number = entry.number + delta;
-        out = entry.number;
-        return true;
-      }
+    if (Entry* entry = Own(slot); entry && entry->kind == SymbolKind::kNumber) {
+      entry->number = entry->number + delta;
+      out = entry->number;
+      return true;
     }
     return AddToNumberSlow(slot, delta, out);
   }
@@ -121,10 +112,8 @@ class SymbolTable {
   Object* GetObject(std::int32_t slot, std::string_view requiredType = {});
   // The object of an own, unlinked object variable, or null without a message.
   Object* PeekObject(std::int32_t slot) const {
-    if (static_cast<std::size_t>(slot) >= entryCount_) [[unlikely]]
-      return nullptr;
-    const Entry& entry = entries_[static_cast<std::size_t>(slot)];
-    return !entry.link && entry.kind == SymbolKind::kObject ? entry.object.Get() : nullptr;
+    const Entry* entry = Own(slot);
+    return entry && entry->kind == SymbolKind::kObject ? entry->object.Get() : nullptr;
   }
   // The same, also requiring the object to be of class T; a type name given by a "type" line alone does
   // not make an object of that class.
@@ -141,17 +130,15 @@ class SymbolTable {
 
   // Writes, refused with the language's messages when the kind does not fit.
   bool AssignNumber(std::int32_t slot, float value) {
-    if (static_cast<std::size_t>(slot) < entryCount_) {
-      Entry& entry = entries_[static_cast<std::size_t>(slot)];
-      if (!entry.link && (entry.kind == SymbolKind::kNumber || entry.kind == SymbolKind::kUndefined)) {
-        // A fresh variable of a procedure's local table is the other common case.
-        if (entry.kind == SymbolKind::kUndefined) {
-          if (tracking_) defined_.Push(slot);
-          entry.kind = SymbolKind::kNumber;
-        }
-        entry.number = value;
-        return true;
+    if (Entry* entry = Own(slot);
+        entry && (entry->kind == SymbolKind::kNumber || entry->kind == SymbolKind::kUndefined)) {
+      // A fresh variable of a procedure's local table is the other common case.
+      if (entry->kind == SymbolKind::kUndefined) {
+        if (tracking_) defined_.Push(slot);
+        entry->kind = SymbolKind::kNumber;
       }
+      entry->number = value;
+      return true;
     }
     return AssignNumberSlow(slot, value);
   }
@@ -170,20 +157,16 @@ class SymbolTable {
   void DefineProcedure(std::int32_t slot, std::int32_t line);
   // The start line and owning script, or -1 after "Symbol not a procedure name: " or "Procedure not defined: ".
   std::int32_t ResolveProcedure(std::int32_t slot, Script*& owner) {
-    if (static_cast<std::size_t>(slot) < entryCount_) {
-      const Entry& entry = entries_[static_cast<std::size_t>(slot)];
-      if (!entry.link && entry.kind == SymbolKind::kProcedure) {
-        owner = owner_;
-        return entry.procedureLine;
-      }
+    if (const Entry* entry = Own(slot); entry && entry->kind == SymbolKind::kProcedure) {
+      owner = owner_;
+      return entry->procedureLine;
     }
     return ResolveProcedureSlow(slot, owner);
   }
   // The start line of the table's own procedure in the slot, or -1 without a message for anything else.
   std::int32_t PeekProcedure(std::int32_t slot) const {
-    if (static_cast<std::size_t>(slot) >= entryCount_) return -1;
-    const Entry& entry = entries_[static_cast<std::size_t>(slot)];
-    return !entry.link && entry.kind == SymbolKind::kProcedure ? entry.procedureLine : -1;
+    const Entry* entry = Own(slot);
+    return entry && entry->kind == SymbolKind::kProcedure ? entry->procedureLine : -1;
   }
   std::int32_t FindProcedure(std::string_view name, Script*& owner);
   std::int32_t ResolveBaseProcedure(std::int32_t slot, Script*& owner);
@@ -259,12 +242,11 @@ class SymbolTable {
   // registers.
   std::size_t AssignPlainNumbers(const std::int32_t* slots, const float* values, std::size_t count) {
     Entry* const entries = entries_.data();
-    const std::size_t entryCount = entryCount_;
+    const std::size_t unlinked = unlinkedCount_;
     for (std::size_t i = 0; i < count; ++i) {
       const auto slot = static_cast<std::size_t>(slots[i]);
-      if (slot >= entryCount) return i;
+      if (slot >= unlinked) return i;
       Entry& entry = entries[slot];
-      if (entry.link) return i;
       if (entry.kind != SymbolKind::kNumber) {
         if (entry.kind != SymbolKind::kUndefined || (tracking_ && !defined_.TryPush(slots[i]))) return i;
         entry.kind = SymbolKind::kNumber;
@@ -356,7 +338,25 @@ class SymbolTable {
   void ResizeEntries(std::size_t count) {
     entries_.resize(count);
     entryCount_ = count;
+    unlinkedCount_ = linked_ ? 0 : count;
   }
+  // Whether any entry is a link, and the number of slots below which none is: entryCount_ or 0. Links are only
+  // ever added, until a preparation copies the table afresh.
+  bool linked_ = false;
+  std::size_t unlinkedCount_ = 0;
+  void NoteLinked() {
+    linked_ = true;
+    unlinkedCount_ = 0;
+  }
+  // The entry of an own slot that is no link, or null. A table without links tells that with one compare.
+  const Entry* Own(std::int32_t slot) const {
+    const auto at = static_cast<std::size_t>(slot);
+    if (at < unlinkedCount_) [[likely]]
+      return &entries_[at];
+    if (at < entryCount_ && !entries_[at].link) return &entries_[at];
+    return nullptr;
+  }
+  Entry* Own(std::int32_t slot) { return const_cast<Entry*>(std::as_const(*this).Own(slot)); }
   std::vector<SymbolTable*> included_;
 };
 
