@@ -130,6 +130,30 @@ TEST(ExecutorTest, LocalProceduresSeeNoScriptVariablesAndFreeAllKeepsProcedures)
   EXPECT_EQ(test.Number("v"), -12345.0f + 12345.0f);  // freed by "free all": reads 0 as undefined
 }
 
+// A call's results are assigned in turn: one that cannot take a number reports, and the next still gets its
+// own. A local table starts empty at every run, also when its list of defined variables grew in the middle of
+// a call's results.
+TEST(ExecutorTest, ResultsAreAssignedInTurnAndLocalTablesStartEmpty) {
+  {
+    ScriptTest test;
+    EXPECT_FALSE(
+        test.Run("s = new struct\nfor i = 1 to 1\n\ta, s, b = call f: i\nreturn\nf: n\n"
+                 "\treturn n * 2, n, n + 1\n"));
+    EXPECT_EQ(test.Number("a"), 2.0f);
+    EXPECT_EQ(test.Number("b"), 2.0f);
+    EXPECT_EQ(test.Shown(),
+              "Error: test.sxt: Line 6:\r\ns cannot be assigned a number because it has already been assigned an "
+              "object\r\n|");
+  }
+  ScriptTest test;
+  EXPECT_FALSE(
+      test.Run("r = call p: 1\nr = call p: 2\nreturn\nlocal p: n\n\tif n == 2 then w = b + 0\n"
+               "\tc1 = 1\n\tc2 = 2\n\tc3 = 3\n\tc4 = 4\n\tc5 = 5\n\tc6 = 6\n\ta, b = call f: n\n"
+               "\treturn a + b\nf: k\n\treturn k, k + 1\n"));
+  EXPECT_EQ(test.Number("r"), 3.0f);
+  EXPECT_EQ(test.Shown(), "Error: test.sxt: Line 5:\r\nTerm does not resolve to a number: b\r\n|");
+}
+
 TEST(ExecutorTest, DeepRecursionReportsInsteadOfOverflowing) {
   ScriptTest test;
   EXPECT_FALSE(test.Run("call f: 0\nreturn\nf: n\n\tcall f: n + 1\n"));
