@@ -252,9 +252,8 @@ bool VariableReference::ResolveByName(Script& script, std::int32_t& out) const {
 }
 
 Object* ObjectTerm::Evaluate(Script& script) const {
-  SymbolTable& table = script.Table();
-  Object* object = table.PeekObject(slot);
-  if (!object && !(object = table.GetObject(slot))) return nullptr;
+  Object* object = script.Table().GetObject(slot);
+  if (!object) return nullptr;
   Object* result = nullptr;
   switch (suffix) {
     case Suffix::kNone:

@@ -104,7 +104,7 @@ bool SymbolTable::AddToNumberSlow(std::int32_t slot, float delta, float& out) {
   return GetNumberSlow(slot, out);
 }
 
-Object* SymbolTable::GetObject(std::int32_t slot, std::string_view requiredType) {
+Object* SymbolTable::GetObjectSlow(std::int32_t slot, std::string_view requiredType) {
   const Entry* entry = Resolve(slot);
   if (!entry || entry->kind != SymbolKind::kObject || !entry->object) {
     ReportNamed(entry && entry->kind != SymbolKind::kUndefined ? "Symbol not an object: " : "Symbol not defined: ",

@@ -109,11 +109,12 @@ class SymbolTable {
   }
   // The object; null after "Symbol not an object: " / "Symbol not defined: " or, with a type name that the
   // object lacks, "Object type ... was given where ... was expected".
-  Object* GetObject(std::int32_t slot, std::string_view requiredType = {});
-  // The object of an own, unlinked object variable, or null without a message.
-  Object* PeekObject(std::int32_t slot) const {
-    const Entry* entry = Own(slot);
-    return entry && entry->kind == SymbolKind::kObject ? entry->object.Get() : nullptr;
+  Object* GetObject(std::int32_t slot, std::string_view requiredType = {}) {
+    // Most lookups want any object of an own variable.
+    if (const Entry* entry = Own(slot);
+        requiredType.empty() && entry && entry->kind == SymbolKind::kObject && entry->object) [[likely]]
+      return entry->object.Get();
+    return GetObjectSlow(slot, requiredType);
   }
   // The same, also requiring the object to be of class T; a type name given by a "type" line alone does
   // not make an object of that class.
@@ -210,6 +211,7 @@ class SymbolTable {
 
  private:
   bool GetNumberSlow(std::int32_t slot, float& out);
+  Object* GetObjectSlow(std::int32_t slot, std::string_view requiredType);
   std::int32_t ResolveProcedureSlow(std::int32_t slot, Script*& owner);
   // The common end of a local run: since the table was prepared it was given numbers only, and nothing
   // freed, linked or defined a procedure, so the listed slots are plain numbers and x, y and z are numbers

@@ -38,10 +38,7 @@ bool DirectAssignVariable(Script& script, const CompiledLine& line) {
 }
 
 void SetPropertyNumber(Script& script, std::int32_t slot, std::int32_t word, float value) {
-  SymbolTable& table = script.Table();
-  Object* object = table.PeekObject(slot);
-  if (!object) object = table.GetObject(slot);
-  if (object) object->SetNumberProperty(script.PropertyWord(word), value);
+  if (Object* object = script.Table().GetObject(slot)) object->SetNumberProperty(script.PropertyWord(word), value);
 }
 
 // "@[]<[]> = #" with a few indices and one number: the indices and the number are evaluated in their order,
