@@ -1,6 +1,7 @@
 #include "presentation/screen_commands.h"
 
 #include <string>
+#include <utility>
 
 #include "core/memory.h"
 #include "core/number.h"
@@ -218,9 +219,15 @@ bool BindScreenObjectOrName(Script& script) {
   ArgumentFrame& frame = script.FreshFrame();
   frame.Reset();
   frame.MarkRareLists();
+  bool objectPlaced = false;
   for (const BindPlan::Step& step : plan.steps) {
-    if (step.code == element::kString) {
+    if (step.code == element::kString && !objectPlaced) {
       frame.objects.push_back(keep);
+      objectPlaced = true;
+    } else if (step.code == element::kString) {
+      String text;
+      if (!step.text.Evaluate(script, text)) return false;
+      frame.strings.push_back(std::move(text));
     } else if (step.code == element::kNumber) {
       float value = 0.0f;
       if (!step.number.Evaluate(script, value)) return false;

@@ -21,7 +21,8 @@ class ElementView;
 class Script;
 
 // The argument step of the "&screen" forms that also have a "!screen" form registered after them: when the
-// argument is one variable that holds an object, that object is bound, and the handler takes the object form.
+// first text argument is one variable that holds an object, that object is bound in its place (the other
+// arguments as usual), and the handler takes the object form.
 bool BindScreenObjectOrName(Script& script);
 
 void CmdScreenLoop(Script& script);
