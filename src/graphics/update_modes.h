@@ -20,9 +20,10 @@ enum class UpdateMode : std::int32_t {
   kRefresh = 2,     // the changed area is painted at once
 };
 
-// The mode a script number names: anything but 1 and 2 counts as 0, which updates nothing.
+// The mode a script number names: only 0 updates nothing and only 2 paints at once; any other number
+// invalidates, as 1 does.
 constexpr UpdateMode UpdateModeFromNumber(std::int32_t mode) {
-  return mode == 1 ? UpdateMode::kInvalidate : mode == 2 ? UpdateMode::kRefresh : UpdateMode::kNone;
+  return mode == 0 ? UpdateMode::kNone : mode == 2 ? UpdateMode::kRefresh : UpdateMode::kInvalidate;
 }
 
 // Starts with one base entry REFRESH, which a pop never takes away.

@@ -160,7 +160,11 @@ TEST_F(GraphicsWindowTest, UpdateModesStackAndGuardsPutTheModeBack) {
   // A pop at the base keeps the base entry.
   EXPECT_EQ(window.PopUpdateMode(false), UpdateMode::kRefresh);
   EXPECT_EQ(window.UpdateModeDepth(), 1u);
-  EXPECT_EQ(UpdateModeFromNumber(7), UpdateMode::kNone);
+  // Only 0 and 2 are modes of their own; any other number invalidates.
+  for (const auto& [number, mode] : {std::pair{0, UpdateMode::kNone}, std::pair{1, UpdateMode::kInvalidate},
+                                     std::pair{2, UpdateMode::kRefresh}, std::pair{3, UpdateMode::kInvalidate},
+                                     std::pair{-1, UpdateMode::kInvalidate}})
+    EXPECT_EQ(UpdateModeFromNumber(number), mode) << number;
 }
 
 TEST_F(GraphicsWindowTest, CopiesTakeTheColoursAsLastRealised) {
