@@ -30,7 +30,8 @@ SettingsCache::~SettingsCache() { WriteBack(); }
 
 bool SettingsCache::LoadSettings(std::string_view iniName) {
   fileName_ = iniName;
-  ReadSections({"Graphics", "Animation", "Language", "Editor", "Options", "History", "Setup"});
+  // "Network" and "Upgrade" hold this program's own settings: the FTP password and the download place.
+  ReadSections({"Graphics", "Animation", "Language", "Editor", "Options", "History", "Setup", "Network", "Upgrade"});
   return true;
 }
 

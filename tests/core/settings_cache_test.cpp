@@ -24,7 +24,8 @@ TEST_F(SettingsCacheTest, LoadsTheProgramSectionsWithExactKeys) {
              "[options]\r\nIgnoreError=1\r\nDebugMode=1\r\n"
              "[Graphics]\r\nred=5\r\nGreen=7\r\n"
              "[Sound]\r\nSamples=500\r\n"
-             "[Other]\r\nx=1\r\n");
+             "[Other]\r\nx=1\r\n"
+             "[Network]\r\nFtpPassword=9\r\n[Upgrade]\r\nLocation=3\r\n");
   SettingsCache cache;
   ASSERT_TRUE(cache.LoadSettings(DosName("set.ini")));
   // The file's sections are found in any case, but the cached keys keep the file's spelling and are compared
@@ -36,6 +37,7 @@ TEST_F(SettingsCacheTest, LoadsTheProgramSectionsWithExactKeys) {
   const Case cases[] = {
       {"Options", "IgnoreError", 1}, {"Options", "ignoreerror", -1}, {"Graphics", "Red", -1}, {"Graphics", "red", 5},
       {"Graphics", "Green", 7},      {"Sound", "Samples", -1},       {"Other", "x", -1},
+      {"Network", "FtpPassword", 9}, {"Upgrade", "Location", 3},
   };
   for (const auto& c : cases) EXPECT_EQ(cache.GetNumber(c.section, c.key, -1), c.expected) << c.key;
 }
