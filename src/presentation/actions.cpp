@@ -318,6 +318,8 @@ class ActionRun {
     FlagSet saved = project_->Flags();
     const std::int32_t end = project_->Flags().Apply(reader.Rest());
     if (end < 0) {
+      // The flags "hit" applied before the fault were only ever meant for a moment.
+      if (hit) project_->Flags() = saved;
       ReportError("Code syntax");
       return Outcome::kStop;
     }

@@ -56,6 +56,12 @@ TEST_F(ActionsTest, SyntaxErrorsStopTheStringAndKeepWhatWasDone) {
     EXPECT_NE(Variable("z"), 1) << c.text;
     GetStatusLog().ClearErrorCount();
   }
+  // "hit" takes back what it applied before its fault too.
+  project_.Flags().Clear();
+  EXPECT_EQ(RunActions(nullptr, "set 1; hit 5,,6", nullptr), 0);
+  EXPECT_TRUE(project_.Flags().IsSet(1));
+  EXPECT_FALSE(project_.Flags().IsSet(5));
+  GetStatusLog().ClearErrorCount();
 }
 
 TEST_F(ActionsTest, LetEvaluatesInTheActiveScript) {
