@@ -244,7 +244,7 @@ void PaletteOptimiser::AnalyseColours(std::int32_t x, std::int32_t y, std::int32
   if (!ResizeBlock(row, std::int64_t{area.width} * 3)) return;
   const WindowWatch window(picture);
   const std::shared_ptr<ColourAnalysis> analysis = analysis_;
-  ProgressStatus busy("Analysing window...");
+  ProgressStatus busy("Analysing window...", StatusCursor::kHourglass);
   for (std::int32_t i = 0; i < area.height; ++i) {
     busy.Report(i, area.height);
     if (!window.Unchanged() || analysis_ != analysis) return;

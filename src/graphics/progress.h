@@ -13,6 +13,8 @@ class ProgressReporter {
  public:
   virtual ~ProgressReporter() = default;
   virtual void ShowStatus(std::string_view text) = 0;
+  // The status with the hourglass over it, until EndBusyStatus puts the earlier cursor back.
+  virtual void ShowBusyStatus(std::string_view text) { ShowStatus(text); }
   // done of total steps are finished.
   virtual void ReportProgress(std::int32_t done, std::int32_t total) = 0;
   virtual void EndBusyStatus() = 0;
@@ -22,11 +24,20 @@ class ProgressReporter {
 ProgressReporter* GetProgressReporter();
 void SetProgressReporter(ProgressReporter* reporter);
 
+// Whether a status shows the hourglass too.
+enum class StatusCursor { kKept, kHourglass };
+
 // The busy status of one operation, shown from the start and ended however the operation ends.
 class ProgressStatus {
  public:
-  explicit ProgressStatus(std::string_view text) : reporter_(GetProgressReporter()) {
-    if (reporter_) reporter_->ShowStatus(text);
+  explicit ProgressStatus(std::string_view text, StatusCursor cursor = StatusCursor::kKept)
+      : reporter_(GetProgressReporter()) {
+    if (!reporter_) return;
+    if (cursor == StatusCursor::kHourglass) {
+      reporter_->ShowBusyStatus(text);
+    } else {
+      reporter_->ShowStatus(text);
+    }
   }
   ~ProgressStatus() {
     if (reporter_) reporter_->EndBusyStatus();

@@ -133,7 +133,7 @@ bool Sound::LoadFromFile(std::string_view name) {
   std::int64_t size = 0;
   const FileHandle file = OpenInputFileWithSize(name, size, true);
   if (file == kNoFile) return false;
-  ProgressStatus busy("Loading " + std::string(name));
+  ProgressStatus busy("Loading " + std::string(name), StatusCursor::kHourglass);
   // The stream ends with the file or the archive member, so nothing beyond it is read.
   std::vector<std::uint8_t> bytes;
   constexpr std::int32_t kChunk = 1 << 16;
@@ -169,7 +169,7 @@ bool Sound::SaveToFile(std::string_view name) {
   }
   const FileHandle file = CreateOutputFile(name, true);
   if (file == kNoFile) return false;
-  ProgressStatus busy("Saving " + std::string(name));
+  ProgressStatus busy("Saving " + std::string(name), StatusCursor::kHourglass);
   const auto put32 = [&](std::uint32_t value) {
     const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
                                    static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};

@@ -1,5 +1,6 @@
 #include "presentation/play.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -33,7 +34,7 @@ struct PlayGlobals {
   std::shared_ptr<const LanguageTables> language;
   String linkTarget;
   std::vector<String> linkHistory;  // what "unlink" returns to; nothing adds to it
-  bool cursorSaved = false;
+  std::optional<host::CursorId> savedCursor;  // the one the hourglass replaced
   StatusTextSink statusSink = nullptr;
   void (*scriptEndHook)() = nullptr;
 };
@@ -107,7 +108,8 @@ class PlayBusyStatus : public BusyStatusDisplay, public ProgressReporter {
     ReportPlayProgress(static_cast<std::int32_t>(done), static_cast<std::int32_t>(total));
   }
   void End() override { EndPlayBusyStatus(); }
-  void ShowStatus(std::string_view text) override { ShowPlayBusyStatus(text); }
+  void ShowStatus(std::string_view text) override { vantora::ShowStatus(text); }
+  void ShowBusyStatus(std::string_view text) override { ShowPlayBusyStatus(text); }
   void ReportProgress(std::int32_t done, std::int32_t total) override { ReportPlayProgress(done, total); }
   void EndBusyStatus() override { EndPlayBusyStatus(); }
 };
@@ -211,10 +213,7 @@ void ShowStatus(std::string_view text) {
 }
 
 void ShowPlayBusyStatus(std::string_view text) {
-  if (!Globals().cursorSaved) {
-    Globals().cursorSaved = true;
-    host::SetCursorByName("wait");
-  }
+  if (!Globals().savedCursor) Globals().savedCursor = SetCursorResource(StandardCursorId::kWait);
   ShowStatus(text);
 }
 
@@ -224,11 +223,8 @@ void ReportPlayProgress(std::int32_t done, std::int32_t total) {
 }
 
 void EndPlayBusyStatus() {
-  if (std::exchange(Globals().cursorSaved, false)) {
-    Project* project = GetCurrentProject();
-    const String* cursor = project ? project->ReadStringProperty("cursor") : nullptr;
-    SetCursorByName(cursor ? cursor->View() : std::string_view("arrow"));
-  }
+  if (const std::optional<host::CursorId> saved = std::exchange(Globals().savedCursor, std::nullopt))
+    host::SetHostCursor(*saved);
   if (!IsRunning()) return;
   if (Project* project = GetCurrentProject()) {
     CallProgressProc(*project, 0, 100);

@@ -1,3 +1,4 @@
+#include "presentation/play.h"
 #include "presentation/resource_cache.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +117,19 @@ TEST(ResourceCache, CursorNamesFromProperties) {
   EXPECT_EQ(SetCursorResource("CUR_BUSY"), host::StandardCursor("wait"));
   EXPECT_EQ(host::CurrentHostCursor(), cache.LoadCursor("CUR_BUSY"));
   host::SetHostCursor(arrow);
+}
+
+TEST(ResourceCache, TheHourglassGivesBackTheCursorItReplaced) {
+  const host::CursorId cross = GetResourceCache().LoadCursor("CUR_CROSS");
+  host::SetHostCursor(cross);
+  ShowPlayBusyStatus("Loading a.wav");
+  EXPECT_EQ(host::CurrentHostCursor(), host::StandardCursor("wait"));
+  ShowPlayBusyStatus("Saving a.wav");  // a second status keeps the first saved cursor
+  EndPlayBusyStatus();
+  EXPECT_EQ(host::CurrentHostCursor(), cross);
+  EndPlayBusyStatus();  // nothing saved: the cursor stays
+  EXPECT_EQ(host::CurrentHostCursor(), cross);
+  host::SetHostCursor(host::StandardCursor("arrow"));
 }
 
 TEST(ResourceCache, HidingTheCursorHoldsTheMouseAndRepeatsNothing) {
