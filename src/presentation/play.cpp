@@ -33,7 +33,7 @@ namespace {
 struct PlayGlobals {
   std::shared_ptr<const LanguageTables> language;
   String linkTarget;
-  std::vector<String> linkHistory;  // what "unlink" returns to; nothing adds to it
+  std::vector<String> linkHistory;            // what "unlink" returns to; nothing adds to it
   std::optional<host::CursorId> savedCursor;  // the one the hourglass replaced
   StatusTextSink statusSink = nullptr;
   void (*scriptEndHook)() = nullptr;

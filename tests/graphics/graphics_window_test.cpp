@@ -161,9 +161,9 @@ TEST_F(GraphicsWindowTest, UpdateModesStackAndGuardsPutTheModeBack) {
   EXPECT_EQ(window.PopUpdateMode(false), UpdateMode::kRefresh);
   EXPECT_EQ(window.UpdateModeDepth(), 1u);
   // Only 0 and 2 are modes of their own; any other number invalidates.
-  for (const auto& [number, mode] : {std::pair{0, UpdateMode::kNone}, std::pair{1, UpdateMode::kInvalidate},
-                                     std::pair{2, UpdateMode::kRefresh}, std::pair{3, UpdateMode::kInvalidate},
-                                     std::pair{-1, UpdateMode::kInvalidate}})
+  for (const auto& [number, mode] :
+       {std::pair{0, UpdateMode::kNone}, std::pair{1, UpdateMode::kInvalidate}, std::pair{2, UpdateMode::kRefresh},
+        std::pair{3, UpdateMode::kInvalidate}, std::pair{-1, UpdateMode::kInvalidate}})
     EXPECT_EQ(UpdateModeFromNumber(number), mode) << number;
 }
 

@@ -1,4 +1,3 @@
-#include "presentation/play.h"
 #include "presentation/resource_cache.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include "graphics/graphics_window.h"
 #include "graphics/presentation_windows.h"
 #include "platform/window_system.h"
+#include "presentation/play.h"
 #include "resources/program_resources.h"
 #include "support/temp_dir.h"
 
