@@ -35,9 +35,15 @@ TEST_F(SettingsCacheTest, LoadsTheProgramSectionsWithExactKeys) {
     std::int32_t expected;
   };
   const Case cases[] = {
-      {"Options", "IgnoreError", 1}, {"Options", "ignoreerror", -1}, {"Graphics", "Red", -1}, {"Graphics", "red", 5},
-      {"Graphics", "Green", 7},      {"Sound", "Samples", -1},       {"Other", "x", -1},
-      {"Network", "FtpPassword", 9}, {"Upgrade", "Location", 3},
+      {"Options", "IgnoreError", 1},
+      {"Options", "ignoreerror", -1},
+      {"Graphics", "Red", -1},
+      {"Graphics", "red", 5},
+      {"Graphics", "Green", 7},
+      {"Sound", "Samples", -1},
+      {"Other", "x", -1},
+      {"Network", "FtpPassword", 9},
+      {"Upgrade", "Location", 3},
   };
   for (const auto& c : cases) EXPECT_EQ(cache.GetNumber(c.section, c.key, -1), c.expected) << c.key;
 }
