@@ -51,9 +51,11 @@ bool PasswordMatches(std::string_view typed, std::string_view stored) {
   return typed == stored;
 }
 
-std::string StoredForm(std::string_view password) {
-  if (password.empty() || host::IsPasswordHash(password)) return std::string(password);
-  return host::HashPassword(password).value_or("");
+// What is written for a password: a newly typed one is always hashed, a stored one only when it is still plain.
+// Nothing when it cannot be hashed here, so that no password silently becomes none.
+std::optional<std::string> StoredForm(std::string_view password, bool typed) {
+  if (password.empty() || (!typed && host::IsPasswordHash(password))) return std::string(password);
+  return host::HashPassword(password);
 }
 
 // The "SCREEN_PASSWORD" question: the typed text, or nothing on Cancel.
@@ -158,8 +160,9 @@ std::int32_t ConfigureScreenSaver() {
           enablePassword = 1;
           return 1;
         }
+        // A new password is compared as typed; only the stored one may be a hash.
         const std::optional<std::string> typed = AskForPassword();
-        if (typed && PasswordMatches(*typed, compared)) {
+        if (typed && (newPassword.Empty() ? PasswordMatches(*typed, compared) : *typed == compared)) {
           enablePassword = 1;
         } else if (typed) {
           RefusePassword();
@@ -171,8 +174,13 @@ std::int32_t ConfigureScreenSaver() {
   descriptor->BindCheckBox(1051, &enablePassword);
   if (RunModalDialog("SCREEN_SAVER", 0, std::move(descriptor)) != host::kIdOk) return 1;
   host::WriteProfileString(kSection, "Project", project.View(), kIni);
-  const std::string stored = newPassword.Empty() ? StoredForm(settings.password) : StoredForm(newPassword.View());
-  host::WriteProfileString(kSection, "Password", stored, kIni);
+  const std::optional<std::string> stored =
+      newPassword.Empty() ? StoredForm(settings.password, false) : StoredForm(newPassword.View(), true);
+  if (stored) {
+    host::WriteProfileString(kSection, "Password", *stored, kIni);
+  } else {
+    ReportError("The password could not be stored");
+  }
   host::WriteProfileString(kSection, "EnablePassword", std::to_string(enablePassword), kIni);
   host::WriteProfileString(kSection, "Interrupt", std::to_string(interrupt), kIni);
   return 1;

@@ -158,26 +158,30 @@ TEST_F(ScreenSaverTest, TheSettingsDialogWritesOnOkOnlyAndNeverThePassword) {
   EXPECT_TRUE(host::PasswordMatchesHash("Secret", settings.password));
   EXPECT_EQ(settings.interrupt, 0);
 
-  // A new password, confirmed: "Confirm" sets the check box once the same text is typed again.
-  WriteIni("");
-  host::WindowId settingsDialog = 0;
-  answer_ = [&settingsDialog](host::WindowId dialog, bool isSettings) {
-    if (isSettings) {
-      settingsDialog = dialog;
-      EXPECT_FALSE(host::DialogItemChecked(dialog, 1051));
-      host::SetDialogItemText(dialog, 1002, "open sesame");
-      host::ClickDialogItem(dialog, 1368);
-      return;
-    }
-    host::SetDialogItemText(dialog, 1001, "open sesame");
-    host::ClickDialogItem(dialog, host::kIdOk);
-    host::ClickDialogItem(settingsDialog, host::kIdOk);  // taken once the question is done
-  };
-  EXPECT_EQ(ConfigureScreenSaver(), 1);
-  settings = ReadSaverSettings();
-  EXPECT_EQ(settings.enablePassword, 1);
-  EXPECT_TRUE(host::PasswordMatchesHash("open sesame", settings.password));
-  EXPECT_EQ(ReadIni().find("open sesame"), std::string::npos);
+  // A new password, confirmed: "Confirm" sets the check box once the same text is typed again. A typed password
+  // is hashed even when it looks like a hash.
+  for (const std::string typed : {"open sesame", "$y$not.a.hash"}) {
+    SCOPED_TRACE(typed);
+    WriteIni("");
+    host::WindowId settingsDialog = 0;
+    answer_ = [&settingsDialog, &typed](host::WindowId dialog, bool isSettings) {
+      if (isSettings) {
+        settingsDialog = dialog;
+        EXPECT_FALSE(host::DialogItemChecked(dialog, 1051));
+        host::SetDialogItemText(dialog, 1002, typed);
+        host::ClickDialogItem(dialog, 1368);
+        return;
+      }
+      host::SetDialogItemText(dialog, 1001, typed);
+      host::ClickDialogItem(dialog, host::kIdOk);
+      host::ClickDialogItem(settingsDialog, host::kIdOk);  // taken once the question is done
+    };
+    EXPECT_EQ(ConfigureScreenSaver(), 1);
+    settings = ReadSaverSettings();
+    EXPECT_EQ(settings.enablePassword, 1);
+    EXPECT_TRUE(host::PasswordMatchesHash(typed, settings.password));
+    EXPECT_EQ(ReadIni().find(typed), std::string::npos);
+  }
 }
 
 TEST_F(ScreenSaverTest, AMissingProjectIsNotPlayed) {
