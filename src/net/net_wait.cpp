@@ -76,9 +76,10 @@ void CloseProgressDialog() {
   state.dialog = 0;
   state.dialogOwner = nullptr;
   if (dialog != 0 && host::IsHostWindow(dialog)) host::DestroyHostWindow(dialog);
-  const Project* project = GetCurrentProject();
-  const bool ignoreErrors = project ? const_cast<Project*>(project)->ReadNumberProperty("ignore_error") != 0
-                                    : GetSettingNumber("Options", "IgnoreError", 0) != 0;
+  // The project's property first, and the setting when the project does not ignore errors (or there is none).
+  Project* project = GetCurrentProject();
+  const bool ignoreErrors = (project && project->ReadNumberProperty("ignore_error") != 0) ||
+                            GetSettingNumber("Options", "IgnoreError", 0) != 0;
   if (ignoreErrors) ClearAbort();
 }
 
