@@ -371,20 +371,21 @@ int RunProgram(int argc, char** argv) {
     ok = PlayFile(project);
   }
 
-  // An install program named after the project is started once play is over, and then the program ends.
-  bool installed = false;
+  // An install program named after the project is started once play is over, and then the program ends at
+  // once, also when the disk is not put back.
   if (!project.empty() && !GetInstallProgram().empty()) {
     const std::string install = GetInstallProgram();
     for (;;) {
       if (FileExists(install)) {
         RunProgram(install + " /Q");
-        installed = true;
         break;
       }
       if (!AskOkCancel("Setup", "Please re-insert setup disk 1 to\n complete the installation")) break;
     }
+    DestroyTimerService();
+    return ok ? 0 : 1;
   }
-  if (!installed && !GetLinkTarget().Empty()) ShowUpgrades();
+  if (!GetLinkTarget().Empty()) ShowUpgrades();
   WaitForOwnFile(ownPath);
   DestroyTimerService();
   FlushInputMessages();
