@@ -644,10 +644,7 @@ bool GifAnimation::ReadNextRecord() {
     case Step::kImage:
       recordAvailable_ = true;
       return true;
-    case Step::kTrailer:
-      ReportError("End of file");
-      recordAvailable_ = false;
-      return false;
+    case Step::kTrailer:  // the normal end of the animation, as when showing frames: no error
     case Step::kEnd:
       recordAvailable_ = false;
       return false;

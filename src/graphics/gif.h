@@ -30,7 +30,7 @@ class GifAnimation : public AnimatedBitmap {
   // Decodes every image up to the frame into the composite and draws the last; the trailer answers true once,
   // without drawing, and the call after it false.
   bool ShowFrame(std::int32_t frame) override;
-  // Decodes the next image into the composite without drawing; false at the trailer ("End of file") or the end.
+  // Decodes the next image into the composite without drawing; false at the trailer or the end, neither an error.
   bool ReadNextRecord() override;
   // The composite after image frame; false when the file has no such image.
   bool DecodeFrame(std::int32_t frame) override;

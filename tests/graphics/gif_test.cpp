@@ -254,8 +254,8 @@ TEST_F(GifTest, ShowingFramesSteppingAndTheRecordFlag) {
   EXPECT_EQ(a->Delay(), 22);
   EXPECT_TRUE(a->ReadNextRecord());
   EXPECT_TRUE(a->ReadNextRecord());
-  EXPECT_FALSE(a->ReadNextRecord());
-  EXPECT_EQ(status.TakeLast(), "Error: End of file");
+  EXPECT_FALSE(a->ReadNextRecord());  // the trailer: the end, which is no error
+  EXPECT_EQ(status.TakeLast(), "");
   EXPECT_FALSE(a->RecordAvailable());
 
   // Delays carry over to images without an extension of their own; 20 before any.
