@@ -1,13 +1,16 @@
 // Closing the presentation window, as a window manager asks it to, ends an idle screen, a script's delay, a
-// script loop that never waits and a transition promptly, with the settings written. Runs when Xvfb is installed.
+// script loop that never waits and a transition promptly, with the settings written; so do SIGINT and SIGTERM in
+// the middle of a transition. Runs when Xvfb is installed.
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -143,6 +146,35 @@ TEST(WindowClose, EndsWaitsAndTransitionsPromptlyWithTheSettingsWritten) {
     }
     ASSERT_GT(asked, 0) << "the program shows no window";
     EXPECT_EQ(program.WaitForExit(std::chrono::seconds(5)), 0) << program.State();
+    EXPECT_NE(dir.Read("data/vantora/drives/c/WINDOWS/main.ini").find("marker=seen"), std::string::npos);
+  }
+}
+
+TEST(WindowClose, SignalsEndATransitionPromptlyWithTheSettingsWritten) {
+  if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  const OwnXvfb xvfb(800, 600);
+  if (xvfb.Display().empty()) GTEST_SKIP() << "no Xvfb could start";
+  const Case& transition = kCases[std::size(kCases) - 1];
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
+    TempDir dir;
+    dir.Write("main.vtx", std::string(kProjectHead) + transition.project);
+    dir.Write("main.sxt", std::string(kReady) + transition.script);
+    dir.Write("wide.bmp", Bmp(640, 120));
+    OwnProcess program({VANTORA_PROGRAM, "main.vtx"},
+                       {.display = xvfb.Display(),
+                        .environment = {"XDG_DATA_HOME=" + (dir.Path() / "data").string()},
+                        .folder = dir.Path(),
+                        .quietToolkit = true});
+    ASSERT_TRUE(program.Running());
+    const auto started = Clock::now();
+    while (!std::filesystem::exists(dir.Path() / "ready.txt") && Clock::now() - started < std::chrono::seconds(30))
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(std::filesystem::exists(dir.Path() / "ready.txt"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // into the wiping
+    ASSERT_TRUE(program.Signal(signal));
+    ASSERT_NE(program.WaitForExit(std::chrono::seconds(5)), -1) << "still running 5 s after the signal";
+    EXPECT_EQ(program.State(), "signal " + std::to_string(signal));
     EXPECT_NE(dir.Read("data/vantora/drives/c/WINDOWS/main.ini").find("marker=seen"), std::string::npos);
   }
 }
