@@ -350,8 +350,9 @@ void Parser::PlaceWord(Call& call, std::int64_t& y, std::string_view word, bool 
   RaiseLineHeight(call, fontLineHeight_);
   run_.height = Saturate(fontLineHeight_);
   const std::int64_t w = measurer_.TextWidth(word);
-  const bool wraps =
-      preformatted ? call.x + w >= call.right && run_.width < call.right : call.x + w >= call.right && w < call.right;
+  const bool wraps = preformatted
+                         ? call.x + w >= call.right && run_.width < call.right
+                         : call.x + w >= call.right && w < call.right - (call.left + call.indent);  // fits a new line
   if (wraps) {
     if (!preformatted && word == " ") return;
     LineBreak(call, y);
@@ -767,7 +768,7 @@ bool Parser::OpenTable(Call& call, std::int64_t& y, const HtmlTag& tag) {
   run_.alignment = call.Top();
   run_.y = Saturate(y);
   LineBreak(call, y);
-  call.rowState = 0;
+  // The enclosing cell stays open: its closing tag still records the cell's bottom and ends it.
   return true;
 }
 
@@ -776,6 +777,9 @@ void Parser::EndRow(Call& call, std::int64_t& y) {
   if (table.rowIndex >= 0) {
     while (static_cast<std::int64_t>(table.rowBottoms.size()) <= table.rowIndex) table.rowBottoms.push_back(y);
     y = table.rowBottoms[static_cast<std::size_t>(table.rowIndex)];
+    // A row whose cells all span further rows has no bottom of its own yet; it never ends above its top.
+    if (table.rowIndex < static_cast<std::int64_t>(table.rowTops.size()))
+      y = std::max(y, table.rowTops[static_cast<std::size_t>(table.rowIndex)]);
   }
   call.lineHeight = 0;
   call.lineHeightSet = false;
@@ -1005,10 +1009,11 @@ void Parser::MeasureRow(Call& call, std::size_t from, std::int64_t available) {
       ++at;
     }
   }
+  const std::int64_t collected = cell.preferred;  // what a row without cells measured
   finishCell();
   restore();
   if (cells.empty()) {
-    cells.push_back({cell.preferred, cell.preferred, 0, 1});
+    cells.push_back({collected, collected, 0, 1});
   } else if (cells.size() == 1) {
     const std::int64_t width = call.cellPadding != 0 ? available : std::min(cells[0].preferred, available);
     cells[0].minimum = cells[0].preferred = width;

@@ -52,6 +52,8 @@ TEST(HtmlLayout, WordsWrapAtTheLineBoxAndSpacesThatWouldOverflowAreDropped) {
   // A word wider than the whole line stays where it is and overflows the right edge.
   EXPECT_EQ(layout.document.runs.back().width, 8 * 8 + 32 * 8);
   EXPECT_TRUE(layout.ok);
+  // So does one wider than an indented line, with no empty line above it.
+  EXPECT_EQ(Words(Lay("<blockquote>wwwwwwwwwww</blockquote>", 100).document), (Strings{"wwwwwwwwwww@30,0"}));
 }
 
 TEST(HtmlLayout, EntitiesTable) {

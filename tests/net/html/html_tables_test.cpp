@@ -65,6 +65,22 @@ TEST(HtmlTables, UnclosedRowsStartBelowTheTallestCell) {
   EXPECT_EQ(Find(doc, "d")->y, 32);
 }
 
+TEST(HtmlTables, RowsEndBelowNestedTablesAndSpansAndKeepTheWidthOfTheirText) {
+  // A table in a cell leaves the cell open: the row still ends below its tallest cell.
+  HtmlDocument doc =
+      Lay("<table><tr><td>a<br>b<br>c</td><td><table><tr><td>in</td></tr></table></td></tr>"
+          "<tr><td>next</td></tr></table>");
+  EXPECT_EQ(Find(doc, "next")->y, 48);
+  // A row whose only cell spans two rows ends at its own top, not at the top of the page.
+  doc = Lay("first<table cellpadding=0><tr><td rowspan=2>a</td></tr><tr><td>b</td></tr></table>");
+  EXPECT_GT(Find(doc, "a")->y, Find(doc, "first")->y);
+  EXPECT_EQ(Find(doc, "b")->y, Find(doc, "a")->y);
+  // A row without cells keeps the width of its text, centred.
+  doc = Lay("<center><table cellpadding=0><tr>two words</tr></table></center>");
+  ASSERT_TRUE(Find(doc, "two words"));
+  EXPECT_EQ(Find(doc, "two words")->x, 200 - (8 * 9 + 2) / 2);
+}
+
 TEST(HtmlTables, HostileTablesLayOutInBoundedWork) {
   std::string deep;
   for (int i = 0; i < 5000; ++i) deep += "<table><tr><td>x";
