@@ -130,13 +130,10 @@ bool CollectionLoopStep(Script& script) {
   const Ref<Object> collection = loop.object;
   const std::int32_t index = loop.passes;
   if (!collection || index >= LoopSize(kind, *collection)) {
-    script.PopBlock();
-    script.EndBlock();
+    script.EndLoopWalk();
     return false;
   }
-  ++loop.passes;
-  script.RestartBlockTransform();
-  script.LoopToBlockStart();
+  script.NextLoopPass(loop);
   AssignLoopItem(script, kind, *collection, index);
   return true;
 }

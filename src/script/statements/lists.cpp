@@ -55,15 +55,12 @@ bool ListLoopStep(Script& script) {
   const Ref<Object> array = loop.object;
   Ref<Object> next = NextLoopObject(static_cast<ObjectArray&>(*array));
   if (!next) {
-    script.PopBlock();
-    script.EndBlock();
+    script.EndLoopWalk();
     return false;
   }
   const std::int32_t result = loop.variables[0];
   const std::int32_t counter = loop.variables[1];
-  const std::int32_t pass = loop.passes++;
-  script.RestartBlockTransform();
-  script.LoopToBlockStart();
+  const std::int32_t pass = script.NextLoopPass(loop);
   AssignLoopPass(script, result, counter, pass, next);
   return true;
 }
