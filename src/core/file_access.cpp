@@ -417,6 +417,10 @@ bool WriteWholeFile(std::string_view name, std::span<const std::uint8_t> bytes, 
     ReportWithName(kCannotCreate, name);
     return false;
   }
+  return WriteDiskFile(name, bytes, create);
+}
+
+bool WriteDiskFile(std::string_view name, std::span<const std::uint8_t> bytes, bool create) {
   const ScopedHandle file(create ? CreateOutputFile(name, true) : OpenAppendFile(name));
   if (file.Get() == kNoFile) return false;
   return WriteAll(file.Get(), bytes.data(), static_cast<std::int64_t>(bytes.size()));

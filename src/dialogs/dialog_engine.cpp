@@ -56,34 +56,6 @@ class DialogEngine {
 
 namespace {
 
-host::DialogControlKind KindOf(ControlKind kind) {
-  switch (kind) {
-    case ControlKind::kPushButton:
-      return host::DialogControlKind::kPushButton;
-    case ControlKind::kDefaultPushButton:
-      return host::DialogControlKind::kDefaultPushButton;
-    case ControlKind::kCheckBox:
-      return host::DialogControlKind::kCheckBox;
-    case ControlKind::kRadioButton:
-      return host::DialogControlKind::kRadioButton;
-    case ControlKind::kEdit:
-      return host::DialogControlKind::kEdit;
-    case ControlKind::kPasswordEdit:
-      return host::DialogControlKind::kPasswordEdit;
-    case ControlKind::kListBox:
-      return host::DialogControlKind::kListBox;
-    case ControlKind::kComboBox:
-      return host::DialogControlKind::kComboBox;
-    case ControlKind::kStaticText:
-      return host::DialogControlKind::kStaticText;
-    case ControlKind::kGroupBox:
-      return host::DialogControlKind::kGroupBox;
-    case ControlKind::kFrame:
-      return host::DialogControlKind::kFrame;
-  }
-  return host::DialogControlKind::kStaticText;
-}
-
 host::Rect UnitsOf(const TemplateRect& r) { return {r.x, r.y, r.x + r.width, r.y + r.height}; }
 
 host::WindowId OpenTemplate(const DialogTemplate* dialog, const DialogProc& procedure, host::WindowId owner,
@@ -97,7 +69,7 @@ host::WindowId OpenTemplate(const DialogTemplate* dialog, const DialogProc& proc
                            .modal = modal,
                            .procedure = procedure};
   for (const ControlTemplate& control : dialog->controls) {
-    request.controls.push_back({KindOf(control.kind), control.id, std::string(control.text), UnitsOf(control.rect)});
+    request.controls.push_back({control.kind, control.id, std::string(control.text), UnitsOf(control.rect)});
   }
   return host::CreateDialogWindow(request);
 }

@@ -200,12 +200,7 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap) {
 
 bool WriteBmp(const Bitmap& bitmap, std::string_view name) {
   const std::vector<std::uint8_t> bytes = EncodeBmp(bitmap);
-  if (bytes.empty()) return false;
-  const FileHandle file = CreateOutputFile(name, true);
-  if (file == kNoFile) return false;
-  const bool written = WriteFileBytes(static_cast<std::int32_t>(bytes.size()), bytes.data(), file) >= 0;
-  CloseFile(file);
-  return written;
+  return !bytes.empty() && WriteDiskFile(name, bytes, true);
 }
 
 }  // namespace vantora

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/number.h"
-#include "core/status_log.h"
 #include "graphics/pixel_format.h"
 #include "script/runtime/argument_frame.h"
 
@@ -24,21 +23,6 @@ inline Rgb ColorArgument(const std::vector<float>& numbers, std::size_t i) {
     return static_cast<std::uint8_t>(k < numbers.size() ? TruncateToLow32(numbers[k]) : 0);
   };
   return {byte(i), byte(i + 1), byte(i + 2)};
-}
-
-// The n-th object when it has the type name and is of class T; otherwise null after "Object type ... was given
-// where ... was expected" (a "type" line alone gives an object the name but not the class).
-template <class T>
-T* ObjectArgument(const ArgumentFrame& frame, std::size_t n, std::string_view typeName) {
-  Object* object = frame.CheckObjectType(n, typeName);
-  if (!object) return nullptr;
-  if (auto* typed = dynamic_cast<T*>(object)) return typed;
-  BeginError("Object type ");
-  AppendToMessage(object->TypeName());
-  AppendToMessage(" was given where ");
-  AppendToMessage(typeName);
-  AppendAndShow(" was expected");
-  return nullptr;
 }
 
 }  // namespace vantora

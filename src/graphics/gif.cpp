@@ -797,12 +797,7 @@ std::vector<std::uint8_t> EncodeGif(const Bitmap& picture, std::int32_t rate, st
 
 bool WriteGif(const Bitmap& picture, std::string_view name, std::int32_t rate, std::int32_t loop, bool restore) {
   const std::vector<std::uint8_t> bytes = EncodeGif(picture, rate, loop, restore);
-  if (bytes.empty()) return false;
-  const FileHandle file = CreateOutputFile(name, true);
-  if (file == kNoFile) return false;
-  const bool written = WriteFileBytes(static_cast<std::int32_t>(bytes.size()), bytes.data(), file) >= 0;
-  CloseFile(file);
-  return written;
+  return !bytes.empty() && WriteDiskFile(name, bytes, true);
 }
 
 void EncodeGifLzw(const Bitmap& picture, const PixelRect& area, bool interlaced, std::vector<std::uint8_t>& out) {

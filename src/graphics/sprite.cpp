@@ -92,22 +92,26 @@ bool Sprite::Display() {
   return true;
 }
 
-bool Sprite::GetNumberProperty(std::string_view name, float& out) {
+std::optional<float> PlacementProperty(std::string_view name, const host::Rect& rect, std::int32_t depth) {
   const struct {
     std::string_view name;
     std::int64_t value;
   } properties[] = {
-      {"xpos", rect_.left},
-      {"ypos", rect_.top},
-      {"xlen", std::int64_t{rect_.right} - rect_.left},
-      {"ylen", std::int64_t{rect_.bottom} - rect_.top},
-      {"depth", depth_},
+      {"xpos", rect.left},
+      {"ypos", rect.top},
+      {"xlen", std::int64_t{rect.right} - rect.left},
+      {"ylen", std::int64_t{rect.bottom} - rect.top},
+      {"depth", depth},
   };
-  for (const auto& property : properties) {
-    if (property.name == name) {
-      out = static_cast<float>(property.value);
-      return true;
-    }
+  for (const auto& property : properties)
+    if (property.name == name) return static_cast<float>(property.value);
+  return std::nullopt;
+}
+
+bool Sprite::GetNumberProperty(std::string_view name, float& out) {
+  if (const std::optional<float> value = PlacementProperty(name, rect_, depth_)) {
+    out = *value;
+    return true;
   }
   return Object::GetNumberProperty(name, out);
 }

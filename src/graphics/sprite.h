@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,9 @@
 namespace vantora {
 
 class SpriteManager;
+
+// "xpos", "ypos", "xlen", "ylen" and "depth" of a picture placed at rect and depth; nothing for other names.
+std::optional<float> PlacementProperty(std::string_view name, const host::Rect& rect, std::int32_t depth);
 
 // How the collision loop compares rectangles: SPRITE_INTERNAL, one lies strictly inside the other;
 // SPRITE_EXTERNAL, they overlap.

@@ -39,8 +39,7 @@ bool CollisionLoopStep(Script& script) {
   Script::BlockFrame& loop = script.InnermostBlockFrame();
   Sprite* next = NextCollision(loop);
   if (!next) {
-    script.PopBlock();
-    script.EndBlock();
+    script.EndLoopWalk();
     return false;
   }
   script.LoopToBlockStart();

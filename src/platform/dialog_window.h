@@ -24,7 +24,7 @@ namespace vantora::host {
 
 enum class DialogControlKind {
   kPushButton,
-  kDefaultPushButton,
+  kDefaultPushButton,  // pressed by Enter when the focus is not on another push button
   kCheckBox,
   kRadioButton,  // consecutive radio buttons form one group
   kEdit,
@@ -33,7 +33,7 @@ enum class DialogControlKind {
   kComboBox,
   kStaticText,
   kGroupBox,
-  kFrame,
+  kFrame,  // a sunken frame with nothing in it, for something drawn there
 };
 
 // Notifications, in the high word of wParam.

@@ -51,15 +51,12 @@ bool CollisionLoopStep(Script& script) {
     found = FindOverlappingElement(*display);
   }
   if (!found) {
-    script.PopBlock();
-    script.EndBlock();
+    script.EndLoopWalk();
     return false;
   }
   const std::int32_t result = loop.variables[0];
   const std::int32_t counter = loop.variables[1];
-  const std::int32_t pass = loop.passes++;
-  script.RestartBlockTransform();
-  script.LoopToBlockStart();
+  const std::int32_t pass = script.NextLoopPass(loop);
   script.Table().AssignObject(result, &found->GetElement());
   script.Table().AssignNumber(counter, static_cast<float>(pass));
   return true;

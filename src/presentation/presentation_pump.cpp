@@ -85,6 +85,22 @@ bool AskToExit() {
   return answer == host::kIdYes;
 }
 
+// A message taken while waiting for a key or a click: dispatched, and true when the wait ends on it (a key, a
+// click, a key the presentation consumed, or an interrupting screen saver, which counts as an error). With
+// windowOnly, messages for other windows are only dispatched.
+bool DispatchWhileWaiting(const host::Message& taken, bool windowOnly) {
+  if (TranslatePlayAccelerator(taken)) return false;
+  SaverDispatch saver;
+  Dispatch(taken);
+  if (saver.Interrupts(taken.message)) {
+    CountError();
+    return true;
+  }
+  if (windowOnly && !IsGraphicsWindowMessage(taken)) return false;
+  RecordLastMessage(taken);
+  return HandlePresentationKey(taken) != 0 || EndsWaitForInput(taken.message);
+}
+
 // What one step of PumpOneMessage and PumpInputMessage did with its message.
 enum class Step { kEmpty, kAccelerator, kInterrupt, kOtherWindow, kConsumed, kQuit, kPassed };
 
@@ -213,17 +229,7 @@ bool WaitForKeyOrClick() {
       host::WaitForMessage();
       continue;
     }
-    const host::Message taken = *message;
-    if (TranslatePlayAccelerator(taken)) continue;
-    SaverDispatch saver;
-    Dispatch(taken);
-    if (saver.Interrupts(taken.message)) {
-      CountError();
-      break;
-    }
-    if (!IsGraphicsWindowMessage(taken)) continue;
-    RecordLastMessage(taken);
-    if (HandlePresentationKey(taken) != 0 || EndsWaitForInput(taken.message)) break;
+    if (DispatchWhileWaiting(*message, true)) break;
   }
   return ScriptsMustStop();
 }
@@ -241,16 +247,7 @@ void WaitTicksOrInput(std::int32_t ticks, TimerService& timers) {
       host::WaitForMessage(deadline);
       continue;
     }
-    const host::Message taken = *message;
-    if (TranslatePlayAccelerator(taken)) continue;
-    SaverDispatch saver;
-    Dispatch(taken);
-    if (saver.Interrupts(taken.message)) {
-      CountError();
-      return;
-    }
-    RecordLastMessage(taken);
-    if (HandlePresentationKey(taken) != 0 || EndsWaitForInput(taken.message)) return;
+    if (DispatchWhileWaiting(*message, false)) return;
   }
 }
 

@@ -40,24 +40,6 @@ Project* NeedProject() {
   return nullptr;
 }
 
-void ReportWrongType(const Object& object, std::string_view typeName) {
-  BeginError("Object type ");
-  AppendToMessage(object.TypeName());
-  AppendToMessage(" was given where ");
-  AppendToMessage(typeName);
-  AppendAndShow(" was expected");
-}
-
-// Object argument n as the class T; null after reporting.
-template <class T>
-T* ObjectArgument(const ArgumentFrame& frame, std::size_t n, std::string_view typeName) {
-  Object* object = frame.CheckObjectType(n, typeName);
-  if (!object) return nullptr;
-  if (auto* typed = dynamic_cast<T*>(object)) return typed;
-  ReportWrongType(*object, typeName);
-  return nullptr;
-}
-
 bool HasObjectArgument(const ArgumentFrame& frame) { return !frame.objects.empty(); }
 
 // The screen the command names: its object, or the project's screen of that name (FindScreen reports).
@@ -148,13 +130,10 @@ bool CollectionLoopStep(Script& script) {
   const Ref<Object> collection = loop.object;
   const std::int32_t index = loop.passes;
   if (!collection || index >= LoopSize(kind, *collection)) {
-    script.PopBlock();
-    script.EndBlock();
+    script.EndLoopWalk();
     return false;
   }
-  ++loop.passes;
-  script.RestartBlockTransform();
-  script.LoopToBlockStart();
+  script.NextLoopPass(loop);
   AssignLoopItem(script, kind, *collection, index);
   return true;
 }

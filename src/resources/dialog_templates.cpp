@@ -6,7 +6,7 @@ namespace vantora {
 
 namespace {
 
-using enum ControlKind;
+using enum host::DialogControlKind;
 
 // The one-line text prompt. The group box takes the prompt's caption.
 constexpr ControlTemplate kReference[] = {

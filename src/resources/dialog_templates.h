@@ -7,21 +7,12 @@
 #include <span>
 #include <string_view>
 
+#include "platform/dialog_window.h"
+
 namespace vantora {
 
-enum class ControlKind {
-  kPushButton,
-  kDefaultPushButton,  // pressed by Enter when the focus is not on another push button
-  kCheckBox,
-  kRadioButton,  // consecutive radio buttons form one group
-  kEdit,
-  kPasswordEdit,  // an edit field that shows a mark for every character
-  kListBox,
-  kComboBox,
-  kStaticText,
-  kGroupBox,
-  kFrame,  // a sunken frame with nothing in it, for something drawn there
-};
+// The kinds of control are the dialog window's own.
+using ControlKind = host::DialogControlKind;
 
 struct TemplateRect {
   std::int32_t x = 0;

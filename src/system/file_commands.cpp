@@ -40,15 +40,12 @@ bool DirectoryLoopStep(Script& script) {
   Script::BlockFrame& loop = script.InnermostBlockFrame();
   const std::optional<std::string> next = FindNextMatch();
   if (!next) {
-    script.PopBlock();
-    script.EndBlock();
+    script.EndLoopWalk();
     return false;
   }
-  const std::int32_t counter = loop.passes++;
   const std::int32_t result = loop.variables[0];
   const std::int32_t counterVariable = loop.variables[1];
-  script.RestartBlockTransform();
-  script.LoopToBlockStart();
+  const std::int32_t counter = script.NextLoopPass(loop);
   script.Table().AssignString(result, *next);
   script.Table().AssignNumber(counterVariable, static_cast<float>(counter));
   return true;

@@ -11,7 +11,7 @@
 namespace vantora {
 namespace {
 
-using enum ControlKind;
+using enum host::DialogControlKind;
 using host::kVkEscape;
 using host::kVkReturn;
 using host::kVkTab;

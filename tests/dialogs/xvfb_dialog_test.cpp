@@ -23,7 +23,7 @@ namespace {
 using testing::OnPath;
 using testing::OwnXvfb;
 
-using enum ControlKind;
+using enum host::DialogControlKind;
 constexpr ControlTemplate kFields[] = {
     {kEdit, 1020, "", {5, 5, 80, 12}},
     {kEdit, 1021, "", {5, 20, 80, 12}},

@@ -48,15 +48,12 @@ bool ListboxLoopStep(Script& script) {
     item = view->NextSelectedItem();
   }
   if (!item) {
-    script.PopBlock();
-    script.EndBlock();
+    script.EndLoopWalk();
     return false;
   }
-  const std::int32_t pass = loop.passes++;
   const std::int32_t result = loop.variables[0];
   const std::int32_t counter = loop.variables[1];
-  script.RestartBlockTransform();
-  script.LoopToBlockStart();
+  const std::int32_t pass = script.NextLoopPass(loop);
   script.Table().AssignString(result, *item);
   script.Table().AssignNumber(counter, static_cast<float>(pass));
   return true;

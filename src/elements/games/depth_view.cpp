@@ -5,19 +5,7 @@
 namespace vantora {
 
 bool DepthView::GetNumberProperty(std::string_view name, float& out) {
-  const struct {
-    std::string_view name;
-    std::int64_t value;
-  } properties[] = {
-      {"xpos", rect_.left},
-      {"ypos", rect_.top},
-      {"xlen", std::int64_t{rect_.right} - rect_.left},
-      {"ylen", std::int64_t{rect_.bottom} - rect_.top},
-      {"depth", depth_},
-  };
-  out = 0.0f;
-  for (const auto& property : properties)
-    if (property.name == name) out = static_cast<float>(property.value);
+  out = PlacementProperty(name, rect_, depth_).value_or(0.0f);
   return true;
 }
 

@@ -37,6 +37,43 @@ std::int32_t HeadingDigit(std::string_view name) {
   return name[1] - '0';
 }
 
+// A heading tag's font: its share of the base height in bold, or back to the base in normal weight at its end.
+// False for a heading digit outside 1 to 6, which changes nothing.
+bool ApplyHeading(std::int32_t heading, bool closing, std::int32_t baseHeight, HtmlRun& run) {
+  if (closing) {
+    run.fontHeight = baseHeight;
+    run.weight = 400;
+    return true;
+  }
+  if (heading < 1 || heading > 6) return false;
+  run.fontHeight = Saturate(std::int64_t{baseHeight} * kHeadingEighths[heading - 1] / 8);
+  run.weight = 700;
+  return true;
+}
+
+// A FONT tag: SIZE 1 to 7 (any "-" size counts as 1, a "+" is passed over) and FACE; its end restores the base height.
+void ApplyFontTag(const HtmlTag& tag, bool closing, std::int32_t baseHeight, HtmlRun& run) {
+  if (closing) {
+    run.fontHeight = baseHeight;
+    return;
+  }
+  for (std::size_t i = 0; i < tag.names.size(); ++i) {
+    std::string_view value = tag.values[i];
+    if (Is(tag.names[i], "SIZE")) {
+      std::int32_t size = 0;
+      if (!value.empty() && value[0] == '-') {
+        size = 1;
+      } else {
+        if (!value.empty() && value[0] == '+') value.remove_prefix(1);
+        size = value.empty() ? -1 : value[0] - '0';
+      }
+      if (size >= 1 && size <= 7) run.fontHeight = Saturate(std::int64_t{baseHeight} * kFontSizeEighths[size - 1] / 8);
+    } else if (Is(tag.names[i], "FACE")) {
+      run.face = value;
+    }
+  }
+}
+
 // An entity at pos (on its '&'): its character, or nothing for an unknown name; pos ends behind it.
 std::optional<char> ReadEntity(std::string_view text, std::size_t& pos) {
   ++pos;
@@ -442,38 +479,12 @@ bool Parser::Tag(Call& call, std::int64_t& y, bool& stop) {
     run_.italic = !closing;
     fontChanged = true;
   } else if (heading >= 0) {
-    if (closing) {
-      run_.fontHeight = settings_.fontHeight;
-      run_.weight = 400;
-      ParagraphBreak(call, y);
-      fontChanged = true;
-    } else if (heading >= 1 && heading <= 6) {
-      run_.fontHeight = Saturate(std::int64_t{settings_.fontHeight} * kHeadingEighths[heading - 1] / 8);
-      run_.weight = 700;
+    if (ApplyHeading(heading, closing, settings_.fontHeight, run_)) {
       ParagraphBreak(call, y);
       fontChanged = true;
     }
   } else if (Is(name, "FONT")) {
-    if (closing) {
-      run_.fontHeight = settings_.fontHeight;
-    } else {
-      for (std::size_t i = 0; i < tag.names.size(); ++i) {
-        std::string_view value = tag.values[i];
-        if (Is(tag.names[i], "SIZE")) {
-          std::int32_t size = 0;
-          if (!value.empty() && value[0] == '-') {
-            size = 1;
-          } else {
-            if (!value.empty() && value[0] == '+') value.remove_prefix(1);
-            size = value.empty() ? -1 : value[0] - '0';
-          }
-          if (size >= 1 && size <= 7)
-            run_.fontHeight = Saturate(std::int64_t{settings_.fontHeight} * kFontSizeEighths[size - 1] / 8);
-        } else if (Is(tag.names[i], "FACE")) {
-          run_.face = value;
-        }
-      }
-    }
+    ApplyFontTag(tag, closing, settings_.fontHeight, run_);
     fontChanged = true;
   } else if (Is(name, "BR")) {
     LineBreak(call, y);
@@ -890,38 +901,11 @@ void Parser::MeasureRow(Call& call, std::size_t from, std::int64_t available) {
       if (closing) name.remove_prefix(1);
       const std::int32_t heading = HeadingDigit(name);
       if (heading >= 0) {
-        if (closing) {
-          font.fontHeight = settings_.fontHeight;
-          font.weight = 400;
-          selectFont();
-        } else if (heading >= 1 && heading <= 6) {
-          font.fontHeight = Saturate(std::int64_t{settings_.fontHeight} * kHeadingEighths[heading - 1] / 8);
-          font.weight = 700;
-          selectFont();
-        }
+        if (ApplyHeading(heading, closing, settings_.fontHeight, font)) selectFont();
       } else if (Is(name, "BR") || Is(name, "HR") || Is(name, "P")) {
         line = 0;
       } else if (Is(name, "FONT")) {
-        if (closing) {
-          font.fontHeight = settings_.fontHeight;
-        } else {
-          for (std::size_t i = 0; i < tag.names.size(); ++i) {
-            std::string_view value = tag.values[i];
-            if (Is(tag.names[i], "SIZE")) {
-              std::int32_t size = 0;
-              if (!value.empty() && value[0] == '-') {
-                size = 1;
-              } else {
-                if (!value.empty() && value[0] == '+') value.remove_prefix(1);
-                size = value.empty() ? -1 : value[0] - '0';
-              }
-              if (size >= 1 && size <= 7)
-                font.fontHeight = Saturate(std::int64_t{settings_.fontHeight} * kFontSizeEighths[size - 1] / 8);
-            } else if (Is(tag.names[i], "FACE")) {
-              font.face = value;
-            }
-          }
-        }
+        ApplyFontTag(tag, closing, settings_.fontHeight, font);
         selectFont();
       } else if (Is(name, "IMG") && !closing) {
         if (const std::string* source = tag.Find("SRC")) {

@@ -316,7 +316,10 @@ std::int32_t ExpressionParser::NumberTerm(std::int32_t at, NumberExpr::Load* out
   return end;
 }
 
-std::int32_t ExpressionParser::StringVariable(std::int32_t at, StringVariableTerm* out) {
+// A named object with its optional suffix: a property word, a soft property or element indices. Object terms
+// and string variables are written the same way.
+template <typename Term>
+std::int32_t ExpressionParser::Reference(std::int32_t at, Term* out) {
   if (At(at).kind != token::kSymbol) return Fail("Not a symbol", at);
   if (out) out->slot = At(at).index;
   const Token& next = At(at + 1);
@@ -350,6 +353,8 @@ std::int32_t ExpressionParser::StringVariable(std::int32_t at, StringVariableTer
   }
   return end;
 }
+
+std::int32_t ExpressionParser::StringVariable(std::int32_t at, StringVariableTerm* out) { return Reference(at, out); }
 
 std::int32_t ExpressionParser::StringCompare(std::int32_t at, NumberExpr::Load* out) {
   auto term = std::make_unique<StringCompareTerm>();
@@ -487,40 +492,7 @@ std::int32_t ExpressionParser::Text(std::int32_t at, StringExpr* out) {
   }
 }
 
-std::int32_t ExpressionParser::Object(std::int32_t at, ObjectTerm* out) {
-  if (At(at).kind != token::kSymbol) return Fail("Not a symbol", at);
-  if (out) out->slot = At(at).index;
-  const Token& next = At(at + 1);
-  if (next.kind == token::kPropertyWord) {
-    if (out) {
-      out->suffix = ObjectTerm::Suffix::kProperty;
-      out->propertyWord = next.index;
-    }
-    return at + 2;
-  }
-  if (next.kind == token::kSoftProperty) {
-    if (out) {
-      out->suffix = ObjectTerm::Suffix::kSoftProperty;
-      out->softName = std::make_unique<StringExpr>();
-    }
-    std::int32_t end = Text(at + 2, out ? out->softName.get() : nullptr);
-    if (end < 0) return -1;
-    if (At(end).kind == token::kEnd) return Fail("Bad soft symbol", end);
-    return end + 1;
-  }
-  std::int32_t end = at + 1;
-  while (token::Is(At(end), token::kBracket, '[')) {
-    if (out) {
-      out->suffix = ObjectTerm::Suffix::kElement;
-      out->indices.emplace_back();
-    }
-    end = Number(end + 1, out ? &out->indices.back() : nullptr);
-    if (end < 0) return -1;
-    if (!token::Is(At(end), token::kBracket, ']')) return -1;
-    ++end;
-  }
-  return end;
-}
+std::int32_t ExpressionParser::Object(std::int32_t at, ObjectTerm* out) { return Reference(at, out); }
 
 std::int32_t ExpressionParser::Variable(std::int32_t at, VariableReference* out) {
   const Token& t = At(at);

@@ -36,6 +36,8 @@ class ExpressionParser {
   std::int32_t ObjectCompare(std::int32_t at, NumberExpr::Load* out);
   std::int32_t FunctionOperand(std::int32_t at, NumberExpr::Load* out);
   std::int32_t StringVariable(std::int32_t at, StringVariableTerm* out);
+  template <typename Term>
+  std::int32_t Reference(std::int32_t at, Term* out);
   bool Reduce(std::vector<Record>& records, NumberExpr* out);
   void ReduceGroup(std::vector<Record>& records, std::size_t low, std::size_t& high, NumberExpr* out);
   std::int32_t Fail(const char* note, std::int32_t at);

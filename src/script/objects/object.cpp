@@ -52,6 +52,14 @@ void Object::AddTypeName(std::string_view typeName) {
   if (!IsType(typeName)) typeNames_.emplace_back(typeName);
 }
 
+void Object::ReportWrongType(std::string_view typeName) const {
+  BeginError("Object type ");
+  AppendToMessage(TypeName());
+  AppendToMessage(" was given where ");
+  AppendToMessage(typeName);
+  AppendAndShow(" was expected");
+}
+
 const String* Object::FindProperty(std::string_view name) const {
   for (const auto& [key, value] : properties_)
     if (key == name) return &value;

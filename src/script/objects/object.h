@@ -46,6 +46,8 @@ class Object : public Symbol {
   bool IsType(std::string_view typeName) const;
   // Adds the name when it is new and makes it the type name; a known name changes nothing.
   void AddTypeName(std::string_view typeName);
+  // "Object type ... was given where ... was expected", for a place that needed this object as typeName.
+  void ReportWrongType(std::string_view typeName) const;
 
   // The bag, in insertion order; names compare exactly.
   using Property = std::pair<String, String>;

@@ -20,6 +20,20 @@ void ReportPosition(std::string_view text, std::int64_t position) {
   AppendAndShow(IntToText(position));
 }
 
+// A position from 0 to below count; otherwise false after the message for the end it passed, with the position.
+bool CheckPositionIn(std::int32_t position, std::int32_t count, std::string_view belowZero,
+                     std::string_view beyondEnd) {
+  if (position < 0) {
+    ReportPosition(belowZero, position);
+    return false;
+  }
+  if (position >= count) {
+    ReportPosition(beyondEnd, position);
+    return false;
+  }
+  return true;
+}
+
 // The object as a list that a walk or a search may descend into: it must carry the type name and be one.
 ObjectArray* AsNestedList(Object* object) {
   if (!object || !object->IsType("Object List")) return nullptr;
@@ -80,15 +94,8 @@ Object* ObjectArray::At(std::int32_t index) const {
 }
 
 bool ObjectArray::CheckPosition(std::int32_t position) const {
-  if (position < 0) {
-    ReportPosition("Array position less than zero: ", position);
-    return false;
-  }
-  if (position >= Count()) {
-    ReportPosition("Array position greater than array size: ", position);
-    return false;
-  }
-  return true;
+  return CheckPositionIn(position, Count(),
+                         "Array position less than zero: ", "Array position greater than array size: ");
 }
 
 std::int32_t ObjectArray::Append(Object* object) {
@@ -362,15 +369,7 @@ bool ObjectList::GetNumberProperty(std::string_view name, float& out) {
 FloatList::FloatList() { AddTypeName("Float List"); }
 
 bool FloatList::CheckPosition(std::int32_t position) const {
-  if (position < 0) {
-    ReportPosition("List position less than zero: ", position);
-    return false;
-  }
-  if (position >= Count()) {
-    ReportPosition("List position greater than list size: ", position);
-    return false;
-  }
-  return true;
+  return CheckPositionIn(position, Count(), "List position less than zero: ", "List position greater than list size: ");
 }
 
 Ref<Object> FloatList::Clone() {

@@ -1,6 +1,5 @@
 #include "script/runtime/argument_frame.h"
 
-#include "core/status_log.h"
 #include "script/objects/arrays.h"
 
 namespace vantora {
@@ -15,11 +14,7 @@ Object* ArgumentFrame::CheckObjectType(std::size_t n, std::string_view typeName)
   if (n >= objects.size() || !objects[n]) return nullptr;
   Object* object = objects[n].Get();
   if (!typeName.empty() && !object->IsType(typeName)) {
-    BeginError("Object type ");
-    AppendToMessage(object->TypeName());
-    AppendToMessage(" was given where ");
-    AppendToMessage(typeName);
-    AppendAndShow(" was expected");
+    object->ReportWrongType(typeName);
     return nullptr;
   }
   return object;

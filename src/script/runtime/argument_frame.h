@@ -87,4 +87,15 @@ class ArgumentFrame {
   bool rareListsUsed_ = false;
 };
 
+// The n-th object when it has the type name and is of class T; otherwise null after "Object type ... was given
+// where ... was expected" (a "type" line alone gives an object the name but not the class).
+template <class T>
+T* ObjectArgument(const ArgumentFrame& frame, std::size_t n, std::string_view typeName) {
+  Object* object = frame.CheckObjectType(n, typeName);
+  if (!object) return nullptr;
+  if (auto* typed = dynamic_cast<T*>(object)) return typed;
+  object->ReportWrongType(typeName);
+  return nullptr;
+}
+
 }  // namespace vantora

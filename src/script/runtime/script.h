@@ -360,6 +360,19 @@ class Script : public Object {
     if (detail::worldHolders != 0 || top.mark == Mark::kPushed) [[unlikely]]
       if (top.mark != Mark::kNone) RestartMark(top);
   }
+  // A loop that walks a list, a directory, a selection or a search, once it found its next item: the next
+  // pass starts at the block's start, and its number (0 first) is answered.
+  std::int32_t NextLoopPass(BlockFrame& loop) {
+    const std::int32_t pass = loop.passes++;
+    RestartBlockTransform();
+    LoopToBlockStart();
+    return pass;
+  }
+  // The same loop when nothing is left to walk: the loop ends and the run goes on behind its block.
+  void EndLoopWalk() {
+    PopBlock();
+    EndBlock();
+  }
 
   // The pending else levels of the current run context.
   bool IsElsePending(std::int32_t indentation) const {

@@ -113,18 +113,10 @@ Object* SymbolTable::GetObjectSlow(std::int32_t slot, std::string_view requiredT
   }
   Object* object = entry->object.Get();
   if (!requiredType.empty() && !object->IsType(requiredType)) {
-    ReportWrongType(*object, requiredType);
+    object->ReportWrongType(requiredType);
     return nullptr;
   }
   return object;
-}
-
-void SymbolTable::ReportWrongType(const Object& object, std::string_view requiredType) {
-  BeginError("Object type ");
-  AppendToMessage(object.TypeName());
-  AppendToMessage(" was given where ");
-  AppendToMessage(requiredType);
-  AppendAndShow(" was expected");
 }
 
 const String* SymbolTable::GetStringText(std::int32_t slot, String& scratch) {

@@ -123,7 +123,7 @@ class SymbolTable {
     Object* object = GetObject(slot, requiredType);
     if (!object) return nullptr;
     if (auto* typed = dynamic_cast<T*>(object)) return typed;
-    ReportWrongType(*object, requiredType);
+    object->ReportWrongType(requiredType);
     return nullptr;
   }
   // The text of a string variable (a Byte Array); null after reporting.
@@ -264,7 +264,6 @@ class SymbolTable {
   bool AssignNumberSlow(std::int32_t slot, float value);
   void EnsureEntries();
   void ReportNamed(std::string_view text, std::int32_t slot) const;
-  static void ReportWrongType(const Object& object, std::string_view requiredType);
 
   Script* owner_;
   // A local table lists the slots it gives a value, so that emptying it at the end of its run does not

@@ -132,17 +132,7 @@ bool DirectWhile(Script& script, const CompiledLine& line) {
   float value;
   if (!line.plan.steps[0].number.Evaluate(script, value)) return false;
   script.LeaveFrame(line.plan, value);
-  const bool bodyless = line.blockEndLine == script.CurrentLine();
-  if (value != 0.0f) {
-    if (bodyless) {
-      script.SetStep(0);  // an empty body: the condition is tested again
-    } else {
-      script.PushBlock(Script::BlockType::kLoop, WhileLoopEnd, true);
-    }
-  } else {
-    script.SetCurrentLine(line.blockEndLine);
-    if (!bodyless) script.EndBlock();
-  }
+  EnterWhile(script, line, value != 0.0f);
   return true;
 }
 

@@ -13,24 +13,6 @@ namespace vantora {
 
 namespace {
 
-void ReportWrongType(const Object& object, std::string_view typeName) {
-  BeginError("Object type ");
-  AppendToMessage(object.TypeName());
-  AppendToMessage(" was given where ");
-  AppendToMessage(typeName);
-  AppendAndShow(" was expected");
-}
-
-// Object argument n as the class T, which its type name alone does not make it; null after reporting.
-template <class T>
-T* ArgumentOf(const ArgumentFrame& frame, std::size_t n, std::string_view typeName) {
-  Object* object = frame.CheckObjectType(n, typeName);
-  if (!object) return nullptr;
-  if (auto* typed = dynamic_cast<T*>(object)) return typed;
-  ReportWrongType(*object, typeName);
-  return nullptr;
-}
-
 template <class T>
 T* ArgumentIf(const ArgumentFrame& frame, std::size_t n, std::string_view typeName) {
   return dynamic_cast<T*>(frame.GetObjectIfType(n, typeName));
@@ -46,7 +28,7 @@ struct EitherList {
 EitherList ListArgument(const ArgumentFrame& frame) {
   EitherList list{ArgumentIf<FloatList>(frame, 0, "Float List"), ArgumentIf<ObjectList>(frame, 0, "Object List")};
   if (!list) {
-    if (Object* object = frame.CheckObjectType(0, "List")) ReportWrongType(*object, "List");
+    if (Object* object = frame.CheckObjectType(0, "List")) object->ReportWrongType("List");
   }
   return list;
 }
@@ -73,15 +55,12 @@ bool ListLoopStep(Script& script) {
   const Ref<Object> array = loop.object;
   Ref<Object> next = NextLoopObject(static_cast<ObjectArray&>(*array));
   if (!next) {
-    script.PopBlock();
-    script.EndBlock();
+    script.EndLoopWalk();
     return false;
   }
   const std::int32_t result = loop.variables[0];
   const std::int32_t counter = loop.variables[1];
-  const std::int32_t pass = loop.passes++;
-  script.RestartBlockTransform();
-  script.LoopToBlockStart();
+  const std::int32_t pass = script.NextLoopPass(loop);
   AssignLoopPass(script, result, counter, pass, next);
   return true;
 }
@@ -120,12 +99,12 @@ void CmdAssignArrayObject(Script& script) {
 
 void CmdListPushNumber(Script& script) {
   const ArgumentFrame& frame = script.Frame();
-  if (auto* list = ArgumentOf<FloatList>(frame, 0, "Float List")) list->Values().Append(frame.numbers[0]);
+  if (auto* list = ObjectArgument<FloatList>(frame, 0, "Float List")) list->Values().Append(frame.numbers[0]);
 }
 
 void CmdListPushObject(Script& script) {
   const ArgumentFrame& frame = script.Frame();
-  if (auto* list = ArgumentOf<ObjectList>(frame, 0, "Object List")) list->Append(frame.objects[1].Get());
+  if (auto* list = ObjectArgument<ObjectList>(frame, 0, "Object List")) list->Append(frame.objects[1].Get());
 }
 
 void CmdListPop(Script& script) {
@@ -165,7 +144,7 @@ void CmdListGet(Script& script) {
 
 void CmdListInsertNumber(Script& script) {
   const ArgumentFrame& frame = script.Frame();
-  auto* list = ArgumentOf<FloatList>(frame, 0, "Float List");
+  auto* list = ObjectArgument<FloatList>(frame, 0, "Float List");
   const std::int32_t position = Position(frame.numbers[1]);
   if (list && list->CheckPosition(position))
     list->Values().Insert(static_cast<std::size_t>(position), frame.numbers[0]);
@@ -173,21 +152,21 @@ void CmdListInsertNumber(Script& script) {
 
 void CmdListInsertObject(Script& script) {
   const ArgumentFrame& frame = script.Frame();
-  auto* list = ArgumentOf<ObjectList>(frame, 0, "Object List");
+  auto* list = ObjectArgument<ObjectList>(frame, 0, "Object List");
   const std::int32_t position = Position(frame.numbers[0]);
   if (list && list->CheckPosition(position)) list->InsertAt(position, frame.objects[1].Get());
 }
 
 void CmdListAssignNumber(Script& script) {
   const ArgumentFrame& frame = script.Frame();
-  auto* list = ArgumentOf<FloatList>(frame, 0, "Float List");
+  auto* list = ObjectArgument<FloatList>(frame, 0, "Float List");
   const std::int32_t position = Position(frame.numbers[1]);
   if (list && list->CheckPosition(position)) list->Values().Set(static_cast<std::size_t>(position), frame.numbers[0]);
 }
 
 void CmdListAssignObject(Script& script) {
   const ArgumentFrame& frame = script.Frame();
-  auto* list = ArgumentOf<ObjectList>(frame, 0, "Object List");
+  auto* list = ObjectArgument<ObjectList>(frame, 0, "Object List");
   const std::int32_t position = Position(frame.numbers[0]);
   if (list && list->CheckPosition(position)) list->ReplaceAt(position, frame.objects[1].Get());
 }
@@ -205,7 +184,7 @@ void CmdListRemovePosition(Script& script) {
 
 void CmdListRemoveObject(Script& script) {
   const ArgumentFrame& frame = script.Frame();
-  auto* list = ArgumentOf<ObjectList>(frame, 0, "Object List");
+  auto* list = ObjectArgument<ObjectList>(frame, 0, "Object List");
   if (!list) return;
   Object* object = frame.objects[1].Get();
   const std::int32_t index = list->IndexOf(object);
@@ -231,7 +210,7 @@ void CmdListFindName(Script& script) {
     CmdListFindNumber(script);
     return;
   }
-  auto* array = ArgumentOf<ObjectArray>(frame, 0, "Object Array");
+  auto* array = ObjectArgument<ObjectArray>(frame, 0, "Object Array");
   if (!array) return;
   const Ref<Object> found = array->FindByName(frame.strings[0]);
   if (!found) {
@@ -245,13 +224,13 @@ void CmdListFindName(Script& script) {
 
 void CmdListFindObject(Script& script) {
   const ArgumentFrame& frame = script.Frame();
-  if (auto* array = ArgumentOf<ObjectArray>(frame, 0, "Object Array"))
+  if (auto* array = ObjectArgument<ObjectArray>(frame, 0, "Object Array"))
     script.Table().AssignNumber(frame.variables[0], static_cast<float>(array->IndexOf(frame.objects[1].Get())));
 }
 
 void CmdListFindNumber(Script& script) {
   const ArgumentFrame& frame = script.Frame();
-  auto* list = ArgumentOf<FloatList>(frame, 0, "Float List");
+  auto* list = ObjectArgument<FloatList>(frame, 0, "Float List");
   if (!list) return;
   const float* number = frame.numbers.empty() ? frame.NumberOfText(0) : &frame.numbers[0];
   if (!number) return;
@@ -260,7 +239,7 @@ void CmdListFindNumber(Script& script) {
 
 void CmdListLoop(Script& script) {
   const ArgumentFrame& frame = script.Frame();
-  auto* array = ArgumentOf<ObjectArray>(frame, 0, "Object Array");
+  auto* array = ObjectArgument<ObjectArray>(frame, 0, "Object Array");
   if (!array) return;
   Ref<Object> keep(array);
   const std::int32_t result = frame.variables[0];
