@@ -147,11 +147,10 @@ void CmdElse(Script& script) {
   }
 }
 
-void CmdWhile(Script& script) { EnterWhile(script, script.Current(), script.Frame().numbers[0] != 0.0f); }
-
-void EnterWhile(Script& script, const CompiledLine& line, bool holds) {
+void CmdWhile(Script& script) {
+  const CompiledLine& line = script.Current();
   const bool bodyless = line.blockEndLine == script.CurrentLine();
-  if (holds) {
+  if (script.Frame().numbers[0] != 0.0f) {
     if (bodyless) {
       script.SetStep(0);  // an empty body: the condition is tested again
     } else {

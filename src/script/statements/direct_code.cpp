@@ -132,7 +132,17 @@ bool DirectWhile(Script& script, const CompiledLine& line) {
   float value;
   if (!line.plan.steps[0].number.Evaluate(script, value)) return false;
   script.LeaveFrame(line.plan, value);
-  EnterWhile(script, line, value != 0.0f);
+  const bool bodyless = line.blockEndLine == script.CurrentLine();
+  if (value != 0.0f) {
+    if (bodyless) {
+      script.SetStep(0);  // an empty body: the condition is tested again
+    } else {
+      script.PushBlock(Script::BlockType::kLoop, WhileLoopEnd, true);
+    }
+  } else {
+    script.SetCurrentLine(line.blockEndLine);
+    if (!bodyless) script.EndBlock();
+  }
   return true;
 }
 

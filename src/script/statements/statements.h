@@ -9,7 +9,6 @@
 namespace vantora {
 
 class Script;
-struct CompiledLine;
 
 // The standard argument step: binds the current line's elements into the frame.
 bool EvaluateArgumentsStep(Script& script);
@@ -64,9 +63,6 @@ void CmdElseIf(Script& script);
 void CmdElse(Script& script);
 void CmdWhile(Script& script);
 void WhileLoopEnd(Script& script);  // the end handler of a while block
-// A while line whose condition was evaluated: its block opens when the condition holds (a line without a body
-// tests it again), else the run goes on behind the block.
-void EnterWhile(Script& script, const CompiledLine& line, bool holds);
 void CmdFor(Script& script);
 void CmdContinue(Script& script);
 void CmdBreak(Script& script);
