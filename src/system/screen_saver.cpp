@@ -179,7 +179,9 @@ std::int32_t ConfigureScreenSaver() {
   if (stored) {
     host::WriteProfileString(kSection, "Password", *stored, kIni);
   } else {
+    // The stored password stays, and so does whether it is asked for.
     ReportError("The password could not be stored");
+    enablePassword = settings.enablePassword;
   }
   host::WriteProfileString(kSection, "EnablePassword", std::to_string(enablePassword), kIni);
   host::WriteProfileString(kSection, "Interrupt", std::to_string(interrupt), kIni);
