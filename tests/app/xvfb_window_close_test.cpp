@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/temp_dir.h"
 #include "support/xvfb.h"
@@ -116,15 +117,23 @@ int CloseWindows(const std::string& display) {
   return asked;
 }
 
-TEST(WindowClose, EndsWaitsAndTransitionsPromptlyWithTheSettingsWritten) {
+TEST(WindowClose, ClosingOrASignalEndsWaitsAndTransitionsPromptlyWithTheSettingsWritten) {
   if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
   const OwnXvfb xvfb(800, 600);
   if (xvfb.Display().empty()) GTEST_SKIP() << "no Xvfb could start";
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
+  // Every case ends by closing its window; the transition also by SIGINT and by SIGTERM.
+  struct Ending {
+    const Case* c;
+    int signal;  // 0: the window is closed
+  };
+  std::vector<Ending> endings;
+  for (const Case& c : kCases) endings.push_back({&c, 0});
+  for (const int signal : {SIGINT, SIGTERM}) endings.push_back({&kCases[std::size(kCases) - 1], signal});
+  for (const auto& [c, signal] : endings) {
+    SCOPED_TRACE(std::string(c->name) + (signal == 0 ? "" : signal == SIGINT ? ", SIGINT" : ", SIGTERM"));
     TempDir dir;
-    dir.Write("main.vtx", std::string(kProjectHead) + c.project);
-    dir.Write("main.sxt", std::string(kReady) + c.script);
+    dir.Write("main.vtx", std::string(kProjectHead) + c->project);
+    dir.Write("main.sxt", std::string(kReady) + c->script);
     dir.Write("wide.bmp", Bmp(640, 120));
     OwnProcess program({VANTORA_PROGRAM, "main.vtx"},
                        {.display = xvfb.Display(),
@@ -139,42 +148,19 @@ TEST(WindowClose, EndsWaitsAndTransitionsPromptlyWithTheSettingsWritten) {
     // Into the wait or the transition, with the window shown.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
-    int asked = 0;
-    for (int attempt = 0; attempt < 100 && asked == 0; ++attempt) {
-      asked = CloseWindows(xvfb.Display());
-      if (asked == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (signal != 0) {
+      ASSERT_TRUE(program.Signal(signal));
+      ASSERT_NE(program.WaitForExit(std::chrono::seconds(5)), -1) << "still running 5 s after the signal";
+      EXPECT_EQ(program.State(), "signal " + std::to_string(signal));
+    } else {
+      int asked = 0;
+      for (int attempt = 0; attempt < 100 && asked == 0; ++attempt) {
+        asked = CloseWindows(xvfb.Display());
+        if (asked == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      ASSERT_GT(asked, 0) << "the program shows no window";
+      EXPECT_EQ(program.WaitForExit(std::chrono::seconds(5)), 0) << program.State();
     }
-    ASSERT_GT(asked, 0) << "the program shows no window";
-    EXPECT_EQ(program.WaitForExit(std::chrono::seconds(5)), 0) << program.State();
-    EXPECT_NE(dir.Read("data/vantora/drives/c/WINDOWS/main.ini").find("marker=seen"), std::string::npos);
-  }
-}
-
-TEST(WindowClose, SignalsEndATransitionPromptlyWithTheSettingsWritten) {
-  if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-  const OwnXvfb xvfb(800, 600);
-  if (xvfb.Display().empty()) GTEST_SKIP() << "no Xvfb could start";
-  const Case& transition = kCases[std::size(kCases) - 1];
-  for (const int signal : {SIGINT, SIGTERM}) {
-    SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
-    TempDir dir;
-    dir.Write("main.vtx", std::string(kProjectHead) + transition.project);
-    dir.Write("main.sxt", std::string(kReady) + transition.script);
-    dir.Write("wide.bmp", Bmp(640, 120));
-    OwnProcess program({VANTORA_PROGRAM, "main.vtx"},
-                       {.display = xvfb.Display(),
-                        .environment = {"XDG_DATA_HOME=" + (dir.Path() / "data").string()},
-                        .folder = dir.Path(),
-                        .quietToolkit = true});
-    ASSERT_TRUE(program.Running());
-    const auto started = Clock::now();
-    while (!std::filesystem::exists(dir.Path() / "ready.txt") && Clock::now() - started < std::chrono::seconds(30))
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(std::filesystem::exists(dir.Path() / "ready.txt"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // into the wiping
-    ASSERT_TRUE(program.Signal(signal));
-    ASSERT_NE(program.WaitForExit(std::chrono::seconds(5)), -1) << "still running 5 s after the signal";
-    EXPECT_EQ(program.State(), "signal " + std::to_string(signal));
     EXPECT_NE(dir.Read("data/vantora/drives/c/WINDOWS/main.ini").find("marker=seen"), std::string::npos);
   }
 }
