@@ -98,15 +98,12 @@ void AssignReturnValues(Script& script, std::span<const std::int32_t> results) {
   if (results.empty() && script.FrameArgumentCount() == 0) return;
   if (script.DeferredPlan() && !script.DeferredObject()) {
     // A return of numbers only; the frame stays as the return left it.
-    float values[BindPlan::kDeferredNumbers];
-    script.CopyDeferredNumbers(values);
     const std::size_t given = script.DeferredCount();
     if (given != results.size()) {
       ReportCount(given, " return parameters passed back to ", results.size());
       return;
     }
-    SymbolTable& table = script.Table();
-    for (std::size_t i = 0; i < results.size(); ++i) table.AssignNumber(results[i], values[i]);
+    script.Table().AssignNumbers(results.data(), script.DeferredNumbers(), given);
     return;
   }
   const ArgumentFrame& frame = script.Frame();
@@ -237,20 +234,6 @@ void AssignCallResults(Script& script, const BindPlan& plan) {
   const auto results = static_cast<std::size_t>(plan.groupMark);
   if (results == 0) {
     AssignReturnValues(script, {});
-    return;
-  }
-  if (script.DeferredPlan() && !script.DeferredObject()) {
-    // A return of numbers only; the frame stays as the return left it. Taken first, since a report may
-    // run code that binds lines.
-    float values[BindPlan::kDeferredNumbers];
-    script.CopyDeferredNumbers(values);
-    const std::size_t given = script.DeferredCount();
-    if (given != results) {
-      ReportCount(given, " return parameters passed back to ", results);
-      return;
-    }
-    SymbolTable& table = script.Table();
-    for (std::size_t i = 0; i < results; ++i) table.AssignNumber(plan.steps[i].variable.slot, values[i]);
     return;
   }
   std::array<std::int32_t, 8> few{};
