@@ -120,10 +120,13 @@ void StatusLog::AddError(std::string_view text, bool showNow) {
   BeepOnce();
 }
 
-void StatusLog::CountUnlessIgnored() {
+bool StatusLog::ErrorsIgnored() const {
   // The project's property decides first; the setting only when there is no project or it does not ignore.
-  if (Host().ProjectIgnoresErrors() || GetSettingNumber("Options", "IgnoreError", 0) != 0) return;
-  CountError();
+  return Host().ProjectIgnoresErrors() || GetSettingNumber("Options", "IgnoreError", 0) != 0;
+}
+
+void StatusLog::CountUnlessIgnored() {
+  if (!ErrorsIgnored()) CountError();
 }
 
 void StatusLog::BeepOnce() {

@@ -111,6 +111,8 @@ class StatusLog {
   const std::string& LastMessage() const { return lastMessage_; }
   // The message being built, for tests and for callers that add to it.
   const std::string& PendingMessage() const { return message_; }
+  // Whether the current project ("ignore_error") or the settings ([Options] IgnoreError) ignore errors.
+  bool ErrorsIgnored() const;
 
  private:
   void AppendHeader(const char* kind);

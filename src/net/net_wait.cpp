@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "core/settings_cache.h"
 #include "core/status_log.h"
 #include "core/string.h"
 #include "dialogs/dialog_engine.h"
@@ -15,7 +14,6 @@
 #include "platform/window_messages.h"
 #include "platform/window_system.h"
 #include "presentation/play_state.h"
-#include "presentation/project.h"
 
 namespace vantora {
 
@@ -76,11 +74,7 @@ void CloseProgressDialog() {
   state.dialog = 0;
   state.dialogOwner = nullptr;
   if (dialog != 0 && host::IsHostWindow(dialog)) host::DestroyHostWindow(dialog);
-  // The project's property first, and the setting when the project does not ignore errors (or there is none).
-  Project* project = GetCurrentProject();
-  const bool ignoreErrors = (project && project->ReadNumberProperty("ignore_error") != 0) ||
-                            GetSettingNumber("Options", "IgnoreError", 0) != 0;
-  if (ignoreErrors) ClearAbort();
+  if (GetStatusLog().ErrorsIgnored()) ClearAbort();
 }
 
 // What the engine does between looks at the socket: the messages queued meanwhile, then the test whether the
