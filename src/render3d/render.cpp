@@ -8,7 +8,7 @@
 #include "core/value_arrays.h"
 #include "graphics/graphics_window.h"
 #include "graphics/presentation_windows.h"
-#include "presentation/play.h"
+#include "graphics/progress.h"
 #include "presentation/play_state.h"
 #include "presentation/presentation_pump.h"
 #include "render3d/depth_order.h"
@@ -100,7 +100,7 @@ void World3D::Render(std::span<Polygon* const> polygons, RenderMode mode) {
     if (polygon && polygon->World().get() == this) held.emplace_back(polygon);
 
   boundsValid_ = false;
-  ShowStatus("Preparing polygons...");
+  if (ProgressReporter* progress = GetProgressReporter()) progress->ShowStatus("Preparing polygons...");
   for (Polygon* listed : renderList_) listed->rendered_ = false;
   renderList_.clear();
   ClearVertexNormals();
@@ -146,7 +146,7 @@ void World3D::Render(std::span<Polygon* const> polygons, RenderMode mode) {
 }
 
 void World3D::RenderQuick(GraphicsWindow& window) {
-  ShowStatus("Quick rendering...");
+  if (ProgressReporter* progress = GetProgressReporter()) progress->ShowStatus("Quick rendering...");
   // The viewport may be larger than this window's picture (a child shares its parent's world).
   const std::int32_t clipLeft = std::max(viewport_.left, 0);
   const std::int32_t clipRight = std::min(viewport_.right, window.Width());
