@@ -153,7 +153,7 @@ std::int64_t FileBytesLeft(FileHandle file);
 std::optional<WholeFile> ReadWholeFile(std::string_view name);
 // Creates (or empties) the file, or appends to it; "ftp:" names are uploaded.
 bool WriteWholeFile(std::string_view name, std::span<const std::uint8_t> bytes, bool create);
-// The same for a disk file alone: an "ftp:" name is not uploaded (pictures are saved to disk only).
+// The same for a disk file alone: an "ftp:" name is not uploaded.
 bool WriteDiskFile(std::string_view name, std::span<const std::uint8_t> bytes, bool create);
 inline bool WriteWholeFile(std::string_view name, std::string_view bytes, bool create) {
   return WriteWholeFile(name, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, create);

@@ -1,5 +1,4 @@
-// Reading the arguments of the picture commands from the frame: whole numbers, colours, and objects that must
-// be of a type and of the class that carries it.
+// Reading the arguments of the picture commands from the frame: whole numbers and colours.
 #pragma once
 
 #include <cstdint>

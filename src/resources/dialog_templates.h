@@ -11,9 +11,6 @@
 
 namespace vantora {
 
-// The kinds of control are the dialog window's own.
-using ControlKind = host::DialogControlKind;
-
 struct TemplateRect {
   std::int32_t x = 0;
   std::int32_t y = 0;
@@ -22,7 +19,7 @@ struct TemplateRect {
 };
 
 struct ControlTemplate {
-  ControlKind kind = ControlKind::kStaticText;
+  host::DialogControlKind kind = host::DialogControlKind::kStaticText;
   std::int32_t id = 0;
   std::string_view text;  // "&" marks the mnemonic, "&&" is an ampersand
   TemplateRect rect;

@@ -38,7 +38,8 @@ std::int32_t HeadingDigit(std::string_view name) {
 }
 
 // A heading tag's font: its share of the base height in bold, or back to the base in normal weight at its end.
-// False for a heading digit outside 1 to 6, which changes nothing.
+// An opening tag with a digit outside 1 to 6 changes nothing and answers false; every closing one restores the
+// base.
 bool ApplyHeading(std::int32_t heading, bool closing, std::int32_t baseHeight, HtmlRun& run) {
   if (closing) {
     run.fontHeight = baseHeight;
